@@ -1,0 +1,105 @@
+#include "RunOptions.h"
+
+#include <Env.h>
+#include <Options.h>
+#include <ZymError.h>
+
+#include <charconv>
+
+namespace {
+
+[[noreturn]] void Bad(const std::string& what) { throw EZymError("Chybný argument: " + what); }
+
+// A whole decimal number in [lo, hi]; anything else is a bad argument.
+int64_t ParseNumber(const std::string& text, int64_t lo, int64_t hi, const std::string& what) {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < lo || value > hi)
+        Bad(what + " \"" + text + "\"");
+    return value;
+}
+
+void ParseSize(const std::string& text, TRunOptions& o) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) Bad("velikost \"" + text + "\" (čekáno ŠxV, např. 256x256)");
+    o.Width = int32_t(ParseNumber(text.substr(0, x), 1, MaxEnvSize, "šířka"));
+    o.Height = int32_t(ParseNumber(text.substr(x + 1), 1, MaxEnvSize, "výška"));
+}
+
+// NAME:X,Y[:COUNT]. The name may itself hold colons, so fields are taken from
+// the right.
+TAddRequest ParseAdd(const std::string& text) {
+    TAddRequest add;
+    auto last = text.rfind(':');
+    if (last == std::string::npos) Bad("--add \"" + text + "\" (čekáno DRUH:X,Y[:POČET])");
+    std::string tail = text.substr(last + 1);
+    std::string head = text.substr(0, last);
+    if (tail.find(',') == std::string::npos) {
+        add.Count = int32_t(ParseNumber(tail, 1, 1000000, "počet organismů"));
+        last = head.rfind(':');
+        if (last == std::string::npos) Bad("--add \"" + text + "\" (čekáno DRUH:X,Y[:POČET])");
+        tail = head.substr(last + 1);
+        head = head.substr(0, last);
+    }
+    auto comma = tail.find(',');
+    if (comma == std::string::npos || head.empty())
+        Bad("--add \"" + text + "\" (čekáno DRUH:X,Y[:POČET])");
+    add.Species = head;
+    add.X = int32_t(ParseNumber(tail.substr(0, comma), 0, MaxEnvSize - 1, "souřadnice X"));
+    add.Y = int32_t(ParseNumber(tail.substr(comma + 1), 0, MaxEnvSize - 1, "souřadnice Y"));
+    return add;
+}
+
+TOptionSetting ParseSetting(const std::string& text) {
+    auto eq = text.find('=');
+    if (eq == std::string::npos) Bad("--set \"" + text + "\" (čekáno VOLBA=HODNOTA)");
+    return {text.substr(0, eq),
+            int32_t(ParseNumber(text.substr(eq + 1), INT32_MIN, INT32_MAX, "hodnota volby"))};
+}
+
+} // namespace
+
+TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCommand) {
+    TRunOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) Bad(a + " bez hodnoty");
+            return args[++i];
+        };
+        if (a == "--org-dir") o.OrgDir = value();
+        else if (speciesCommand) Bad("neznámá volba \"" + a + "\"");
+        else if (a == "--size") ParseSize(value(), o);
+        else if (a == "--seed") o.Seed = uint64_t(ParseNumber(value(), 0, INT64_MAX, "semínko"));
+        else if (a == "--set") o.Settings.push_back(ParseSetting(value()));
+        else if (a == "--add") o.Adds.push_back(ParseAdd(value()));
+        else if (a == "--steps") o.Steps = ParseNumber(value(), 0, INT64_MAX, "počet kroků");
+        else if (a == "--history") o.HistoryFile = value();
+        else if (a == "--json") o.Json = true;
+        else if (a == "--orgs") o.Orgs = true;
+        else Bad("neznámá volba \"" + a + "\"");
+    }
+    for (const auto& add : o.Adds)
+        if (add.X >= o.Width || add.Y >= o.Height)
+            Bad("buňka " + std::to_string(add.X) + "," + std::to_string(add.Y) +
+                " leží mimo prostředí");
+    return o;
+}
+
+void ApplyOptionSettings(const std::vector<TOptionSetting>& settings) {
+    for (const auto& s : settings) {
+        auto flag = [&](bool& option) {
+            if (s.Value != 0 && s.Value != 1) Bad(s.Name + " přijímá jen 0 nebo 1");
+            option = s.Value == 1;
+        };
+        if (s.Name == "FuzzyAttack") flag(FuzzyAttack);
+        else if (s.Name == "DistributeEnergy") flag(DistributeEnergy);
+        else if (s.Name == "ChemGoAway") flag(ChemGoAway);
+        else if (s.Name == "CompressENVFiles") flag(CompressENVFiles);
+        else if (s.Name == "EnergyPerStep") {
+            if (s.Value < 0 || s.Value > 10) Bad("EnergyPerStep musí ležet v rozsahu 0..10");
+            EnergyPerStep = s.Value;
+        } else Bad("neznámá volba simulace \"" + s.Name + "\"");
+    }
+}

@@ -1,0 +1,73 @@
+#include "Summary.h"
+
+#include <Env.h>
+#include <Org.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string Hex(uint32_t colour) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%06X", colour);
+    return buf;
+}
+
+} // namespace
+
+nlohmann::ordered_json SummaryJson(const TEnv& env, bool withOrgs) {
+    nlohmann::ordered_json j;
+    j["width"] = env.Width;
+    j["height"] = env.Height;
+    j["cycle"] = env.Cycle;
+    j["organisms"] = env.Orgs.size();
+    auto& counts = j["species"] = nlohmann::ordered_json::object();
+    for (int32_t s = 0; s < env.SpeciesCount; ++s)
+        counts[env.GetSpeciesName(s)] = env.GetHistory(0, s);
+    j["totalFood"] = env.TotalFood;
+    j["orgFood"] = env.OrgFood;
+    j["maxCount"] = env.MaxCount;
+    if (withOrgs) {
+        auto& orgs = j["orgs"] = nlohmann::ordered_json::array();
+        for (const TOrg* o : env.Orgs) {
+            nlohmann::ordered_json org;
+            org["species"] = o->Species;
+            org["mass"] = o->Mass;
+            org["vacuole"] = o->Vacuole;
+            org["energy"] = o->Energy;
+            org["x"] = o->X;
+            org["y"] = o->Y;
+            org["color"] = Hex(o->Color);
+            org["age"] = o->Age;
+            org["maxAge"] = o->MaxAge;
+            org["generation"] = o->Generation;
+            org["memory"] = std::vector<int32_t>(o->Memory, o->Memory + o->MemorySize);
+            orgs.push_back(std::move(org));
+        }
+    }
+    return j;
+}
+
+void WriteSummaryText(std::ostream& out, const TEnv& env) {
+    out << "Prostředí:              " << env.Width << " x " << env.Height << "\n"
+        << "Cyklus:                 " << env.Cycle << "\n"
+        << "Organismů:              " << env.Orgs.size() << "\n";
+    for (int32_t s = 0; s < env.SpeciesCount; ++s)
+        out << "  " << env.GetSpeciesName(s) << ": " << env.GetHistory(0, s) << "\n";
+    out << "Potrava v prostředí:    " << env.TotalFood << "\n"
+        << "Potrava v organismech:  " << env.OrgFood << "\n"
+        << "Největší počet (graf):  " << env.MaxCount << "\n";
+}
+
+void WriteHistoryCsv(std::ostream& out, const TEnv& env) {
+    out << "steps_ago";
+    for (int32_t s = 0; s < env.SpeciesCount; ++s)
+        out << ',' << env.GetSpeciesName(s);
+    out << "\n";
+    for (int32_t slot = HistorySlots - 1; slot >= 0; --slot) {
+        out << slot;
+        for (int32_t s = 0; s < env.SpeciesCount; ++s)
+            out << ',' << env.GetHistory(slot, s);
+        out << "\n";
+    }
+}

@@ -1,0 +1,15 @@
+// What the runner reports about a world: a text summary, a JSON object and
+// the population history as CSV.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+class TEnv;
+
+nlohmann::ordered_json SummaryJson(const TEnv& env, bool withOrgs);
+void WriteSummaryText(std::ostream& out, const TEnv& env);
+// One row per history slot from the oldest (1023) to the newest (0), one
+// column per species, with a header row.
+void WriteHistoryCsv(std::ostream& out, const TEnv& env);

@@ -1,0 +1,135 @@
+// TEnv: the world. Width x Height cells with a food and a chemical layer, the
+// images kept pixel-exact with them, the organisms, the species, the
+// population history and the per-cell bookkeeping.
+#pragma once
+
+#include "AbandonPoint.h"
+#include "Palettes.h"
+#include "Species.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TOrg;
+class TEnv;
+
+// Called before each candidate plug-in is loaded with its file name, and once
+// more with an empty name after the last one.
+using TLoadSpeciesEvent = std::function<void(TEnv* sender, const std::string& fileName)>;
+// Called while a file is read or written; (0, 0) means the work has finished.
+using TProgressEvent = std::function<void(TEnv* sender, int32_t position, int32_t total)>;
+
+inline constexpr int32_t MaxEnvSize = 256;
+inline constexpr int32_t HistorySlots = 1024;
+inline constexpr int32_t GridCells = MaxEnvSize * MaxEnvSize;
+
+// The organisms standing on one cell, in the order in which they arrived: an
+// intrusive doubly linked list through TOrg::CellPrev / CellNext, so entering,
+// leaving and dying cost O(1) however crowded the cell is. A dying organism
+// unlinks itself at once, also during a step; since every walk of a cell list
+// skips empty slots, that is indistinguishable from leaving an empty slot and
+// packing the list at the end of the step, and no packing is needed.
+struct TCellList {
+    TOrg* First = nullptr;
+    TOrg* Last = nullptr;
+};
+
+class TEnv {
+public:
+    // Loads the species from `orgDir` (the folder `org` beside the program
+    // when empty), then makes a new world of width x height.
+    TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies = {},
+         const std::string& orgDir = {});
+    ~TEnv();
+    TEnv(const TEnv&) = delete;
+    TEnv& operator=(const TEnv&) = delete;
+
+    // Cell accessors; coordinates are not checked (0 <= x < Width, 0 <= y < Height).
+    uint8_t GetFood(int32_t x, int32_t y) const { return FoodMap[size_t(x + y * Width)]; }
+    void SetFood(int32_t x, int32_t y, uint8_t v) {
+        size_t i = size_t(x + y * Width);
+        TotalFood += int32_t(v) - int32_t(FoodMap[i]);
+        FoodMap[i] = v;
+        FoodImage[i] = FoodPixel(v);
+    }
+    uint8_t GetChem(int32_t x, int32_t y) const { return ChemMap[size_t(x + y * Width)]; }
+    void SetChem(int32_t x, int32_t y, uint8_t v) {
+        size_t i = size_t(x + y * Width);
+        ChemMap[i] = v;
+        ChemImage[i] = ChemPixel(v);
+    }
+
+    int32_t GetHistory(int32_t slot, int32_t species) const {
+        return History[size_t(slot * SpeciesCount + species)];
+    }
+    TColor GetSpeciesColor(int32_t index) const { return SpeciesList[size_t(index)]->Color; }
+    const std::string& GetSpeciesName(int32_t index) const {
+        return SpeciesList[size_t(index)]->Name;
+    }
+
+    // n single units each go to the first of up to 101 random cells below 255;
+    // a unit that finds none is dropped.
+    void ScatterFood(int32_t n);
+    // Raises the cell by n, up to 255; the excess is scattered.
+    void AddFood(int32_t x, int32_t y, int32_t n);
+    // Discards every organism and makes a fresh world of w x h (1..256 each)
+    // with food from FOODDATA.
+    void NewEnvironment(int32_t w, int32_t h);
+    // Recomputes FoodPalette from FoodGamma and repaints FoodImage.
+    void UpdateFoodPalette();
+    void RecountFood();
+    // Advances the world by one step. An error from an organism's turn ends
+    // the step at that organism, with the lists packed and Stepping false.
+    void Step();
+
+    void LoadSpecies(const std::string& orgDir);
+    // The first species whose name equals `name` with a..z folded; raises
+    // "Organismus "name" nebyl nalezen." when there is none.
+    TSpecies* FindSpecies(const char* name) const;
+
+    // Appends an organism (holding the reference the environment keeps) to Orgs.
+    void AppendOrg(TOrg* org);
+    // The user's add: an organism of `species` at (x, y) with Mass 1, colour
+    // 0x8000 and no memory, appended to Orgs. Raises for an unknown species.
+    TOrg* AddUserOrg(const char* species, int32_t x, int32_t y);
+
+    static int32_t CellIndex(int32_t x, int32_t y) { return x * MaxEnvSize + y; }
+
+    // --- fields ---
+    std::vector<uint8_t> FoodMap; // cell (x, y) at x + y * Width
+    std::vector<uint8_t> ChemMap;
+    std::vector<std::unique_ptr<TSpecies>> SpeciesList;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Cycle = 0;
+    std::vector<uint32_t> FoodImage; // Width x Height pixels, see Palettes.h
+    std::vector<uint32_t> ChemImage;
+    std::vector<TOrg*> Orgs; // step order; nullptr slots only during a step
+    std::vector<int32_t> History; // slot * SpeciesCount + species; slot 0 live
+    int32_t SpeciesCount = 0;
+    int32_t MaxCount = 1;
+    int32_t TotalFood = 0;
+    int32_t OrgFood = 0;
+    TLoadSpeciesEvent OnLoadSpecies;
+    TProgressEvent OnProgress;
+    std::unique_ptr<int32_t[]> CellCount; // 256 x 256, cell (x, y) at x * 256 + y
+    std::unique_ptr<TCellList[]> CellOrgs; // 256 x 256, same indexing
+    int32_t CurrentIndex = 0;
+    bool Stepping = false;
+    bool Clearing = false;
+    bool ReturnBodies = true;
+    uint32_t FileVersion = 0;
+
+    // The abandon point of the plug-in call in progress.
+    TAbandonPoint Abandon;
+
+    // How many Orgs slots were emptied in this step; packing is skipped when none.
+    int32_t EmptiedOrgSlots = 0;
+
+private:
+    void ReleaseAllOrgs();
+    void PackLists();
+};

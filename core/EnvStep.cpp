@@ -1,0 +1,79 @@
+// The simulation step: history ageing, chemical fading, every organism's turn
+// in list order, packing of the lists and the counters.
+#include "Env.h"
+
+#include "Options.h"
+#include "Org.h"
+#include "Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+constexpr size_t PrefetchAhead = 8;
+} // namespace
+
+void TEnv::Step() {
+    Stepping = true;
+
+    // Slots 0..1022 move to 1..1023 in one block; slot 0 keeps counting.
+    if (SpeciesCount > 0)
+        std::memmove(History.data() + SpeciesCount, History.data(),
+                     size_t(SpeciesCount) * (HistorySlots - 1) * sizeof(int32_t));
+
+    if (ChemGoAway) {
+        // sqrt of an integer is never exactly x.5, so rounding mode is moot
+        // here; nearbyint keeps halves-to-even all the same.
+        auto n = int32_t(std::nearbyint(std::sqrt(double(Width) * double(Height))));
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t x = Random(Width);
+            int32_t y = Random(Height);
+            SetChem(x, y, 0);
+        }
+    }
+
+    // Organisms born in this step are appended behind `count` and first run
+    // in the next step; slots emptied earlier in this step get no turn.
+    size_t count = Orgs.size();
+    try {
+        for (size_t index = 0; index < count; ++index) {
+            // Organisms lie scattered over the heap; fetching a few turns
+            // ahead hides most of the memory latency of a large population.
+            if (index + PrefetchAhead < count && Orgs[index + PrefetchAhead])
+                __builtin_prefetch(Orgs[index + PrefetchAhead]);
+            TOrg* org = Orgs[index];
+            if (!org) continue;
+            CurrentIndex = int32_t(index);
+            org->Step();
+        }
+    } catch (...) {
+        PackLists();
+        Stepping = false;
+        throw;
+    }
+    PackLists();
+
+    ++Cycle;
+    int32_t maxCount = 1;
+    for (int32_t v : History)
+        maxCount = std::max(maxCount, v);
+    MaxCount = maxCount;
+
+    Stepping = false;
+}
+
+// Removes the empty slots of Orgs, keeping the order of the rest. The cell
+// lists never hold empty slots (see TCellList).
+void TEnv::PackLists() {
+    if (EmptiedOrgSlots > 0) {
+        size_t kept = 0;
+        for (TOrg* org : Orgs) {
+            if (!org) continue;
+            org->ListIndex = int32_t(kept);
+            Orgs[kept++] = org;
+        }
+        Orgs.resize(kept);
+        EmptiedOrgSlots = 0;
+    }
+}

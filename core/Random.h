@@ -1,0 +1,40 @@
+// The program's one pseudo-random generator: PCG32 (XSH RR, 64-bit state).
+// Seeded from the clock when the environment is constructed; the headless
+// runner and the tests seed it explicitly for reproducible runs.
+#pragma once
+
+#include <cstdint>
+
+class TRandom {
+public:
+    void Seed(uint64_t seed, uint64_t stream = 0xda3e39cb94b95bdbULL);
+    void SeedFromClock();
+
+    uint32_t Next() {
+        uint64_t old = State;
+        State = old * 6364136223846793005ULL + Inc;
+        uint32_t xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
+        uint32_t rot = uint32_t(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((-rot) & 31));
+    }
+
+    // A uniform integer in 0..n-1 without modulo bias; 0 when n <= 0.
+    int32_t Below(int32_t n) {
+        if (n <= 1) return 0;
+        uint32_t bound = uint32_t(n);
+        uint32_t threshold = (0u - bound) % bound;
+        for (;;) {
+            uint32_t r = Next();
+            if (r >= threshold) return int32_t(r % bound);
+        }
+    }
+
+private:
+    uint64_t State = 0x853c49e6748fea9bULL;
+    uint64_t Inc = 0xda3e39cb94b95bdbULL;
+};
+
+extern TRandom ZymRandom;
+
+// random(n) of the simulation rules: uniform in 0..n-1.
+inline int32_t Random(int32_t n) { return ZymRandom.Below(n); }
