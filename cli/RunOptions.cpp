@@ -8,7 +8,9 @@
 
 namespace {
 
-[[noreturn]] void Bad(const std::string& what) { throw EZymError("Chybný argument: " + what); }
+[[noreturn]] void Bad(const std::string& what) {
+    throw EZymError("Chybný argument: " + what);
+}
 
 // A whole decimal number in [lo, hi]; anything else is a bad argument.
 int64_t ParseNumber(const std::string& text, int64_t lo, int64_t hi, const std::string& what) {
@@ -68,17 +70,28 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
             if (i + 1 >= args.size()) Bad(a + " bez hodnoty");
             return args[++i];
         };
-        if (a == "--org-dir") o.OrgDir = value();
-        else if (speciesCommand) Bad("neznámá volba \"" + a + "\"");
-        else if (a == "--size") ParseSize(value(), o);
-        else if (a == "--seed") o.Seed = uint64_t(ParseNumber(value(), 0, INT64_MAX, "semínko"));
-        else if (a == "--set") o.Settings.push_back(ParseSetting(value()));
-        else if (a == "--add") o.Adds.push_back(ParseAdd(value()));
-        else if (a == "--steps") o.Steps = ParseNumber(value(), 0, INT64_MAX, "počet kroků");
-        else if (a == "--history") o.HistoryFile = value();
-        else if (a == "--json") o.Json = true;
-        else if (a == "--orgs") o.Orgs = true;
-        else Bad("neznámá volba \"" + a + "\"");
+        if (a == "--org-dir")
+            o.OrgDir = value();
+        else if (speciesCommand)
+            Bad("neznámá volba \"" + a + "\"");
+        else if (a == "--size")
+            ParseSize(value(), o);
+        else if (a == "--seed")
+            o.Seed = uint64_t(ParseNumber(value(), 0, INT64_MAX, "semínko"));
+        else if (a == "--set")
+            o.Settings.push_back(ParseSetting(value()));
+        else if (a == "--add")
+            o.Adds.push_back(ParseAdd(value()));
+        else if (a == "--steps")
+            o.Steps = ParseNumber(value(), 0, INT64_MAX, "počet kroků");
+        else if (a == "--history")
+            o.HistoryFile = value();
+        else if (a == "--json")
+            o.Json = true;
+        else if (a == "--orgs")
+            o.Orgs = true;
+        else
+            Bad("neznámá volba \"" + a + "\"");
     }
     for (const auto& add : o.Adds)
         if (add.X >= o.Width || add.Y >= o.Height)
@@ -93,13 +106,18 @@ void ApplyOptionSettings(const std::vector<TOptionSetting>& settings) {
             if (s.Value != 0 && s.Value != 1) Bad(s.Name + " přijímá jen 0 nebo 1");
             option = s.Value == 1;
         };
-        if (s.Name == "FuzzyAttack") flag(FuzzyAttack);
-        else if (s.Name == "DistributeEnergy") flag(DistributeEnergy);
-        else if (s.Name == "ChemGoAway") flag(ChemGoAway);
-        else if (s.Name == "CompressENVFiles") flag(CompressENVFiles);
+        if (s.Name == "FuzzyAttack")
+            flag(FuzzyAttack);
+        else if (s.Name == "DistributeEnergy")
+            flag(DistributeEnergy);
+        else if (s.Name == "ChemGoAway")
+            flag(ChemGoAway);
+        else if (s.Name == "CompressENVFiles")
+            flag(CompressENVFiles);
         else if (s.Name == "EnergyPerStep") {
             if (s.Value < 0 || s.Value > 10) Bad("EnergyPerStep musí ležet v rozsahu 0..10");
             EnergyPerStep = s.Value;
-        } else Bad("neznámá volba simulace \"" + s.Name + "\"");
+        } else
+            Bad("neznámá volba simulace \"" + s.Name + "\"");
     }
 }

@@ -54,8 +54,7 @@ int Run(const TRunOptions& o) {
     if (!o.HistoryFile.empty()) {
         std::ofstream csv(o.HistoryFile);
         if (csv) WriteHistoryCsv(csv, env);
-        if (!csv || !csv.flush())
-            throw EZymError("Soubor \"" + o.HistoryFile + "\" nelze zapsat.");
+        if (!csv || !csv.flush()) throw EZymError("Soubor \"" + o.HistoryFile + "\" nelze zapsat.");
     }
     if (o.Json)
         std::cout << SummaryJson(env, o.Orgs).dump(2) << "\n";

@@ -1,5 +1,6 @@
 // The abandon point of a plug-in call: where execution resumes when the
-// organism dies inside its own OrgRun (Die, or a lost Attack).
+// organism dies inside its own OrgRun (Die, or a lost Attack), or when the
+// plug-in faults.
 //
 // The jump leaves foreign plug-in code without running any more of it: no
 // destructors, no catch blocks. It is made with sigsetjmp(.., 0), which does
@@ -17,8 +18,9 @@ struct TAbandonPoint {
 
 // Why execution came back to the abandon point (the value of the jump).
 enum TAbandonReason : int {
-    AbandonNone = 0, // sigsetjmp's first return: the call is about to start
-    AbandonDied = 1, // the running organism died
+    AbandonNone = 0,  // sigsetjmp's first return: the call is about to start
+    AbandonDied = 1,  // the running organism died
+    AbandonFault = 2, // a fault signal was raised inside the call
 };
 
 [[noreturn]] inline void AbandonPluginCall(TAbandonPoint& point, TAbandonReason why) {

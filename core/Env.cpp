@@ -3,6 +3,7 @@
 #include "FoodData.h"
 #include "Options.h"
 #include "Org.h"
+#include "PluginFault.h"
 #include "PluginLibrary.h"
 #include "Random.h"
 #include "ZymError.h"
@@ -14,6 +15,7 @@ TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
            const std::string& orgDir)
     : OnLoadSpecies(std::move(onLoadSpecies)), CellCount(new int32_t[GridCells]()),
       CellOrgs(new TCellList[GridCells]) {
+    InstallPluginFaultHandlers();
     ZymRandom.SeedFromClock();
     LoadSpecies(orgDir.empty() ? ProgramFolder() + "/org" : orgDir);
     ReturnBodies = true;

@@ -107,7 +107,7 @@ public:
     int32_t Cycle = 0;
     std::vector<uint32_t> FoodImage; // Width x Height pixels, see Palettes.h
     std::vector<uint32_t> ChemImage;
-    std::vector<TOrg*> Orgs; // step order; nullptr slots only during a step
+    std::vector<TOrg*> Orgs;      // step order; nullptr slots only during a step
     std::vector<int32_t> History; // slot * SpeciesCount + species; slot 0 live
     int32_t SpeciesCount = 0;
     int32_t MaxCount = 1;
@@ -115,7 +115,7 @@ public:
     int32_t OrgFood = 0;
     TLoadSpeciesEvent OnLoadSpecies;
     TProgressEvent OnProgress;
-    std::unique_ptr<int32_t[]> CellCount; // 256 x 256, cell (x, y) at x * 256 + y
+    std::unique_ptr<int32_t[]> CellCount;  // 256 x 256, cell (x, y) at x * 256 + y
     std::unique_ptr<TCellList[]> CellOrgs; // 256 x 256, same indexing
     int32_t CurrentIndex = 0;
     bool Stepping = false;

@@ -5,10 +5,13 @@
 
 #include "Env.h"
 #include "Options.h"
+#include "PluginFault.h"
 #include "ZymError.h"
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 
 static_assert(std::is_standard_layout_v<TOrg>, "the IOrg pointer is the organism's address");
@@ -154,15 +157,62 @@ void TOrg::Step() {
         Running = false;
 }
 
+namespace {
+
+enum : int { AbandonException = AbandonFault + 1 };
+
+// Calls OrgRun under the abandon point and returns why the call ended:
+// AbandonNone when OrgRun returned, AbandonDied when the organism died in it,
+// AbandonFault after a fault signal, AbandonException when a C++ exception
+// escaped the plug-in (its text in `what`). Locals here are never modified
+// between sigsetjmp and the jump back.
+int RunPlugin(TAbandonPoint& point, ZymOrgRunFn run, IOrg* intf, std::string& what) {
+    switch (sigsetjmp(point.Jump, 0)) {
+    case AbandonNone: break;
+    case AbandonDied: ActivePluginCall = nullptr; return AbandonDied;
+    default: return AbandonFault; // the handler has cleared ActivePluginCall
+    }
+    LastPluginFault.StackAnchor = __builtin_frame_address(0);
+    ActivePluginCall = &point;
+    try {
+        run(intf);
+    } catch (const std::exception& e) {
+        ActivePluginCall = nullptr;
+        what = e.what();
+        return AbandonException;
+    } catch (...) {
+        ActivePluginCall = nullptr;
+        return AbandonException;
+    }
+    ActivePluginCall = nullptr;
+    return AbandonNone;
+}
+
+} // namespace
+
 // The one place where a plug-in is called. The program holds the call's own
 // reference on the organism (our plug-ins take none themselves) from before
 // the call until it returns or is abandoned, so AddRef inside OrgRun answers
 // 3 and a plug-in cannot destroy its organism early.
+//
+// A fault or an exception inside the plug-in ends the call as an EZymError
+// naming the species. The organism keeps what its plug-in had done to it and
+// is idle again (not Running), so it can be killed, saved or run next step.
 void TOrg::CallOrgRun() {
     if (!SpeciesRec) return;
     ++RefCount;
-    if (sigsetjmp(Env->Abandon.Jump, 0) == AbandonNone) SpeciesRec->OrgRun(Intf());
+    std::string what;
+    int why = RunPlugin(Env->Abandon, SpeciesRec->OrgRun, Intf(), what);
     --RefCount; // never the last: the environment still holds its reference
+    if (why == AbandonNone || why == AbandonDied) return;
+    Running = false;
+    if (why == AbandonFault) {
+        RestoreSignalMaskAfterFault(LastPluginFault.Signal);
+        what = DescribePluginFault(LastPluginFault);
+    } else {
+        what = what.empty() ? "nezachycená výjimka" : "nezachycená výjimka (" + what + ")";
+    }
+    throw EZymError("Organismus druhu \"" + SpeciesRec->Name + "\" způsobil chybu: " + what + ".");
 }
 
 void TOrg::Die() {
@@ -174,7 +224,9 @@ void TOrg::Die() {
     AbandonPluginCall(Env->Abandon, AbandonDied);
 }
 
-TColor TOrg::SpeciesColor() const { return SpeciesRec ? SpeciesRec->Color : 0; }
+TColor TOrg::SpeciesColor() const {
+    return SpeciesRec ? SpeciesRec->Color : 0;
+}
 
 bool TOrg::SetMemory(uint8_t index, int32_t value) {
     if (index >= MemorySize) return false;

@@ -26,7 +26,9 @@ inline constexpr int32_t NoMemoryValue = ZYM_NO_MEMORY;
 
 // The chemical disc costs: number of cells with dx^2 + dy^2 <= r^2, index r + 1.
 inline constexpr int32_t DiscCellsTable[11] = {0, 1, 5, 13, 29, 49, 81, 113, 149, 197, 253};
-inline constexpr int32_t DiscCells(int32_t r) { return DiscCellsTable[r + 1]; }
+inline constexpr int32_t DiscCells(int32_t r) {
+    return DiscCellsTable[r + 1];
+}
 
 // The object is standard-layout with the interface table pointer first, so
 // the IOrg pointer a plug-in receives is the organism's own address.

@@ -26,44 +26,88 @@ static_assert(offsetof(TOrgOptions, ChemGoAway) == 9);
 
 namespace {
 
-inline TOrg* Self(IOrg* intf) { return TOrg::FromIntf(intf); }
-inline uint8_t Byte(uint32_t slot) { return uint8_t(slot & 0xFF); }
+inline TOrg* Self(IOrg* intf) {
+    return TOrg::FromIntf(intf);
+}
+inline uint8_t Byte(uint32_t slot) {
+    return uint8_t(slot & 0xFF);
+}
 
 constexpr ZymGuid IUnknownId = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr ZymGuid IOrgId = {};
 
-bool SameGuid(const ZymGuid& a, const ZymGuid& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameGuid(const ZymGuid& a, const ZymGuid& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 extern "C" {
 
 int32_t QueryInterface(IOrg* o, const ZymGuid* iid, void** out) {
     // The organism has one identity: IUnknown and IOrg are the same pointer.
+    // The out pointer is written before the reference is taken, so a bad
+    // pointer from the plug-in faults before any count changes.
     if (iid && (SameGuid(*iid, IOrgId) || SameGuid(*iid, IUnknownId))) {
-        Self(o)->AddRef();
         *out = o;
+        Self(o)->AddRef();
         return 0;
     }
     *out = nullptr;
     return int32_t(0x80004002u);
 }
-int32_t AddRef(IOrg* o) { return Self(o)->AddRef(); }
-int32_t Release(IOrg* o) { return Self(o)->Release(); }
-uint32_t GetMass(IOrg* o) { return Self(o)->Mass; }
-uint32_t GetVacuole(IOrg* o) { return Self(o)->Vacuole; }
-uint32_t GetEnergy(IOrg* o) { return Self(o)->Energy; }
-int32_t GetX(IOrg* o) { return Self(o)->X; }
-int32_t GetY(IOrg* o) { return Self(o)->Y; }
-int32_t GetMaxY(IOrg* o) { return Self(o)->Env->Height - 1; }
-int32_t GetMaxX(IOrg* o) { return Self(o)->Env->Width - 1; }
-uint32_t GetColor(IOrg* o) { return Self(o)->Color; }
-const char* GetSpecies(IOrg* o) { return Self(o)->Species; }
-int32_t GetAge(IOrg* o) { return Self(o)->Age; }
-int32_t GetMaxAge(IOrg* o) { return Self(o)->MaxAge; }
-int32_t GetGeneration(IOrg* o) { return Self(o)->Generation; }
-int32_t GetMemory(IOrg* o, uint32_t index) { return Self(o)->GetMemory(Byte(index)); }
-int32_t Reserved(IOrg*) { return 0; }
-int32_t GetMovesPerStep(IOrg*) { return MovesPerStep; }
-int32_t GetMemorySize(IOrg* o) { return Self(o)->MemorySize; }
+int32_t AddRef(IOrg* o) {
+    return Self(o)->AddRef();
+}
+int32_t Release(IOrg* o) {
+    return Self(o)->Release();
+}
+uint32_t GetMass(IOrg* o) {
+    return Self(o)->Mass;
+}
+uint32_t GetVacuole(IOrg* o) {
+    return Self(o)->Vacuole;
+}
+uint32_t GetEnergy(IOrg* o) {
+    return Self(o)->Energy;
+}
+int32_t GetX(IOrg* o) {
+    return Self(o)->X;
+}
+int32_t GetY(IOrg* o) {
+    return Self(o)->Y;
+}
+int32_t GetMaxY(IOrg* o) {
+    return Self(o)->Env->Height - 1;
+}
+int32_t GetMaxX(IOrg* o) {
+    return Self(o)->Env->Width - 1;
+}
+uint32_t GetColor(IOrg* o) {
+    return Self(o)->Color;
+}
+const char* GetSpecies(IOrg* o) {
+    return Self(o)->Species;
+}
+int32_t GetAge(IOrg* o) {
+    return Self(o)->Age;
+}
+int32_t GetMaxAge(IOrg* o) {
+    return Self(o)->MaxAge;
+}
+int32_t GetGeneration(IOrg* o) {
+    return Self(o)->Generation;
+}
+int32_t GetMemory(IOrg* o, uint32_t index) {
+    return Self(o)->GetMemory(Byte(index));
+}
+int32_t Reserved(IOrg*) {
+    return 0;
+}
+int32_t GetMovesPerStep(IOrg*) {
+    return MovesPerStep;
+}
+int32_t GetMemorySize(IOrg* o) {
+    return Self(o)->MemorySize;
+}
 void GetOptions(IOrg*, TOrgOptions* options) {
     // Exactly bytes 0, 4..7, 8 and 9; the padding stays as the plug-in had it.
     options->FuzzyAttack = FuzzyAttack ? 1 : 0;
@@ -74,22 +118,42 @@ void GetOptions(IOrg*, TOrgOptions* options) {
 int32_t GetNeighbourMemory(IOrg* o, uint32_t index) {
     return Self(o)->GetNeighbourMemory(Byte(index));
 }
-int32_t GetNeighbourMemorySize(IOrg* o) { return Self(o)->GetNeighbourMemorySize(); }
-uint32_t Eat(IOrg* o, uint32_t amount) { return Self(o)->Eat(Byte(amount)); }
-uint32_t VacuoleToMass(IOrg* o, uint32_t amount) { return Self(o)->VacuoleToMass(Byte(amount)); }
+int32_t GetNeighbourMemorySize(IOrg* o) {
+    return Self(o)->GetNeighbourMemorySize();
+}
+uint32_t Eat(IOrg* o, uint32_t amount) {
+    return Self(o)->Eat(Byte(amount));
+}
+uint32_t VacuoleToMass(IOrg* o, uint32_t amount) {
+    return Self(o)->VacuoleToMass(Byte(amount));
+}
 uint32_t VacuoleToEnergy(IOrg* o, uint32_t amount) {
     return Self(o)->VacuoleToEnergy(Byte(amount));
 }
 int32_t Move(IOrg* o, uint32_t direction, int32_t distance) {
     return Self(o)->Move(Byte(direction), distance);
 }
-uint32_t MassToVacuole(IOrg* o, uint32_t amount) { return Self(o)->MassToVacuole(Byte(amount)); }
-uint32_t Excrete(IOrg* o, uint32_t amount) { return Self(o)->Excrete(Byte(amount)); }
-void Divide(IOrg* o) { Self(o)->Divide(); }
-uint32_t Attack(IOrg* o) { return Self(o)->Attack() ? 1 : 0; }
-void Die(IOrg* o) { Self(o)->Die(); }
-uint32_t GetFoodAt(IOrg* o, int32_t dx, int32_t dy) { return Self(o)->GetFoodAt(dx, dy); }
-const char* GetSpeciesAt(IOrg* o, int32_t dx, int32_t dy) { return Self(o)->GetSpeciesAt(dx, dy); }
+uint32_t MassToVacuole(IOrg* o, uint32_t amount) {
+    return Self(o)->MassToVacuole(Byte(amount));
+}
+uint32_t Excrete(IOrg* o, uint32_t amount) {
+    return Self(o)->Excrete(Byte(amount));
+}
+void Divide(IOrg* o) {
+    Self(o)->Divide();
+}
+uint32_t Attack(IOrg* o) {
+    return Self(o)->Attack() ? 1 : 0;
+}
+void Die(IOrg* o) {
+    Self(o)->Die();
+}
+uint32_t GetFoodAt(IOrg* o, int32_t dx, int32_t dy) {
+    return Self(o)->GetFoodAt(dx, dy);
+}
+const char* GetSpeciesAt(IOrg* o, int32_t dx, int32_t dy) {
+    return Self(o)->GetSpeciesAt(dx, dy);
+}
 uint32_t SetMemory(IOrg* o, uint32_t index, int32_t value) {
     return Self(o)->SetMemory(Byte(index), value) ? 1 : 0;
 }
@@ -102,8 +166,12 @@ void SetColor(IOrg* o, uint32_t red, uint32_t green, uint32_t blue) {
 int32_t EmitChem(IOrg* o, int32_t radius, uint32_t value) {
     return Self(o)->EmitChem(radius, Byte(value));
 }
-uint32_t GetChemAt(IOrg* o, int32_t dx, int32_t dy) { return Self(o)->GetChemAt(dx, dy); }
-int32_t SetMemorySize(IOrg* o, int32_t size) { return Self(o)->SetMemorySize(size); }
+uint32_t GetChemAt(IOrg* o, int32_t dx, int32_t dy) {
+    return Self(o)->GetChemAt(dx, dy);
+}
+int32_t SetMemorySize(IOrg* o, int32_t size) {
+    return Self(o)->SetMemorySize(size);
+}
 
 } // extern "C"
 

@@ -11,7 +11,9 @@ std::array<TColor, 256> FoodPalette = [] {
 
 namespace {
 
-constexpr TColor Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
+constexpr TColor Rgb(uint32_t r, uint32_t g, uint32_t b) {
+    return r | (g << 8) | (b << 16);
+}
 
 // Entries 1..4 and 255 are fixed; 5..254 are drawn by a small deterministic
 // hash, each component in 128..255, redrawn until the colour is new.

@@ -22,7 +22,9 @@ extern const std::array<TColor, 256> ChemPalette;
 extern const std::array<TColor, 14> SpeciesColors;
 
 // The image pixel for a food or chemical value.
-inline uint32_t FoodPixel(uint8_t food) { return FoodPalette[food] | PixelOpaque; }
+inline uint32_t FoodPixel(uint8_t food) {
+    return FoodPalette[food] | PixelOpaque;
+}
 inline uint32_t ChemPixel(uint8_t chem) {
     return chem ? ChemPalette[chem] | PixelOpaque : 0u;
 }

@@ -12,7 +12,9 @@ void* LoadPluginLibrary(const std::string& path) {
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-void* FindPluginExport(void* module, const char* name) { return dlsym(module, name); }
+void* FindPluginExport(void* module, const char* name) {
+    return dlsym(module, name);
+}
 
 void UnloadPluginLibrary(void* module) {
     if (module) dlclose(module);
@@ -27,8 +29,7 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-std::vector<std::string> ListFilesWithExtension(const std::string& folder,
-                                                const std::string& ext) {
+std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& ext) {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return names;

@@ -37,4 +37,6 @@ private:
 extern TRandom ZymRandom;
 
 // random(n) of the simulation rules: uniform in 0..n-1.
-inline int32_t Random(int32_t n) { return ZymRandom.Below(n); }
+inline int32_t Random(int32_t n) {
+    return ZymRandom.Below(n);
+}

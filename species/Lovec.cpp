@@ -77,7 +77,9 @@ struct Hunter {
 
 } // namespace
 
-extern "C" ZYM_EXPORT uint32_t OrgRequiredVersion(void) { return ZYM_ORG_VERSION; }
+extern "C" ZYM_EXPORT uint32_t OrgRequiredVersion(void) {
+    return ZYM_ORG_VERSION;
+}
 
 extern "C" ZYM_EXPORT void OrgRun(IOrg* o) {
     Hunter h{o, o->lpVtbl};

@@ -19,7 +19,9 @@
 #define DIVIDE_MASS 100
 #define DIVIDE_ENERGY 30
 
-ZYM_EXPORT uint32_t OrgRequiredVersion(void) { return ZYM_ORG_VERSION; }
+ZYM_EXPORT uint32_t OrgRequiredVersion(void) {
+    return ZYM_ORG_VERSION;
+}
 
 static int IsKin(IOrg* o, const char* species) {
     return species[0] != 0 && strcmp(species, o->lpVtbl->GetSpecies(o)) == 0;

@@ -17,7 +17,9 @@
 /* Food below which the own cell is no longer worth staying on. */
 #define POOR_CELL 24
 
-ZYM_EXPORT uint32_t OrgRequiredVersion(void) { return ZYM_ORG_VERSION; }
+ZYM_EXPORT uint32_t OrgRequiredVersion(void) {
+    return ZYM_ORG_VERSION;
+}
 
 static void Digest(IOrg* o) {
     const IOrgVtbl* v = o->lpVtbl;
