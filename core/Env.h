@@ -15,6 +15,9 @@
 
 class TOrg;
 class TEnv;
+class TStream;
+struct TEnvFileFacts;
+struct TLoadedEnv;
 
 // Called before each candidate plug-in is loaded with its file name, and once
 // more with an empty name after the last one.
@@ -98,6 +101,16 @@ public:
 
     static int32_t CellIndex(int32_t x, int32_t y) { return x * MaxEnvSize + y; }
 
+    // Environment files (EnvFile.h). SaveToStream writes the world as a
+    // version 5 file, its body zlib-compressed when CompressENVFiles is set;
+    // it changes nothing in the world. LoadFromStream reads a version 4 or 5
+    // file completely before it replaces the world's contents with it, so any
+    // error leaves the world exactly as it was. Organisms of species that are
+    // not loaded are left out and named in the result. `fileName` is used in
+    // messages only; both raise EZymError and always end with OnProgress(0, 0).
+    void SaveToStream(TStream& stream, const std::string& fileName);
+    TEnvFileFacts LoadFromStream(TStream& stream, const std::string& fileName);
+
     // --- fields ---
     std::vector<uint8_t> FoodMap; // cell (x, y) at x + y * Width
     std::vector<uint8_t> ChemMap;
@@ -131,5 +144,8 @@ public:
 
 private:
     void ReleaseAllOrgs();
+    // Puts a completely read file in place of the world's contents; cannot fail.
+    void InstallLoaded(TLoadedEnv& loaded) noexcept;
     void PackLists();
+    void Prefetch(size_t index, size_t count) const;
 };

@@ -11,8 +11,28 @@
 #include <cstring>
 
 namespace {
-constexpr size_t PrefetchAhead = 8;
+constexpr size_t PrefetchOrgAhead = 8;
+constexpr size_t PrefetchCellAhead = 4;
 } // namespace
+
+// Organisms lie scattered over the heap and stand on random cells; a large
+// population spends most of its step waiting for memory. Fetch the organism
+// a few turns ahead, and its cell's entries once the organism has arrived.
+void TEnv::Prefetch(size_t index, size_t count) const {
+    if (index + PrefetchOrgAhead < count) {
+        if (const TOrg* org = Orgs[index + PrefetchOrgAhead]) {
+            __builtin_prefetch(org);
+            __builtin_prefetch(reinterpret_cast<const char*>(org) + 64);
+        }
+    }
+    if (index + PrefetchCellAhead < count) {
+        if (const TOrg* org = Orgs[index + PrefetchCellAhead]) {
+            int32_t cell = CellIndex(org->X, org->Y);
+            __builtin_prefetch(&CellOrgs[size_t(cell)], 1);
+            __builtin_prefetch(&CellCount[size_t(cell)], 1);
+        }
+    }
+}
 
 void TEnv::Step() {
     Stepping = true;
@@ -38,10 +58,7 @@ void TEnv::Step() {
     size_t count = Orgs.size();
     try {
         for (size_t index = 0; index < count; ++index) {
-            // Organisms lie scattered over the heap; fetching a few turns
-            // ahead hides most of the memory latency of a large population.
-            if (index + PrefetchAhead < count && Orgs[index + PrefetchAhead])
-                __builtin_prefetch(Orgs[index + PrefetchAhead]);
+            Prefetch(index, count);
             TOrg* org = Orgs[index];
             if (!org) continue;
             CurrentIndex = int32_t(index);

@@ -270,9 +270,11 @@ bool TOrg::SetNeighbourMemory(uint8_t index, int32_t value) {
     return n && n->SetMemory(index, value);
 }
 
+// The own or an adjacent cell, inside the world. Unsigned comparisons fold
+// each pair of bounds into one test.
 static bool InReach(const TEnv& env, int32_t x, int32_t y, int32_t dx, int32_t dy) {
-    return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && x + dx >= 0 && x + dx < env.Width &&
-           y + dy >= 0 && y + dy < env.Height;
+    return uint32_t(dx + 1) <= 2 && uint32_t(dy + 1) <= 2 &&
+           uint32_t(x + dx) < uint32_t(env.Width) && uint32_t(y + dy) < uint32_t(env.Height);
 }
 
 uint8_t TOrg::GetFoodAt(int32_t dx, int32_t dy) const {

@@ -7,8 +7,11 @@
 #include <zymora_org.h>
 
 #include <cstdint>
+#include <string>
 
 class TEnv;
+class TEnvFileReader;
+class TEnvFileWriter;
 struct TSpecies;
 struct TCellList;
 class TOrg;
@@ -95,34 +98,50 @@ public:
     void LeaveCell();
     void EnterCell();
 
+    // The organism record of environment files (layout in EnvFileFormat.h).
+    // WriteToStream writes the current (version 5) record.
+    void WriteToStream(TEnvFileWriter& out) const;
+    // Reads one record in the layout of `version` into a new organism of
+    // `env` that is registered nowhere: in no cell, not in Orgs, OrgFood or
+    // History. Its species name comes back in `name` as the file holds it
+    // (code page 1250), unresolved. Raises EZymError for a memory size outside
+    // 0..256, a version 4 name length outside 0..63 or beyond the data, and
+    // when the data ends.
+    static TOrg* ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, std::string& name);
+    // Frees an organism from ReadFromStream that was never registered.
+    static void DeleteUnregistered(TOrg* org);
+
     // --- fields ---
+    // Ordered by use: everything an ordinary turn touches lies in the first
+    // 64 bytes, the rest (name, memory, notification) behind it.
     const IOrgVtbl* Vtbl; // must stay first: the IOrg a plug-in sees
-    char Species[64];     // zero-terminated species name
     uint8_t Mass;
     uint8_t Vacuole;
     uint8_t Energy;
+    bool Killed;
+    bool Running;
     int32_t X;
     int32_t Y;
-    TColor Color;
+    int32_t MovesLeft;
     int32_t Age;
     int32_t MaxAge;
+    // The program's one thread is the only one that touches organisms, so the
+    // count is a plain integer.
+    int32_t RefCount;
+    TEnv* Env;
+    TOrg* CellPrev; // links of the cell list at (X, Y), see TCellList
+    TOrg* CellNext;
+    // --- 64 bytes ---
+    TSpecies* SpeciesRec;
+    // Position in the environment's Orgs, -1 when not listed there. Lets a
+    // fight find its loser's slot without scanning the list.
+    int32_t ListIndex;
+    TColor Color;
     int32_t Generation;
     int32_t MemorySize;
     int32_t* Memory; // MemorySize entries, nullptr for 0
     TOrgNotify OnDestroy;
-    int32_t MovesLeft;
-    // The program's one thread is the only one that touches organisms, so the
-    // count is a plain integer.
-    int32_t RefCount;
-    // Position in the environment's Orgs, -1 when not listed there. Lets a
-    // fight find its loser's slot without scanning the list.
-    int32_t ListIndex;
-    TEnv* Env;
-    TSpecies* SpeciesRec;
-    TOrg* CellPrev; // links of the cell list at (X, Y), see TCellList
-    TOrg* CellNext;
-    bool Killed;
-    bool Running;
+    char Species[64]; // zero-terminated species name
 
 private:
     TOrg() = default;

@@ -19,14 +19,18 @@ public:
     }
 
     // A uniform integer in 0..n-1 without modulo bias; 0 when n <= 0.
+    // Multiply-and-shift with rejection (Lemire): the division that finds the
+    // rejection threshold runs only on the rare draws that might need it.
     int32_t Below(int32_t n) {
         if (n <= 1) return 0;
-        uint32_t bound = uint32_t(n);
-        uint32_t threshold = (0u - bound) % bound;
-        for (;;) {
-            uint32_t r = Next();
-            if (r >= threshold) return int32_t(r % bound);
+        auto bound = uint32_t(n);
+        uint64_t m = uint64_t(Next()) * bound;
+        if (uint32_t(m) < bound) {
+            uint32_t threshold = (0u - bound) % bound;
+            while (uint32_t(m) < threshold)
+                m = uint64_t(Next()) * bound;
         }
+        return int32_t(m >> 32);
     }
 
 private:
