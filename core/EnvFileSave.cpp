@@ -1,0 +1,87 @@
+// Writing the world as an environment file (layout in EnvFileFormat.h).
+#include "Env.h"
+
+#include "EnvFile.h"
+#include "EnvFileFormat.h"
+#include "EnvFileIO.h"
+#include "Options.h"
+#include "Org.h"
+#include "ZymError.h"
+
+#include <algorithm>
+#include <cstring>
+
+void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
+    const int32_t count = int32_t(Orgs.size());
+    const int32_t total = int32_t(std::min<int64_t>(int64_t(count) + 6, INT32_MAX));
+    auto progress = [&](int32_t position, int32_t of) {
+        if (OnProgress) OnProgress(this, position, of);
+    };
+    try {
+        progress(0, total);
+        TEnvFileWriter out(stream, fileName);
+
+        // Every name is encoded before the first byte is written, so a world
+        // that cannot be stored leaves the stream untouched.
+        std::vector<int32_t> stored; // indices of the species the file lists
+        std::vector<uint8_t> names;
+        TCp1250 codec;
+        for (const auto& species : SpeciesList) {
+            std::string bytes;
+            if (!codec.FromUtf8(species->Name, bytes) || bytes.size() >= EnvNameField) continue;
+            stored.push_back(species->Index);
+            names.resize(names.size() + EnvNameField, 0);
+            std::memcpy(names.data() + names.size() - EnvNameField, bytes.data(), bytes.size());
+        }
+        uint8_t field[EnvNameField];
+        for (const TOrg* org : Orgs) {
+            try {
+                out.EncodeName(org->Species, field);
+            } catch (const EZymError&) {
+                throw EZymError(std::string("Organismy druhu \"") + org->Species +
+                                "\" nelze uložit: jméno druhu nemá podobu v kódové stránce 1250.");
+            }
+        }
+
+        out.Write(EnvSignature, sizeof EnvSignature);
+        out.WriteUInt32(EnvVersion5);
+        out.WriteByte(CompressENVFiles ? 1 : 0);
+        out.Write(EnvCompressionTail, sizeof EnvCompressionTail);
+        if (CompressENVFiles) out.StartDeflate();
+
+        out.WriteInt32(Width);
+        out.WriteInt32(Height);
+        progress(1, total);
+        out.Write(FoodMap.data(), FoodMap.size());
+        progress(2, total);
+        out.Write(ChemMap.data(), ChemMap.size());
+        progress(3, total);
+        out.WriteInt32(Cycle);
+        out.WriteInt32(count);
+        progress(4, total);
+        for (int32_t i = 0; i < count; ++i) {
+            Orgs[size_t(i)]->WriteToStream(out);
+            if (i % 1000 == 0) progress(i + 5, total);
+        }
+
+        const auto storedCount = int32_t(stored.size());
+        out.WriteInt32(storedCount);
+        out.Write(names.data(), names.size());
+        progress(total - 1, total);
+        if (storedCount == SpeciesCount) {
+            out.Write(History.data(), History.size() * sizeof(int32_t));
+        } else {
+            std::vector<int32_t> columns(size_t(storedCount) * HistorySlots);
+            for (int32_t slot = 0; slot < HistorySlots; ++slot)
+                for (int32_t j = 0; j < storedCount; ++j)
+                    columns[size_t(slot * storedCount + j)] = GetHistory(slot, stored[size_t(j)]);
+            out.Write(columns.data(), columns.size() * sizeof(int32_t));
+        }
+        progress(total, total);
+        out.Finish();
+    } catch (...) {
+        progress(0, 0);
+        throw;
+    }
+    progress(0, 0);
+}
