@@ -1,0 +1,44 @@
+#include "AppDocument.h"
+
+#include <EnvFile.h>
+#include <Org.h>
+
+TAppDocument::TAppDocument(TLoadSpeciesEvent onLoadSpecies, const std::string& orgDir,
+                           int32_t width, int32_t height)
+    : Env(std::make_unique<TEnv>(width, height, std::move(onLoadSpecies), orgDir)) {}
+
+void TAppDocument::New() {
+    Env->NewEnvironment(NewWidth, NewHeight);
+}
+
+void TAppDocument::Save() {
+    SaveEnvFile(*Env, FileName);
+}
+
+void TAppDocument::Open() {
+    TEnvFileFacts facts = LoadEnvFile(*Env, FileName);
+    if (!facts.UnknownSpecies.empty() && OnUnknownSpecies)
+        OnUnknownSpecies(UnknownSpeciesTitle, UnknownSpeciesText(FileName, facts.UnknownSpecies));
+}
+
+void TAppDocument::Step() {
+    Modified = true;
+    Env->Step();
+}
+
+TOrg* TAppDocument::AddOrganism(const char* species, int32_t x, int32_t y) {
+    TOrg* org = Env->AddUserOrg(species, x, y);
+    Modified = true;
+    return org;
+}
+
+void TAppDocument::KillOrganism(TOrg* org) {
+    org->Die();
+    Modified = true;
+}
+
+void TAppDocument::SetFood(int32_t x, int32_t y, uint8_t value) {
+    if (Env->GetFood(x, y) == value) return;
+    Env->SetFood(x, y, value);
+    Modified = true;
+}

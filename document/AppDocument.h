@@ -1,0 +1,42 @@
+// TAppDocument: the application's document, which owns the world (TEnv) and
+// makes, reads and writes it. The changes the user makes through it mark it
+// modified.
+#pragma once
+
+#include "Document.h"
+
+#include <Env.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TAppDocument : public TDocument {
+public:
+    // Makes the world: width x height, species from `orgDir` (the folder org
+    // beside the program when empty), each candidate reported to onLoadSpecies.
+    explicit TAppDocument(TLoadSpeciesEvent onLoadSpecies = {}, const std::string& orgDir = {},
+                          int32_t width = 256, int32_t height = 256);
+
+    // A fresh world of NewWidth x NewHeight.
+    void New() override;
+    // Writes the world to FileName; the old file survives any failure.
+    void Save() override;
+    // Reads the world from FileName; any failure leaves the world as it was.
+    // Organisms of species that are not loaded are left out and reported to
+    // OnUnknownSpecies with the warning's title and text.
+    void Open() override;
+
+    // Changes that mark the document modified. A step marks it also when it
+    // ends with an error: the organisms before the failing one have moved.
+    void Step();
+    TOrg* AddOrganism(const char* species, int32_t x, int32_t y);
+    void KillOrganism(TOrg* org);
+    void SetFood(int32_t x, int32_t y, uint8_t value);
+
+    std::unique_ptr<TEnv> Env;
+    // The size of the next New: the positions of the size dialog.
+    int32_t NewWidth = 256;
+    int32_t NewHeight = 256;
+    std::function<void(const std::string& title, const std::string& text)> OnUnknownSpecies;
+};
