@@ -47,12 +47,21 @@ std::string Entries(const std::string& library) {
     return SystemPrefix + library + "=" + TempOf(library) + "\r\nNUL=" + TempOf(library) + "\r\n";
 }
 
+// Seconds by which the system copy's time lies after the shipped copy's.
+std::int64_t SystemOffset(TSystemCopy copy) {
+    switch (copy) {
+    case TSystemCopy::Older: return -2; // the 2-second slot before
+    case TSystemCopy::SameSlot: return -1;
+    case TSystemCopy::Newer: return 1; // the next slot
+    default: return 0;
+    }
+}
+
 void Install(TFakePlatform& platform, const std::string& library, TLibrary setup) {
     if (setup.Shipped) platform.Put(ShippedPrefix + library, "shipped " + library, ShippedTime);
-    static const std::int64_t offsets[] = {0, -2, -1, 0, 1};
     if (setup.System != TSystemCopy::Missing)
         platform.Put(SystemPrefix + library, "system " + library,
-                     ShippedTime + offsets[static_cast<int>(setup.System)]);
+                     ShippedTime + SystemOffset(setup.System));
 }
 
 bool Touched(const TFakePlatform& platform, const std::string& what) {
