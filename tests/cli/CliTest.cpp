@@ -1,0 +1,256 @@
+// zymora-cli as a user runs it: reproducible runs, the species list, the
+// history file, and bad arguments that end with a Czech message, never with a
+// crash.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Cli = ZYM_CLI;
+const std::string OrgDir = ZYM_CLI_ORG_DIR;             // the example species
+const std::string LoadingOrgDir = ZYM_TEST_ORG_LOADING; // A, b, c and rejects
+
+// A fresh folder, removed with its contents at the end.
+struct TTempDir {
+    fs::path Path;
+    TTempDir() {
+        std::string pattern = (fs::temp_directory_path() / "zymora-cli-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        Path = pattern;
+    }
+    ~TTempDir() {
+        std::error_code ignored;
+        fs::remove_all(Path, ignored);
+    }
+};
+
+struct TResult {
+    bool Exited = false; // false: killed by a signal (a crash)
+    int Status = -1;     // exit status when Exited, else the signal
+    std::string Out, Err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TResult RunCli(const std::vector<std::string>& args) {
+    TTempDir dir;
+    const std::string out = (dir.Path / "out").string(), err = (dir.Path / "err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> argv{Cli};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+    pid_t pid = 0;
+    TResult r;
+    int spawned = posix_spawn(&pid, Cli.c_str(), &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << Cli;
+        return r;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.Exited = WIFEXITED(status);
+    r.Status = r.Exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    r.Out = ReadAll(out);
+    r.Err = ReadAll(err);
+    return r;
+}
+
+std::string Describe(const std::vector<std::string>& args) {
+    std::string s = "zymora-cli";
+    for (const auto& a : args)
+        s += " " + a;
+    return s;
+}
+
+TEST(CliTest, TheSameSeedGivesTheSameRun) {
+    const std::vector<std::string> args = {
+        "run",   "--org-dir",       OrgDir,  "--size",      "48x40", "--seed",        "77",
+        "--add", "Vornik:10,10:12", "--add", "Roj:30,20:6", "--add", "Lovec:20,30:3", "--steps",
+        "300",   "--json",          "--orgs"};
+    TResult first = RunCli(args);
+    TResult second = RunCli(args);
+    ASSERT_TRUE(first.Exited && first.Status == 0) << first.Err;
+    EXPECT_EQ(first.Out, second.Out);
+
+    auto summary = nlohmann::json::parse(first.Out);
+    EXPECT_EQ(summary["width"], 48);
+    EXPECT_EQ(summary["height"], 40);
+    EXPECT_EQ(summary["cycle"], 300);
+    ASSERT_TRUE(summary["orgs"].is_array());
+    EXPECT_EQ(summary["organisms"], summary["orgs"].size());
+    int counted = 0, orgFood = 0;
+    for (const auto& [name, count] : summary["species"].items())
+        counted += count.get<int>();
+    for (const auto& org : summary["orgs"]) {
+        orgFood += org["mass"].get<int>() + org["vacuole"].get<int>() + org["energy"].get<int>();
+        EXPECT_LT(org["x"].get<int>(), 48);
+        EXPECT_LT(org["y"].get<int>(), 40);
+    }
+    EXPECT_EQ(counted, summary["organisms"].get<int>());
+    EXPECT_EQ(orgFood, summary["orgFood"].get<int>());
+    EXPECT_GE(summary["maxCount"].get<int>(), 1);
+
+    auto other = args;
+    other[6] = "78";
+    EXPECT_NE(RunCli(other).Out, first.Out) << "another seed, another run";
+}
+
+TEST(CliTest, TextSummaryIsReproducibleToo) {
+    const std::vector<std::string> args = {"run",          "--org-dir", OrgDir, "--size",
+                                           "20x20",        "--seed",    "5",    "--add",
+                                           "Vornik:3,3:4", "--steps",   "50"};
+    TResult first = RunCli(args);
+    ASSERT_TRUE(first.Exited && first.Status == 0) << first.Err;
+    EXPECT_EQ(RunCli(args).Out, first.Out);
+    EXPECT_NE(first.Out.find("20 x 20"), std::string::npos) << first.Out;
+    EXPECT_NE(first.Out.find("Vornik"), std::string::npos) << first.Out;
+}
+
+TEST(CliTest, SpeciesListsIndexNameColourAndFile) {
+    TResult r = RunCli({"species", "--org-dir", LoadingOrgDir});
+    ASSERT_TRUE(r.Exited) << r.Err;
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "0\tA\t0x0000FF\tA.so\n"
+                     "1\tb\t0x00FF00\tb.so\n"
+                     "2\tc\t0xFF0000\tc.SO\n");
+    TTempDir empty;
+    r = RunCli({"species", "--org-dir", empty.Path.string()});
+    EXPECT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+}
+
+TEST(CliTest, HistoryFileHasAHeaderAndOneRowPerSlot) {
+    TTempDir dir;
+    const std::string csv = (dir.Path / "history.csv").string();
+    TResult r = RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "8x8", "--seed", "1", "--add",
+                        "b:1,1:3", "--add", "c:2,2", "--steps", "1", "--history", csv});
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    std::istringstream lines(ReadAll(csv));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 1025u);
+    EXPECT_EQ(rows[0], "steps_ago,A,b,c");
+    EXPECT_EQ(rows[1], "1023,0,0,0") << "the oldest slot first";
+    // The plain species do nothing, so the organisms placed with no energy
+    // died in the one step; before it there were 3 of b and 1 of c.
+    EXPECT_EQ(rows[1023], "1,0,3,1");
+    EXPECT_EQ(rows[1024], "0,0,0,0");
+}
+
+struct BadCase {
+    std::vector<std::string> Args;
+    std::string Message; // a part of the Czech message on standard error
+};
+
+class BadArguments : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadArguments, EndWithACzechMessageAndNonZeroStatus) {
+    BadCase c = GetParam();
+    for (auto& a : c.Args)
+        if (a == "@org") a = OrgDir;
+    TResult r = RunCli(c.Args);
+    ASSERT_TRUE(r.Exited) << Describe(c.Args) << " was killed by signal " << r.Status << "\n"
+                          << r.Err;
+    EXPECT_NE(r.Status, 0) << Describe(c.Args);
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << Describe(c.Args) << "\nstandard error:\n"
+                                                        << r.Err;
+    EXPECT_EQ(r.Out, "") << Describe(c.Args) << ": no summary after a bad argument";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadArguments,
+    ::testing::Values(
+        BadCase{{}, "Použití"}, BadCase{{"walk"}, "Použití"},
+        BadCase{{"run", "--bogus"}, "neznámá volba \"--bogus\""},
+        BadCase{{"species", "--steps", "5"}, "neznámá volba \"--steps\""},
+        BadCase{{"run", "--size"}, "--size bez hodnoty"},
+        BadCase{{"run", "--size", "0x5"}, "šířka \"0\""},
+        BadCase{{"run", "--size", "300x1"}, "šířka \"300\""},
+        BadCase{{"run", "--size", "5x257"}, "výška \"257\""},
+        BadCase{{"run", "--size", "abc"}, "velikost \"abc\""},
+        BadCase{{"run", "--size", "5x"}, "výška \"\""},
+        BadCase{{"run", "--size", "-5x5"}, "šířka \"-5\""},
+        BadCase{{"run", "--size", "99999999999999999999x5"}, "šířka"},
+        BadCase{{"run", "--add", "Vornik"}, "DRUH:X,Y[:POČET]"},
+        BadCase{{"run", "--add", "Vornik:1"}, "DRUH:X,Y[:POČET]"},
+        BadCase{{"run", "--add", ":1,2"}, "DRUH:X,Y[:POČET]"},
+        BadCase{{"run", "--add", "Vornik:1,2:0"}, "počet organismů \"0\""},
+        BadCase{{"run", "--add", "Vornik:1,2:x"}, "počet organismů"},
+        BadCase{{"run", "--add", "Vornik:a,2"}, "souřadnice X \"a\""},
+        BadCase{{"run", "--add", "Vornik:1,"}, "souřadnice Y \"\""},
+        BadCase{{"run", "--add", "Vornik:-1,2"}, "souřadnice X \"-1\""},
+        BadCase{{"run", "--size", "10x10", "--add", "Vornik:10,0"}, "leží mimo prostředí"},
+        BadCase{{"run", "--size", "10x10", "--add", "Vornik:0,10"}, "leží mimo prostředí"},
+        BadCase{{"run", "--org-dir", "@org", "--add", "Nikdo:1,1"},
+                "Organismus \"Nikdo\" nebyl nalezen."},
+        BadCase{{"run", "--org-dir", "@org", "--add", "vornik:1,1", "--add", "Vor:1,1"},
+                "Organismus \"Vor\" nebyl nalezen."},
+        BadCase{{"run", "--set", "Bogus=1"}, "neznámá volba simulace \"Bogus\""},
+        BadCase{{"run", "--set", "FoodGamma=1"}, "neznámá volba simulace"},
+        BadCase{{"run", "--set", "FuzzyAttack=2"}, "FuzzyAttack přijímá jen 0 nebo 1"},
+        BadCase{{"run", "--set", "ChemGoAway=-1"}, "ChemGoAway přijímá jen 0 nebo 1"},
+        BadCase{{"run", "--set", "EnergyPerStep=11"}, "EnergyPerStep musí ležet v rozsahu 0..10"},
+        BadCase{{"run", "--set", "EnergyPerStep=-1"}, "EnergyPerStep musí ležet"},
+        BadCase{{"run", "--set", "EnergyPerStep"}, "VOLBA=HODNOTA"},
+        BadCase{{"run", "--set", "EnergyPerStep=x"}, "hodnota volby \"x\""},
+        BadCase{{"run", "--set", "EnergyPerStep=99999999999"}, "hodnota volby"},
+        BadCase{{"run", "--steps", "-1"}, "počet kroků \"-1\""},
+        BadCase{{"run", "--seed", "abc"}, "semínko \"abc\""}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(CliTest, AnUnwritableHistoryFileIsReported) {
+    TTempDir dir;
+    const std::string csv = (dir.Path / "missing" / "history.csv").string();
+    TResult r = RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "4x4", "--history", csv});
+    ASSERT_TRUE(r.Exited) << r.Err;
+    EXPECT_NE(r.Status, 0);
+    EXPECT_NE(r.Err.find("nelze zapsat"), std::string::npos) << r.Err;
+}
+
+// A species file name need not be valid UTF-8 (here "Červ" in code page
+// 1250); the JSON summary must still come out instead of the runner dying.
+TEST(CliTest, JsonSurvivesASpeciesNameThatIsNotUtf8) {
+    TTempDir dir;
+    const std::string name = "\xC8"
+                             "erv";
+    fs::copy_file(ZYM_TEST_PLAIN_SPECIES, dir.Path / (name + ".so"));
+    TResult r = RunCli({"run", "--org-dir", dir.Path.string(), "--size", "4x4", "--add",
+                        name + ":1,1", "--json", "--orgs"});
+    ASSERT_TRUE(r.Exited) << "killed by signal " << r.Status << "\n" << r.Err;
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    auto summary = nlohmann::json::parse(r.Out);
+    EXPECT_EQ(summary["species"].size(), 1u);
+    EXPECT_EQ(summary["orgs"].size(), 1u);
+}
+
+} // namespace
