@@ -56,8 +56,12 @@ int Run(const TRunOptions& o) {
         if (csv) WriteHistoryCsv(csv, env);
         if (!csv || !csv.flush()) throw EZymError("Soubor \"" + o.HistoryFile + "\" nelze zapsat.");
     }
+    // Species names come from file names, which need not be UTF-8: such bytes
+    // are written as U+FFFD rather than aborting the output.
     if (o.Json)
-        std::cout << SummaryJson(env, o.Orgs).dump(2) << "\n";
+        std::cout << SummaryJson(env, o.Orgs)
+                         .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                  << "\n";
     else
         WriteSummaryText(std::cout, env);
     return status;
