@@ -62,8 +62,35 @@ TOptionSetting ParseSetting(const std::string& text) {
 
 } // namespace
 
+void CheckAddsInside(const std::vector<TAddRequest>& adds, int32_t width, int32_t height) {
+    for (const auto& add : adds)
+        if (add.X >= width || add.Y >= height)
+            Bad("buňka " + std::to_string(add.X) + "," + std::to_string(add.Y) +
+                " leží mimo prostředí");
+}
+
+TInfoOptions ParseInfoOptions(const std::vector<std::string>& args) {
+    TInfoOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--org-dir") {
+            if (i + 1 >= args.size()) Bad(a + " bez hodnoty");
+            o.OrgDir = args[++i];
+        } else if (a == "--json") {
+            o.Json = true;
+        } else if (o.File.empty() && !a.starts_with("--")) {
+            o.File = a;
+        } else {
+            Bad("neznámá volba \"" + a + "\"");
+        }
+    }
+    if (o.File.empty()) Bad("chybí jméno souboru");
+    return o;
+}
+
 TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCommand) {
     TRunOptions o;
+    bool sized = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -74,8 +101,13 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
             o.OrgDir = value();
         else if (speciesCommand)
             Bad("neznámá volba \"" + a + "\"");
-        else if (a == "--size")
+        else if (a == "--size") {
             ParseSize(value(), o);
+            sized = true;
+        } else if (a == "--open")
+            o.OpenFile = value();
+        else if (a == "--save")
+            o.SaveFile = value();
         else if (a == "--seed")
             o.Seed = uint64_t(ParseNumber(value(), 0, INT64_MAX, "semínko"));
         else if (a == "--set")
@@ -93,10 +125,9 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
         else
             Bad("neznámá volba \"" + a + "\"");
     }
-    for (const auto& add : o.Adds)
-        if (add.X >= o.Width || add.Y >= o.Height)
-            Bad("buňka " + std::to_string(add.X) + "," + std::to_string(add.Y) +
-                " leží mimo prostředí");
+    if (sized && !o.OpenFile.empty()) Bad("--size nelze spojit s --open (velikost dá soubor)");
+    // With --open the size is the file's; the runner checks the cells then.
+    if (o.OpenFile.empty()) CheckAddsInside(o.Adds, o.Width, o.Height);
     return o;
 }
 

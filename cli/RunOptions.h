@@ -27,13 +27,26 @@ struct TRunOptions {
     std::vector<TAddRequest> Adds;
     int64_t Steps = 0;
     std::string HistoryFile;
+    std::string OpenFile; // start from this environment file instead of a new world
+    std::string SaveFile; // save the world here at the end
     bool Json = false;
     bool Orgs = false;
+};
+
+// zymora-cli info FILE [--org-dir DIR] [--json]
+struct TInfoOptions {
+    std::string File;
+    std::string OrgDir;
+    bool Json = false;
 };
 
 // Parses the arguments after the command word. Bad arguments raise EZymError
 // with a Czech message; nothing here can crash on any input.
 TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCommand);
+TInfoOptions ParseInfoOptions(const std::vector<std::string>& args);
+
+// Raises the bad-argument error when an add names a cell outside width x height.
+void CheckAddsInside(const std::vector<TAddRequest>& adds, int32_t width, int32_t height);
 
 // Sets the simulation options named in `settings`; raises for an unknown name
 // or a value out of range.

@@ -1,6 +1,7 @@
 #include "Summary.h"
 
 #include <Env.h>
+#include <EnvFile.h>
 #include <Org.h>
 
 #include <cstdio>
@@ -68,6 +69,30 @@ void WriteHistoryCsv(std::ostream& out, const TEnv& env) {
         out << slot;
         for (int32_t s = 0; s < env.SpeciesCount; ++s)
             out << ',' << env.GetHistory(slot, s);
+        out << "\n";
+    }
+}
+
+nlohmann::ordered_json FileFactsJson(const std::string& file, const TEnvFileFacts& facts) {
+    nlohmann::ordered_json j;
+    j["file"] = file;
+    j["version"] = facts.Version >> 16;
+    j["compressed"] = facts.Compressed;
+    j["organismsInFile"] = facts.OrgsInFile;
+    j["fileSpecies"] = facts.FileSpecies;
+    j["unknownSpecies"] = facts.UnknownSpecies;
+    return j;
+}
+
+void WriteFileFactsText(std::ostream& out, const std::string& file, const TEnvFileFacts& facts) {
+    out << "Soubor:                 " << file << "\n"
+        << "Verze:                  " << (facts.Version >> 16) << "\n"
+        << "Komprese:               " << (facts.Compressed ? "zlib" : "žádná") << "\n"
+        << "Organismů v souboru:    " << facts.OrgsInFile << "\n";
+    if (facts.Version == 0x00050000u) {
+        out << "Druhy v souboru:        ";
+        for (size_t i = 0; i < facts.FileSpecies.size(); ++i)
+            out << (i ? ", " : "") << facts.FileSpecies[i];
         out << "\n";
     }
 }

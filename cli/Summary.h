@@ -7,9 +7,14 @@
 #include <ostream>
 
 class TEnv;
+struct TEnvFileFacts;
 
 nlohmann::ordered_json SummaryJson(const TEnv& env, bool withOrgs);
 void WriteSummaryText(std::ostream& out, const TEnv& env);
 // One row per history slot from the oldest (1023) to the newest (0), one
 // column per species, with a header row.
 void WriteHistoryCsv(std::ostream& out, const TEnv& env);
+
+// The header facts of an environment file and what reading it found.
+nlohmann::ordered_json FileFactsJson(const std::string& file, const TEnvFileFacts& facts);
+void WriteFileFactsText(std::ostream& out, const std::string& file, const TEnvFileFacts& facts);

@@ -3,6 +3,7 @@
 #include "RunOptions.h"
 #include "Summary.h"
 
+#include <EnvFile.h>
 #include <ZymObjects.h>
 
 #include <clocale>
@@ -17,7 +18,15 @@ const char Usage[] =
     "  zymora-cli species [--org-dir DIR]\n"
     "  zymora-cli run [--org-dir DIR] [--size WxH] [--seed N] [--set VOLBA=HODNOTA]...\n"
     "                 [--add DRUH:X,Y[:POČET]]... [--steps N] [--history SOUBOR.csv]\n"
-    "                 [--json] [--orgs]\n";
+    "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json] [--orgs]\n"
+    "  zymora-cli info SOUBOR.env [--org-dir DIR] [--json]\n";
+
+// The warning the window shows after reading a file with unknown species.
+void ReportUnknownSpecies(const std::string& file, const TEnvFileFacts& facts) {
+    if (facts.UnknownSpecies.empty()) return;
+    std::cerr << UnknownSpeciesTitle << "\n"
+              << UnknownSpeciesText(file, facts.UnknownSpecies) << "\n";
+}
 
 int ListSpecies(const TRunOptions& o) {
     TEnv env(1, 1, {}, o.OrgDir);
@@ -32,6 +41,10 @@ int ListSpecies(const TRunOptions& o) {
 int Run(const TRunOptions& o) {
     ApplyOptionSettings(o.Settings);
     TEnv env(o.Width, o.Height, {}, o.OrgDir);
+    if (!o.OpenFile.empty()) {
+        ReportUnknownSpecies(o.OpenFile, LoadEnvFile(env, o.OpenFile));
+        CheckAddsInside(o.Adds, env.Width, env.Height);
+    }
     if (o.Seed) ZymRandom.Seed(*o.Seed);
     for (const auto& add : o.Adds)
         for (int32_t i = 0; i < add.Count; ++i)
@@ -51,6 +64,8 @@ int Run(const TRunOptions& o) {
         }
     }
 
+    // The world is consistent also after a failed step, so it is saved then too.
+    if (!o.SaveFile.empty()) SaveEnvFile(env, o.SaveFile);
     if (!o.HistoryFile.empty()) {
         std::ofstream csv(o.HistoryFile);
         if (csv) WriteHistoryCsv(csv, env);
@@ -67,25 +82,47 @@ int Run(const TRunOptions& o) {
     return status;
 }
 
+int Info(const TInfoOptions& o) {
+    TEnv env(1, 1, {}, o.OrgDir);
+    TEnvFileFacts facts = LoadEnvFile(env, o.File);
+    ReportUnknownSpecies(o.File, facts);
+    if (o.Json) {
+        nlohmann::ordered_json j = FileFactsJson(o.File, facts);
+        j["world"] = SummaryJson(env, false);
+        std::cout << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                  << "\n";
+    } else {
+        WriteFileFactsText(std::cout, o.File, facts);
+        WriteSummaryText(std::cout, env);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || (args[0] != "species" && args[0] != "run")) {
+    if (args.empty() || (args[0] != "species" && args[0] != "run" && args[0] != "info")) {
         std::cerr << Usage;
         return 2;
     }
-    bool species = args[0] == "species";
+    const std::string command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
     TRunOptions options;
+    TInfoOptions info;
     try {
-        options = ParseRunOptions({args.begin() + 1, args.end()}, species);
+        if (command == "info")
+            info = ParseInfoOptions(rest);
+        else
+            options = ParseRunOptions(rest, command == "species");
     } catch (const EZymError& e) {
         std::cerr << e.what() << "\n" << Usage;
         return 2;
     }
     try {
-        return species ? ListSpecies(options) : Run(options);
+        if (command == "info") return Info(info);
+        return command == "species" ? ListSpecies(options) : Run(options);
     } catch (const EZymError& e) {
         std::cerr << e.what() << "\n";
         return 1;

@@ -1,0 +1,142 @@
+// The runner's file options: run --open / --save and info, as a user runs
+// them, as a separate process.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TResult {
+    int Status = -1; // exit status; -1 when the runner did not exit normally
+    std::string Out, Err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CliFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = fs::temp_directory_path() /
+                 ("zym-cli-file-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+
+    std::string Path(const char* name) const { return (Folder / name).string(); }
+
+    // Runs zymora-cli with the arguments (each quoted for the shell).
+    TResult Cli(const std::vector<std::string>& args) {
+        std::string command = "'" + std::string(ZYM_CLI) + "'";
+        for (const auto& a : args)
+            command += " '" + a + "'";
+        command += " >'" + Path("out") + "' 2>'" + Path("err") + "'";
+        int raw = std::system(command.c_str());
+        TResult r;
+        if (raw != -1 && WIFEXITED(raw)) r.Status = WEXITSTATUS(raw);
+        r.Out = ReadAll(Path("out"));
+        r.Err = ReadAll(Path("err"));
+        return r;
+    }
+
+    fs::path Folder;
+};
+
+TEST_F(CliFiles, SaveOpenAndDescribe) {
+    const std::string org = ZYM_CLI_ORG_DIR;
+    TResult run =
+        Cli({"run", "--org-dir", org, "--size", "40x30", "--seed", "5", "--add", "Vornik:10,10:20",
+             "--steps", "12", "--set", "CompressENVFiles=1", "--save", Path("a.env"), "--json"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    auto world = nlohmann::json::parse(run.Out);
+
+    TResult info = Cli({"info", Path("a.env"), "--org-dir", org, "--json"});
+    ASSERT_EQ(info.Status, 0) << info.Err;
+    auto facts = nlohmann::json::parse(info.Out);
+    EXPECT_EQ(facts["version"], 5);
+    EXPECT_EQ(facts["compressed"], true);
+    EXPECT_EQ(facts["organismsInFile"], world["organisms"]);
+    EXPECT_EQ(facts["fileSpecies"], (nlohmann::json{"Lovec", "Roj", "Vornik"}));
+    EXPECT_EQ(facts["world"]["cycle"], 12);
+    EXPECT_EQ(facts["world"]["totalFood"], world["totalFood"]);
+    EXPECT_EQ(facts["world"]["species"], world["species"]);
+
+    // Going on from the file: the cycle counts on; saved uncompressed.
+    TResult more = Cli({"run", "--org-dir", org, "--open", Path("a.env"), "--steps", "3", "--save",
+                        Path("b.env"), "--json"});
+    ASSERT_EQ(more.Status, 0) << more.Err;
+    EXPECT_EQ(nlohmann::json::parse(more.Out)["cycle"], 15);
+    TResult text = Cli({"info", Path("b.env"), "--org-dir", org});
+    ASSERT_EQ(text.Status, 0) << text.Err;
+    EXPECT_NE(text.Out.find("Verze:                  5\nKomprese:               žádná\n"),
+              std::string::npos)
+        << text.Out;
+    EXPECT_NE(text.Out.find("Prostředí:              40 x 30\nCyklus:                 15\n"),
+              std::string::npos)
+        << text.Out;
+}
+
+TEST_F(CliFiles, UnknownSpeciesAreReportedWithTheWindowsText) {
+    TResult run = Cli({"run", "--org-dir", ZYM_CLI_ORG_DIR, "--size", "8x8", "--add", "Lovec:1,1:3",
+                       "--save", Path("lovci.env")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    TResult info = Cli({"info", Path("lovci.env"), "--org-dir", ZYM_FILE_ORG "/org-ab"});
+    EXPECT_EQ(info.Status, 0);
+    EXPECT_EQ(info.Err, "Neznámé druhy organismů\nPři otevírání souboru \"" + Path("lovci.env") +
+                            "\" byly nalezeny následující neznámé druhy organismů:\r\n\r\n"
+                            "• Lovec\r\n\r\nOrganismy těchto druhů byly z prostředí vymazány.\n");
+    EXPECT_NE(info.Out.find("Organismů v souboru:    3\n"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Out.find("Organismů:              0\n"), std::string::npos) << info.Out;
+}
+
+TEST_F(CliFiles, FileErrorsNameTheFileAndFail) {
+    std::ofstream(Path("verze.env"), std::ios::binary)
+        << "ZYMO0C06" << std::string("\0\0\x07\0", 4);
+    fs::create_directory(Path("slozka.env"));
+    struct TCase {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Err;
+    };
+    const TCase cases[] = {
+        {{"info", Path("nic.env")}, 1, "Soubor \"" + Path("nic.env") + "\" nelze otevřít: "},
+        {{"info", Path("verze.env")},
+         1,
+         "Soubor \"" + Path("verze.env") + "\" má chybnou verzi.\n"},
+        {{"run", "--open", Path("verze.env")},
+         1,
+         "Soubor \"" + Path("verze.env") + "\" má chybnou verzi.\n"},
+        {{"run", "--size", "4x4", "--save", Path("slozka.env")},
+         1,
+         "Soubor \"" + Path("slozka.env") + "\" nelze zapsat: "},
+        {{"run", "--open", Path("verze.env"), "--size", "4x4"},
+         2,
+         "Chybný argument: --size nelze spojit s --open"},
+        {{"info"}, 2, "Chybný argument: chybí jméno souboru"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> args = c.Args;
+        args.insert(args.begin() + 1, {"--org-dir", ZYM_CLI_ORG_DIR});
+        TResult r = Cli(args);
+        EXPECT_EQ(r.Status, c.Status) << args[0] << " " << r.Err;
+        EXPECT_EQ(r.Err.rfind(c.Err, 0), 0u) << r.Err;
+    }
+    EXPECT_TRUE(fs::is_directory(Path("slozka.env")));
+}
+
+} // namespace
