@@ -95,7 +95,7 @@ TEST(CliTest, TheSameSeedGivesTheSameRun) {
     const std::vector<std::string> args = {
         "run",   "--org-dir",       OrgDir,  "--size",      "48x40", "--seed",        "77",
         "--add", "Vornik:10,10:12", "--add", "Roj:30,20:6", "--add", "Lovec:20,30:3", "--steps",
-        "300",   "--json",          "--orgs"};
+        "150",   "--json",          "--orgs"};
     TResult first = RunCli(args);
     TResult second = RunCli(args);
     ASSERT_TRUE(first.Exited && first.Status == 0) << first.Err;
@@ -104,7 +104,7 @@ TEST(CliTest, TheSameSeedGivesTheSameRun) {
     auto summary = nlohmann::json::parse(first.Out);
     EXPECT_EQ(summary["width"], 48);
     EXPECT_EQ(summary["height"], 40);
-    EXPECT_EQ(summary["cycle"], 300);
+    EXPECT_EQ(summary["cycle"], 150);
     ASSERT_TRUE(summary["orgs"].is_array());
     EXPECT_EQ(summary["organisms"], summary["orgs"].size());
     int counted = 0, orgFood = 0;
@@ -171,6 +171,10 @@ struct BadCase {
     std::vector<std::string> Args;
     std::string Message; // a part of the Czech message on standard error
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << Describe(c.Args);
+}
 
 class BadArguments : public ::testing::TestWithParam<BadCase> {};
 

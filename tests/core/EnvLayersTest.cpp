@@ -93,6 +93,10 @@ struct SizeCase {
     int32_t Width, Height;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.Width << "x" << c.Height;
+}
+
 class NewEnvironmentSize : public ScriptedWorld, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(NewEnvironmentSize, TakesTheFirstBytesOfFoodDataAndResetsEverything) {

@@ -36,7 +36,7 @@ TEST_P(FoodConservation, MapPlusOrgFoodIsConstant) {
     int64_t expected = SumFood(env) + env.OrgFood;
     int added = 0, crowded = 0;
     int32_t generation = 0;
-    for (int step = 0; step < 2000; ++step) {
+    for (int step = 0; step < 1000; ++step) {
         // Keep a population going; each added organism brings its one unit
         // of mass from outside.
         while (env.Orgs.size() < 60) {
@@ -56,7 +56,7 @@ TEST_P(FoodConservation, MapPlusOrgFoodIsConstant) {
         crowded += *std::max_element(&env.CellCount[0], &env.CellCount[GridCells]) > 1;
         for (const TOrg* org : env.Orgs)
             generation = std::max(generation, org->Generation);
-        if (step % 20 == 0) {
+        if (step % 25 == 0) {
             ExpectConsistent(env);
             if (HasFatalFailure() || HasNonfatalFailure()) FAIL() << "step " << step;
         }

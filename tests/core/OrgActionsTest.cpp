@@ -25,6 +25,10 @@ struct TransferCase {
     uint8_t CellAfter, MassAfter, VacuoleAfter, EnergyAfter;
 };
 
+void PrintTo(const TransferCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class FoodTransfer : public ScriptedWorld, public ::testing::WithParamInterface<TransferCase> {};
 
 TEST_P(FoodTransfer, MovesWhatSourceAndRoomAllow) {
@@ -113,6 +117,10 @@ struct MoveCase {
     int32_t Distance;
     int32_t Moved, XAfter, YAfter;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class Move : public ScriptedWorld, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -224,6 +232,10 @@ struct EmitCase {
     uint32_t Value;
     int32_t Result, Cost, Written;
 };
+
+void PrintTo(const EmitCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class EmitChem : public ScriptedWorld, public ::testing::WithParamInterface<EmitCase> {};
 

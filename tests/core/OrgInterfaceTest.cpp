@@ -375,6 +375,10 @@ struct FightCase {
     uint8_t WinnerMass, WinnerEnergy; // after paying
 };
 
+void PrintTo(const FightCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class Fight : public ScriptedWorld, public ::testing::WithParamInterface<FightCase> {};
 
 TEST_P(Fight, TheWinnerPaysAndTheLoserDies) {

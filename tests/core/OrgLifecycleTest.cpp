@@ -179,6 +179,10 @@ struct DrainCase {
     bool Survives;
 };
 
+void PrintTo(const DrainCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class Drain : public ScriptedWorld, public ::testing::WithParamInterface<DrainCase> {};
 
 TEST_P(Drain, DrainsThenDiesByTheDeathRule) {

@@ -53,6 +53,10 @@ struct FadeCase {
     int32_t Width, Height, Draws;
 };
 
+void PrintTo(const FadeCase& c, std::ostream* os) {
+    *os << c.Width << "x" << c.Height;
+}
+
 class ChemFade : public ScriptedWorld, public ::testing::WithParamInterface<FadeCase> {};
 
 TEST_P(ChemFade, ClearsRoundSqrtOfTheAreaRandomCells) {
