@@ -18,10 +18,13 @@
 
 namespace {
 
-constexpr int32_t OwnScent = 250;      // chemical value Lovec marks searched cells with
-constexpr uint32_t StarvingEnergy = 8; // below this it grazes a little
-constexpr uint32_t DivideMass = 150;
-constexpr uint32_t DivideEnergy = 60;
+constexpr int32_t OwnScent = 250;       // chemical value Lovec marks searched cells with
+constexpr uint32_t AdultMass = 230;     // below this it grazes to grow; above, it hunts
+constexpr uint32_t StarvingEnergy = 20; // an adult grazes a morsel only below this
+constexpr uint32_t EnergyGoal = 200;    // energy is half its strength in a fight
+constexpr uint32_t FightEnergy = 60;    // it picks fights only this strong
+constexpr uint32_t DivideMass = 255;
+constexpr uint32_t DivideEnergy = 200;
 
 struct Hunter {
     IOrg* o;
@@ -34,7 +37,7 @@ struct Hunter {
     }
     void Digest() const {
         uint32_t energy = Energy();
-        if (energy < 120) v->VacuoleToEnergy(o, 120 - energy);
+        if (energy < EnergyGoal) v->VacuoleToEnergy(o, EnergyGoal - energy);
         v->VacuoleToMass(o, v->GetVacuole(o) & 0xFF);
     }
     void Step(int dx, int dy) const {
@@ -43,9 +46,31 @@ struct Hunter {
         if (dy < 0) v->Move(o, ZYM_UP, 1);
         if (dy > 0) v->Move(o, ZYM_DOWN, 1);
     }
+    // A young hunter is too light to survive a won fight (the winner pays the
+    // smaller mass): it grazes until it is grown, stepping to richer cells.
+    void Graze() const {
+        v->Eat(o, 255);
+        Digest();
+        uint32_t best = v->GetFoodAt(o, 0, 0) & 0xFF;
+        int bx = 0, by = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((v->GetFoodAt(o, dx, dy) & 0xFF) > best) {
+                    best = v->GetFoodAt(o, dx, dy) & 0xFF;
+                    bx = dx;
+                    by = dy;
+                }
+        if (bx == 0 && by == 0) {
+            v->Move(o, uint32_t(v->GetAge(o)) & 3, 2);
+        } else {
+            Step(bx, by);
+        }
+        v->Eat(o, 255);
+        Digest();
+    }
     // Attacks a stranger in the own cell; after a win eats what is left.
     bool Strike() const {
-        if (!IsPrey(v->GetSpeciesAt(o, 0, 0))) return false;
+        if (Energy() < FightEnergy || !IsPrey(v->GetSpeciesAt(o, 0, 0))) return false;
         if (!(v->Attack(o) & 0xFF)) return false; // a lost fight does not return
         v->Eat(o, 255);
         Digest();
@@ -86,10 +111,11 @@ extern "C" ZYM_EXPORT void OrgRun(IOrg* o) {
     if (h.v->GetMemorySize(o) < 2) h.v->SetMemorySize(o, 2);
     h.v->SetMemory(o, 1, h.v->GetMemory(o, 1) + 1);
 
-    if (h.Energy() < StarvingEnergy) {
-        h.v->Eat(o, 12);
-        h.Digest();
+    if (h.Mass() < AdultMass) {
+        h.Graze();
+        return;
     }
+    if (h.Energy() < StarvingEnergy) h.v->Eat(o, 10);
     h.Digest();
 
     if (!h.Strike()) {
@@ -100,11 +126,11 @@ extern "C" ZYM_EXPORT void OrgRun(IOrg* o) {
         } else {
             int32_t heading = h.v->GetMemory(o, 0) & 3;
             // Turn every so often, and whenever the edge stops the stride.
-            if ((h.v->GetAge(o) & 15) == 0 || h.v->Move(o, uint32_t(heading), 3) == 0) {
+            if ((h.v->GetAge(o) & 15) == 0 || h.v->Move(o, uint32_t(heading), 1) == 0) {
                 heading = (heading + 1 + (h.v->GetAge(o) >> 4 & 1) * 2) & 3;
                 h.v->SetMemory(o, 0, heading);
             }
-            if (h.Energy() > 40) h.v->EmitChem(o, 0, OwnScent);
+            if (h.Energy() > 150) h.v->EmitChem(o, 0, OwnScent);
         }
     }
 
