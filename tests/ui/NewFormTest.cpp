@@ -1,0 +1,68 @@
+// The size dialog "Nový" and the New command's use of it.
+#include "UiFixture.h"
+
+#include "Env.h"
+#include "UpDown.h"
+#include "ViewWidgets.h"
+#include "ZymNewForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+TEST(UpDown, TypedTextCountsOnlyAsADecimalInteger) {
+    QLineEdit edit;
+    TUpDown upDown(1, 256, 256);
+    upDown.Associate(&edit);
+    EXPECT_EQ(edit.text(), QStringLiteral("256"));
+    const struct {
+        const char* Text;
+        int Position;
+    } cases[] = {{"100", 100}, {"abc", 100}, {"", 100}, {"12x", 100}, {"300", 256},
+                 {"0", 1},     {" 42 ", 42}, {"-5", 1}, {"$10", 1},   {"99999999999", 256},
+                 {"7", 7}};
+    for (const auto& c : cases) {
+        edit.setText(QString::fromLatin1(c.Text));
+        EXPECT_EQ(upDown.Position(), c.Position) << c.Text;
+    }
+    // The arrow keys move the position by one and write it back.
+    QTest::keyClick(&edit, Qt::Key_Up);
+    EXPECT_EQ(upDown.Position(), 8);
+    EXPECT_EQ(edit.text(), QStringLiteral("8"));
+    upDown.SetPosition(1);
+    QTest::keyClick(&edit, Qt::Key_Down);
+    EXPECT_EQ(upDown.Position(), 1); // no wrap-around
+}
+
+TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
+    Start();
+    EXPECT_EQ(NewForm->windowTitle(), QString::fromUtf8("Nový"));
+    EXPECT_EQ(NewForm->WidthUpDown->Position(), 256);
+    EXPECT_EQ(NewForm->HeightUpDown->Position(), 256);
+
+    NewForm->WidthEdit->setText(QStringLiteral("40"));
+    NewForm->HeightEdit->setText(QStringLiteral("30"));
+    Form->NewSizeAnswers = {false};
+    Env().AddUserOrg("Vornik", 1, 1);
+    Form->FileNew();
+    EXPECT_EQ(Env().Width, 256);
+    EXPECT_EQ(Env().Orgs.size(), 1u);
+
+    // Text that is no number leaves the last valid value.
+    NewForm->HeightEdit->setText(QStringLiteral("x"));
+    Form->NewSizeAnswers = {true};
+    Form->FileNew();
+    EXPECT_EQ(Env().Width, 40);
+    EXPECT_EQ(Env().Height, 30);
+    EXPECT_TRUE(Env().Orgs.empty());
+    EXPECT_EQ(Form->PaintBox1->size(), QSize(40 * Form->Scale, 30 * Form->Scale));
+}
+
+TEST_F(MainFormTest, NewDialogFocusesTheWidth) {
+    Start();
+    NewForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(NewForm));
+    EXPECT_TRUE(NewForm->OKBtn->isDefault());
+    EXPECT_EQ(QApplication::focusWidget(), NewForm->WidthEdit);
+    NewForm->reject();
+}

@@ -1,0 +1,141 @@
+// Running and stepping on the timer, the speed controls and a failing step.
+#include "UiFixture.h"
+
+#include "Env.h"
+#include "StatusBar.h"
+#include "ViewWidgets.h"
+
+#include <QAction>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+TEST_F(MainFormTest, SpeedTrackMapsToTheInterval) {
+    Start();
+    const struct {
+        int Position, Interval;
+        bool Quicken, Slow;
+    } cases[] = {{1000, 1, false, true}, {1, 1000, true, false}, {501, 500, true, true}};
+    for (const auto& c : cases) {
+        Form->SpeedTrack->setValue(c.Position);
+        EXPECT_EQ(Form->Timer->interval(), c.Interval);
+        EXPECT_EQ(Form->QuickenItem->isEnabled(), c.Quicken) << c.Position;
+        EXPECT_EQ(Form->SlowItem->isEnabled(), c.Slow) << c.Position;
+    }
+}
+
+TEST_F(MainFormTest, QuickenAndSlowSequences) {
+    Start();
+    Form->SpeedTrack->setValue(1); // 1000 ms
+    std::vector<int> seen;
+    for (int i = 0; i < 10; ++i) {
+        Form->SimulationQuicken();
+        seen.push_back(Form->Timer->interval());
+        EXPECT_EQ(Form->SpeedTrack->value(), 1001 - Form->Timer->interval());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{900, 800, 700, 600, 500, 400, 300, 200, 100, 1}));
+    EXPECT_FALSE(Form->QuickenItem->isEnabled());
+    Form->SimulationQuicken();
+    EXPECT_EQ(Form->Timer->interval(), 1);
+    Form->SimulationSlow();
+    EXPECT_EQ(Form->Timer->interval(), 101);
+
+    Form->SpeedTrack->setValue(1001 - 950);
+    Form->SimulationSlow();
+    EXPECT_EQ(Form->Timer->interval(), 1000);
+    Form->SpeedTrack->setValue(1001 - 50);
+    Form->SimulationQuicken();
+    EXPECT_EQ(Form->Timer->interval(), 1);
+}
+
+TEST_F(MainFormTest, F8StepsAndF9RunsAndStops) {
+    Start();
+    Env().AddUserOrg("Vornik", 10, 10);
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+
+    QTest::keyClick(Form.get(), Qt::Key_F8);
+    EXPECT_EQ(Env().Cycle, 1);
+    EXPECT_EQ(Form->StatusBar->Panel(0).Text, QStringLiteral("Cyklus: 1"));
+    EXPECT_EQ(Form->StatusBar->Panel(1).Text,
+              QString::fromUtf8("Organismů: ") + QString::number(qsizetype(Env().Orgs.size())));
+    EXPECT_FALSE(Form->Timer->isActive());
+
+    QTest::keyClick(Form.get(), Qt::Key_F9);
+    EXPECT_TRUE(Form->Timer->isActive());
+    EXPECT_TRUE(Form->RunItem->isChecked());
+    EXPECT_TRUE(Form->RunBtn->isChecked());
+    EXPECT_EQ(Form->RunItem->text(), QString::fromUtf8("&Zastavit"));
+    EXPECT_EQ(Form->RunItem->statusTip(), QString::fromUtf8("Zastaví simulaci."));
+    EXPECT_FALSE(Form->StepItem->isEnabled());
+    EXPECT_FALSE(Form->StepBtn->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Env().Cycle >= 5; }, 5000));
+
+    QTest::keyClick(Form.get(), Qt::Key_F9);
+    EXPECT_FALSE(Form->Timer->isActive());
+    EXPECT_FALSE(Form->RunItem->isChecked());
+    EXPECT_EQ(Form->RunItem->text(), QString::fromUtf8("&Spustit"));
+    EXPECT_EQ(Form->RunBtn->toolTip(), QStringLiteral("Spustit"));
+    EXPECT_TRUE(Form->StepItem->isEnabled());
+    const int32_t stoppedAt = Env().Cycle;
+    QTest::qWait(30);
+    EXPECT_EQ(Env().Cycle, stoppedAt);
+    QTest::keyClick(Form.get(), Qt::Key_F8);
+    EXPECT_EQ(Env().Cycle, stoppedAt + 1);
+}
+
+TEST_F(MainFormTest, RunDuringATickDecidesHowTheTickEnds) {
+    Start();
+    // A Run command handled while a running tick processes messages stops
+    // the simulation at the end of that tick.
+    Form->Hooks.RefreshInfo = [&] {
+        if (Env().Cycle == 3) QTimer::singleShot(0, Form.get(), &TMainForm::SimulationRun);
+    };
+    Form->SimulationRun();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->Running(); }, 5000));
+    QTest::qWait(30);
+    EXPECT_EQ(Env().Cycle, 3);
+    EXPECT_FALSE(Form->Timer->isActive());
+    EXPECT_FALSE(Form->RunItem->isChecked());
+    EXPECT_TRUE(Form->StepItem->isEnabled());
+
+    // One arriving during a single step starts the simulation when the step ends.
+    Form->Hooks.RefreshInfo = [&] {
+        if (Env().Cycle == 4) QTimer::singleShot(0, Form.get(), &TMainForm::SimulationRun);
+    };
+    Form->SimulationStep();
+    EXPECT_TRUE(Form->Timer->isActive());
+    EXPECT_TRUE(Form->RunItem->isChecked());
+    EXPECT_FALSE(Form->StepItem->isEnabled());
+    Form->Hooks.RefreshInfo = nullptr;
+    Form->SimulationRun();
+    EXPECT_FALSE(Form->Running());
+}
+
+TEST_F(MainFormTest, FailingStepStopsAndShowsTheError) {
+    Species = std::make_unique<TSpeciesFolder>(std::initializer_list<const char*>{"Vornik"});
+    Species->Add(ZYM_TEST_FAULT_ORG_DIR, "Porucha");
+    StartIn(Species->Path());
+    Env().AddUserOrg("Vornik", 3, 3);
+    Env().AddUserOrg("Porucha", 5, 5);
+
+    Form->SimulationRun();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Errors.isEmpty(); }, 5000));
+    EXPECT_TRUE(Form->Errors.first().contains(QStringLiteral("Porucha")))
+        << Form->Errors.first().toStdString();
+    EXPECT_FALSE(Form->Timer->isActive());
+    EXPECT_FALSE(Form->Running());
+    EXPECT_FALSE(Form->RunItem->isChecked());
+    EXPECT_FALSE(Form->RunBtn->isChecked());
+    EXPECT_EQ(Form->RunItem->text(), QString::fromUtf8("&Spustit"));
+    EXPECT_TRUE(Form->StepItem->isEnabled());
+    QTest::qWait(30);
+    EXPECT_EQ(Form->Errors.size(), 1);
+
+    // The world stays open: a single step fails the same way, once.
+    Form->SimulationStep();
+    EXPECT_EQ(Form->Errors.size(), 2);
+    EXPECT_FALSE(Form->Running());
+    EXPECT_EQ(Form->StatusBar->Panel(1).Text,
+              QString::fromUtf8("Organismů: ") + QString::number(qsizetype(Env().Orgs.size())));
+}

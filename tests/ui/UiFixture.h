@@ -1,0 +1,75 @@
+// The main window under test: it answers its own questions from queues the
+// test fills and records every message it would show.
+#pragma once
+
+#include "AppMainForm.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <string>
+
+// Test failures print Qt's strings as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+class TTestMainForm : public TMainForm {
+public:
+    using TMainForm::TAnswer;
+    using TMainForm::TMainForm;
+
+    std::deque<TAnswer> SaveAnswers; // answers to "Uložit změny..."; Cancel when empty
+    std::deque<bool> NewSizeAnswers; // OK (true) or Storno for the size dialog
+    std::deque<QString> OpenNames;   // chosen in the open dialog; cancelled when empty
+    std::deque<QString> SaveNames;   // chosen in the save dialog; cancelled when empty
+    QStringList SaveQuestions;       // the names the question was asked about
+    QStringList OpenDialogNames;     // the name field shown by the open dialog
+    QStringList SaveDialogNames;     // the name field shown by the save dialog
+    QStringList Errors;
+    QStringList UnknownSpeciesTexts;
+
+protected:
+    TAnswer AskSaveChanges(const QString& name) override;
+    bool AskNewSize() override;
+    bool AskOpenName(QString& fileName) override;
+    bool AskSaveName(QString& fileName) override;
+    void ShowError(const QString& text) override;
+    void ShowUnknownSpecies(const QString& text) override;
+};
+
+// A species folder for one test holding copies of the named plug-ins.
+class TSpeciesFolder {
+public:
+    explicit TSpeciesFolder(std::initializer_list<const char*> species);
+    // Adds a copy of `fileName` from `fromDir`.
+    void Add(const char* fromDir, const char* fileName);
+    std::string Path() const { return Dir.path().toStdString(); }
+
+private:
+    QTemporaryDir Dir;
+};
+
+class MainFormTest : public ::testing::Test {
+protected:
+    // Makes the windows with the given species and shows the main window,
+    // which runs its first showing.
+    void Start(std::initializer_list<const char*> species = {"Vornik"},
+               const QStringList& arguments = {});
+    // Makes the windows on an existing species folder.
+    void StartIn(const std::string& orgDir, const QStringList& arguments = {});
+    void TearDown() override;
+
+    TEnv& Env() { return Form->Env(); }
+    // The view as the user sees it now.
+    QImage ViewPicture();
+
+    std::unique_ptr<TSpeciesFolder> Species;
+    std::unique_ptr<TTestMainForm> Form;
+};

@@ -1,0 +1,212 @@
+// The main window's making, first showing, closing and destruction, and the
+// application-wide event handling (hints, drops, errors).
+#include "AppMainForm.h"
+
+#include "Env.h"
+#include "StatusBar.h"
+#include "ViewWidgets.h"
+#include "ZymError.h"
+#include "ZymMapForm.h"
+#include "ZymNewForm.h"
+#include "ZymSplashScreen.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSlider>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QUrl>
+
+TMainForm* MainForm = nullptr;
+
+TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
+    : QMainWindow(nullptr), Splash(splash), Options(std::move(options)) {
+    MainForm = this;
+    setObjectName("MainForm");
+    setWindowTitle(QString::fromUtf8("(beze jména)"));
+    setFont(QFont("Tahoma", 8));
+    setWindowIcon(QIcon(":/zymora-64.png"));
+    setDockNestingEnabled(true);
+
+    ScrollBox = new TScrollBox(this, this);
+    ScrollBox->setObjectName("ScrollBox");
+    PaintBox1 = new TViewBox(this, ScrollBox);
+    PaintBox1->setObjectName("PaintBox1");
+    ScrollBox->setWidget(PaintBox1);
+    setCentralWidget(ScrollBox);
+    // The map's paint box waits here, hidden, until the first showing moves
+    // it into the map window.
+    PaintBox2 = new TMapBox(this, ScrollBox);
+    PaintBox2->setObjectName("PaintBox2");
+    PaintBox2->hide();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName("Timer");
+    Timer->setTimerType(Qt::PreciseTimer);
+    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+    HoverTimer = new QTimer(this);
+    HoverTimer->setObjectName("HoverTimer");
+    HoverTimer->setInterval(100);
+
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+    CreateDialogs();
+
+    // FormCreate.
+    MouseCell = QPoint(512, 512);
+    Scale = 8;
+    TLoadSpeciesEvent onLoad;
+    if (Splash)
+        onLoad = [splash = Splash](TEnv* env, const std::string& name) {
+            splash->ShowProgress(env, name);
+        };
+    World = std::make_unique<TEnv>(256, 256, onLoad, Options.OrgDir);
+    Env().OnProgress = [this](TEnv* sender, int32_t position, int32_t total) {
+        EnvProgress(sender, position, total);
+    };
+    MapImage = QImage(Env().Width, Env().Height, QImage::Format_RGB32);
+    Background = QImage(":/bgbitmap.png").convertToFormat(QImage::Format_RGB32);
+    if (Background.size() != QSize(256, 256)) {
+        // The picture is ours and always 256 x 256; a broken resource still
+        // leaves a picture of the size every cell needs.
+        Background = QImage(256, 256, QImage::Format_RGB32);
+        Background.fill(Qt::black);
+    }
+    setAcceptDrops(true);
+}
+
+TMainForm::~TMainForm() {
+    // FormDestroy: no tick may start while the world goes away.
+    Timer->stop();
+    HoverTimer->stop();
+    SelectedOrg = nullptr;
+    World.reset();
+    // The map window and the size dialog are this window's children and go with it.
+    if (MapForm && MapForm->parent() == this) MapForm = nullptr;
+    if (NewForm && NewForm->parent() == this) NewForm = nullptr;
+    if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FirstShowDone) return;
+    FirstShowDone = true;
+    FormShow();
+}
+
+void TMainForm::FormShow() {
+    LoadSettings();
+    SyncViewToggles();
+    UpdateRunControls();
+    SpeedTrack->setValue(1001 - Timer->interval());
+    UpdateSpeedItems();
+    UpdateZoomControls();
+    MapForm->AdoptMap(PaintBox2);
+    connect(MapForm, &TMapForm::Closed, this, &TMainForm::MapFormClose, Qt::UniqueConnection);
+    connect(MapForm, &TMapForm::ColorRadioClicked, this, &TMainForm::DrawMap, Qt::UniqueConnection);
+
+    if (!Options.Arguments.isEmpty()) {
+        OpenDroppedFile(Options.Arguments.first());
+    } else {
+        SuppressNewDialog = true;
+        FileNew();
+        SuppressNewDialog = false;
+    }
+    LayoutView();
+    if (Splash) {
+        Splash->close();
+        Splash->deleteLater();
+        Splash = nullptr;
+    }
+    // The first idle moment gives the window the focus.
+    QTimer::singleShot(0, this, [this] {
+        if (FocusDone) return;
+        activateWindow();
+        PaintBox1->setFocus();
+        FocusDone = true;
+    });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!QuerySave(CurrentFileName())) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    ShuttingDown = true;
+    event->accept();
+}
+
+void TMainForm::FormClose() {
+    SaveSettings();
+}
+
+void TMainForm::FileQuit() {
+    close();
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        ApplicationEventsHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::ApplicationEventsHint(const QString& statusTip) {
+    StatusBar->SetPanelText(5, statusTip);
+}
+
+void TMainForm::wheelEvent(QWheelEvent* event) {
+    ScrollBoxMouseWheel(event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    // Only the first file counts; the others are ignored.
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    QString fileName = urls.first().toLocalFile();
+    // Let the drop finish before a question or an error box comes up.
+    QTimer::singleShot(0, this, [this, fileName] {
+        if (QuerySave(CurrentTitle())) OpenDroppedFile(fileName);
+    });
+}
+
+bool TMainForm::Guarded(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void TMainForm::ShowError(const QString& text) {
+    QMessageBox::critical(this, QStringLiteral("Zymora"), text);
+}
+
+void TMainForm::ShowUnknownSpecies(const QString& text) {
+    QMessageBox::information(this, QStringLiteral("Zymora"), text);
+}
+
+TMainForm::TAnswer TMainForm::AskSaveChanges(const QString& name) {
+    auto answer = QMessageBox::question(this, QStringLiteral("Zymora"),
+                                        QString::fromUtf8("Uložit změny v souboru \"") + name +
+                                            QStringLiteral("\"?"),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) return TAnswer::Yes;
+    if (answer == QMessageBox::No) return TAnswer::No;
+    return TAnswer::Cancel;
+}

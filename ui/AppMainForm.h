@@ -1,0 +1,276 @@
+// TMainForm: the program's main window. It owns the document and with it the
+// environment; it shows the environment in a zoomable view and in the map
+// window, runs the simulation on its timer, and holds the File, View,
+// Simulation, Tools and Help menus with their tool bars and the status bar.
+//
+// The work is split over several files by subject: AppMainForm.cpp (making,
+// first showing, closing), MainFormCommands.cpp (menus, tool bars, status
+// bar), MainFormView.cpp (view, map, zoom, scrolling), MainFormRun.cpp
+// (timer tick, run controls, status texts), MainFormFile.cpp (file commands),
+// MainFormToggles.cpp (View toggles) and MainFormSettings.cpp (the settings).
+#pragma once
+
+#include "ViewComposer.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPoint>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QActionGroup;
+class QFileDialog;
+class QMenu;
+class QSlider;
+class QTimer;
+class QToolBar;
+class TEnv;
+class TMapBox;
+class TOrg;
+class TScrollBox;
+class TSplashScreen;
+class TStatusBar;
+class TViewBox;
+
+// How the program was started: the species folder (empty: `org` beside the
+// program) and the command-line arguments after the program's name.
+struct TStartOptions {
+    std::string OrgDir;
+    QStringList Arguments;
+};
+
+// The operations of the tool windows that come later (tools, graph,
+// information). Each window sets its hooks when it is made; an unset hook is
+// skipped.
+struct TWindowHooks {
+    std::function<void()> RefreshGraph;        // plot the population history
+    std::function<void()> UpdateOrgProperties; // show SelectedOrg's values
+    std::function<void()> RefreshInfo;         // food totals and tick timings
+    std::function<void()> ShowInfo;            // show (or focus) the information window
+    // The brush outline's shape for a tool: false for tools without one.
+    std::function<bool(uint8_t tool, int32_t& half, bool& round)> OutlineShape;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Makes the window (FormCreate): the document with its environment,
+    // which loads the species and reports each to the splash window.
+    TMainForm(TSplashScreen* splash, TStartOptions options = {});
+    ~TMainForm() override;
+
+    TEnv& Env() const { return *World; }
+
+    // --- Run control and status bar ---
+    void TimerTimer();
+    void SimulationRun();
+    void SimulationStep();
+    void SimulationQuicken();
+    void SimulationSlow();
+    void SpeedTrackChange(int position);
+    void UpdateSpeedItems();
+    void UpdateRunControls();
+    void UpdateStatusCounts();
+    void RefreshAll();
+    void EnvProgress(TEnv* sender, int32_t position, int32_t total);
+    void StatusBarDblClick();
+    // The simulation runs, or a running tick is processing messages.
+    bool Running() const;
+
+    // --- View and map ---
+    void DrawView();
+    void DrawMap();
+    void LayoutView();
+    void ResizeViewBuffer();
+    void SetScale(int32_t scale);
+    void UpdateZoomControls();
+    void ScrollToMapPoint(int32_t x, int32_t y);
+    void ScrollBy(int32_t dx, int32_t dy);
+    void ViewMainWndZoom() { SetScale(Scale * 2); }
+    void ViewMainWndUnZoom() { SetScale(Scale / 2); }
+    // The visible part of the view in view pixels (hp, vp and the client
+    // area, limited to the picture).
+    QRect VisibleRect() const;
+    // The status text of the zoom: "Zvětšení: 6,25%" with the user's decimal separator.
+    static QString ZoomText(int32_t scale);
+    // The cell readout "[x, y] P = food, C = chemicals" for a cell inside the environment.
+    QString CellReadout(int32_t x, int32_t y) const;
+
+    // The brush outline on the view (drawn over the picture by inverting).
+    void ShowBrushOutline(QPoint cell);
+    void HideBrushOutline(QPoint cell);
+
+    // --- File commands ---
+    void FileNew();
+    void FileOpen();
+    void FileSave();
+    void FileSaveAs();
+    void FileQuit();
+    // Opens a file dropped on the window or named on the command line.
+    void OpenDroppedFile(const QString& fileName);
+    void UpdateCaption();
+
+    // --- View toggles ---
+    void ViewStandardBar();
+    void ViewSimulationBar();
+    void ViewMainWndFood();
+    void ViewMainWndChem();
+    void ViewOrgs();
+    void ViewMap();
+    void ViewStatusBar();
+    void MapFormClose();
+    // Sets every check mark and button of the View toggles from what they control.
+    void SyncViewToggles();
+
+    // --- Handlers of the view widgets ---
+    void PaintBox1Paint(QPaintEvent* event);
+    void PaintBox1MouseDown(QMouseEvent* event);
+    void PaintBox1MouseMove(QMouseEvent* event);
+    void PaintBox1MouseUp(QMouseEvent* event);
+    void PaintBox1Click();
+    void DummyEditKeyDown(QKeyEvent* event);
+    void PaintBox2Paint(QPaintEvent* event);
+    void PaintBox2MouseDown(QMouseEvent* event);
+    void PaintBox2MouseMove(QMouseEvent* event);
+    void PaintBox2MouseUp(QMouseEvent* event);
+    void ScrollBoxMouseWheel(QWheelEvent* event);
+    void ScrollBoxResize();
+    void ScrollBoxScrolled();
+    void MouseEnteredView();
+    void MouseLeftView();
+
+    // --- Controls ---
+    QMenu* FileMenu;
+    QMenu* ViewMenu;
+    QMenu* ToolbarsMenu;
+    QMenu* ZoomMenu;
+    QMenu* SimulationMenu;
+    QMenu* ToolsMenu;
+    QMenu* HelpMenu;
+    QAction *NewItem, *OpenItem, *SaveItem, *SaveAsItem, *QuitItem;
+    QAction *StandardBarItem, *SimulationBarItem;
+    QAction* ZoomItems[7];
+    QActionGroup* ZoomGroup;
+    QAction *FoodItem, *ChemItem, *OrgsItem;
+    QAction *ToolsItem2, *MapItem, *GraphItem, *DebugItem;
+    QAction* StatusBarItem;
+    QAction *RunItem, *StepItem, *QuickenItem, *SlowItem;
+    QAction* OptionsItem;
+    QAction *HelpContentsItem, *AboutItem;
+    QToolBar* StandardBar;
+    QToolBar* SimulationBar;
+    QAction *NewBtn, *OpenBtn, *SaveBtn, *ZoomBtn, *UnZoomBtn;
+    QAction *FoodBtn, *ChemBtn, *OrgsBtn;
+    QAction *ToolsBtn, *MapBtn, *GraphBtn, *DebugBtn;
+    QAction *RunBtn, *StepBtn;
+    QSlider* SpeedTrack;
+    TScrollBox* ScrollBox;
+    TViewBox* PaintBox1;
+    TMapBox* PaintBox2;
+    TStatusBar* StatusBar;
+    QFileDialog* OpenDlg;
+    QFileDialog* SaveDlg;
+    QTimer* Timer;
+    QTimer* HoverTimer;
+
+    // --- State ---
+    bool MapDragging = false;
+    bool Stroking = false;
+    QImage ViewBuffer; // the visible part of the view when DoubleBuffer is on
+    QImage MapImage;   // the map, one pixel a cell, before stretching
+    QImage Background; // 256 x 256, shown where the food layer is hidden
+    int32_t Scale = 8;
+    int32_t Layers = 0;
+    bool DoubleBuffer = false;
+    bool Dragging = false;
+    QPoint LastPoint{0, 0};
+    int SavedCursor = 0;
+    bool SuppressNewDialog = false;
+    bool FocusDone = false;
+    bool WasRunning = false;
+    int32_t ProgressPosition = 0;
+    int32_t ProgressTotal = 0;
+    bool MouseInView = false; // the mouse is over the scrolling area
+    int32_t OutlineHalfSize = 0;
+    bool OutlineRound = false;
+    QString AddOrgSpecies;
+    TOrg* SelectedOrg = nullptr;
+    std::unique_ptr<TEnv> World;
+    uint8_t Tool = 0;
+    uint32_t TotalTime = 0;
+    uint32_t StepTime = 0;
+    uint32_t DrawTime = 0;
+    uint32_t OtherTime = 0;
+    bool BrushOutlineShown = false;
+    uint8_t OutlineTool = 0;
+    QPoint MouseCell{512, 512};
+
+    TWindowHooks Hooks;
+    // A tick is in progress (from its start to its end, including the
+    // message processing of its step 8).
+    bool InTick = false;
+
+protected:
+    // Questions and messages go through these so that a test can answer them.
+    enum class TAnswer { Yes, No, Cancel };
+    virtual TAnswer AskSaveChanges(const QString& name);
+    virtual bool AskNewSize();
+    virtual bool AskOpenName(QString& fileName);
+    virtual bool AskSaveName(QString& fileName);
+    virtual void ShowError(const QString& text);
+    virtual void ShowUnknownSpecies(const QString& text);
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusBar();
+    void CreateDialogs();
+    void FormShow();
+    void FormClose();
+    void LoadSettings();
+    void SaveSettings();
+    void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
+    void ApplicationEventsHint(const QString& statusTip);
+    // Runs `work`; an error it raises is shown in the error box. Returns
+    // whether it succeeded.
+    bool Guarded(const std::function<void()>& work);
+    // The unsaved-changes question before New, Open, a dropped file and
+    // closing; false when the command is to stop.
+    bool QuerySave(const QString& name);
+    QString CurrentFileName() const;
+    QString CurrentTitle() const;
+    void ComposeMapPicture();
+    void UpdateMapFrame();
+    void SetLayerBit(int32_t bit, bool on);
+    QPoint CursorInView() const;
+    void InvalidateViewBuffer() { ViewBufferValid = false; }
+
+    TSplashScreen* Splash;
+    TStartOptions Options;
+    bool FirstShowDone = false;
+    bool ShuttingDown = false;
+    TViewComposer Composer;
+    bool ViewBufferValid = false;
+    QPoint ViewBufferOrigin; // view pixel of ViewBuffer's pixel (0, 0)
+    QImage ScratchBuffer;    // per-paint composition when DoubleBuffer is off
+    QImage MapPicture;       // the stretched map with its frame inverted on it
+    bool MapFrameShown = false;
+    TRectEdges MapFrameRect; // the frame as inverted on MapPicture
+    QString OpenInitialDir;
+    QString SaveInitialDir;
+};
+
+// The main window, made at start-up.
+extern TMainForm* MainForm;

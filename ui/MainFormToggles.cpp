@@ -1,0 +1,75 @@
+// The View menu's toggles and their tool bar buttons: the tool bars, the
+// status bar, the three layers of the view and the map window.
+#include "AppMainForm.h"
+
+#include "StatusBar.h"
+#include "ZymMapForm.h"
+
+#include <QAction>
+#include <QToolBar>
+
+void TMainForm::ViewStandardBar() {
+    StandardBar->setVisible(StandardBar->isHidden());
+    StandardBarItem->setChecked(!StandardBar->isHidden());
+}
+
+void TMainForm::ViewSimulationBar() {
+    SimulationBar->setVisible(SimulationBar->isHidden());
+    SimulationBarItem->setChecked(!SimulationBar->isHidden());
+}
+
+void TMainForm::ViewStatusBar() {
+    StatusBar->setVisible(StatusBar->isHidden());
+    StatusBarItem->setChecked(!StatusBar->isHidden());
+}
+
+void TMainForm::SetLayerBit(int32_t bit, bool on) {
+    Layers = on ? (Layers | bit) : (Layers & ~bit);
+}
+
+void TMainForm::ViewMainWndFood() {
+    SetLayerBit(LayerFood, !(Layers & LayerFood));
+    FoodItem->setChecked(Layers & LayerFood);
+    FoodBtn->setChecked(Layers & LayerFood);
+    RefreshAll();
+}
+
+void TMainForm::ViewMainWndChem() {
+    SetLayerBit(LayerChem, !(Layers & LayerChem));
+    ChemItem->setChecked(Layers & LayerChem);
+    ChemBtn->setChecked(Layers & LayerChem);
+    RefreshAll();
+}
+
+void TMainForm::ViewOrgs() {
+    SetLayerBit(LayerOrgs, !(Layers & LayerOrgs));
+    OrgsItem->setChecked(Layers & LayerOrgs);
+    OrgsBtn->setChecked(Layers & LayerOrgs);
+    RefreshAll();
+}
+
+void TMainForm::ViewMap() {
+    MapForm->setVisible(MapForm->isHidden());
+    MapItem->setChecked(!MapForm->isHidden());
+    MapBtn->setChecked(!MapForm->isHidden());
+}
+
+void TMainForm::MapFormClose() {
+    MapItem->setChecked(false);
+    MapBtn->setChecked(false);
+}
+
+void TMainForm::SyncViewToggles() {
+    StandardBarItem->setChecked(!StandardBar->isHidden());
+    SimulationBarItem->setChecked(!SimulationBar->isHidden());
+    const bool map = !MapForm->isHidden();
+    MapItem->setChecked(map);
+    MapBtn->setChecked(map);
+    FoodItem->setChecked(Layers & LayerFood);
+    FoodBtn->setChecked(Layers & LayerFood);
+    ChemItem->setChecked(Layers & LayerChem);
+    ChemBtn->setChecked(Layers & LayerChem);
+    OrgsItem->setChecked(Layers & LayerOrgs);
+    OrgsBtn->setChecked(Layers & LayerOrgs);
+    StatusBarItem->setChecked(!StatusBar->isHidden());
+}

@@ -1,0 +1,44 @@
+// TMapForm: the tool window "Mapa" that holds the map of the whole
+// environment (the main window's PaintBox2) under a strip with the choice of
+// organism colours.
+#pragma once
+
+#include <QDockWidget>
+
+class QFrame;
+class QRadioButton;
+
+class TMapForm : public QDockWidget {
+    Q_OBJECT
+public:
+    static constexpr int TopPanelHeight = 20;
+    static constexpr int ClientWidth = 260;
+
+    explicit TMapForm(QWidget* parent = nullptr);
+
+    // Places the map paint box into MapPanel at 0,0.
+    void AdoptMap(QWidget* paintBox);
+    // Sets the height of the window's client area (below its caption).
+    void SetClientHeight(int height);
+    int ClientHeight() const;
+
+    QFrame* TopPanel;
+    QRadioButton* OwnColorRadio;
+    QRadioButton* SpeciesColorRadio;
+    QFrame* MapPanel;
+
+signals:
+    // Either colour choice was clicked (ColorRadioClick).
+    void ColorRadioClicked();
+    // The user closed the window with its close box; it is only hidden.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* Client;
+};
+
+// The map window, made at start-up.
+extern TMapForm* MapForm;

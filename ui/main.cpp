@@ -1,0 +1,32 @@
+// Zymora: the desktop program.
+#include "Startup.h"
+#include "ZymSplashScreen.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <memory>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+
+    // The splash is on screen before the slow work of loading the species.
+    auto* splash = new TSplashScreen;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    TStartOptions options;
+    options.Arguments = QApplication::arguments().mid(1);
+    std::unique_ptr<TMainForm> mainForm;
+    try {
+        mainForm.reset(CreateForms(splash, std::move(options)));
+    } catch (const std::exception& e) {
+        delete splash;
+        QMessageBox::critical(nullptr, QStringLiteral("Zymora"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+    mainForm->show();
+    return QApplication::exec();
+}
