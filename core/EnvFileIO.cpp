@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr size_t BufferSize = 64 * 1024;
+// Each buffer refill or flush is one system call; a large buffer keeps their
+// number, and with it most of their cost, small.
+constexpr size_t BufferSize = 256 * 1024;
 
 } // namespace
 
@@ -210,15 +212,16 @@ void TEnvFileWriter::Finish() {
     }
 }
 
-void TEnvFileWriter::EncodeName(const char* utf8, uint8_t* field) {
-    if (!HasLast || LastName != utf8) {
+void TEnvFileWriter::EncodeName(const char (&species)[64], uint8_t* field) {
+    if (!HasLast || std::memcmp(LastName, species, sizeof LastName) != 0) {
+        const std::string_view text(species, strnlen(species, sizeof LastName));
         std::string bytes;
-        if (!Codec.FromUtf8(utf8, bytes) || bytes.size() >= EnvNameField)
-            throw EZymError(std::string("Jméno druhu \"") + utf8 +
+        if (!Codec.FromUtf8(text, bytes) || bytes.size() >= EnvNameField)
+            throw EZymError("Jméno druhu \"" + std::string(text) +
                             "\" nelze zapsat v kódové stránce 1250.");
         std::memset(LastField, 0, sizeof LastField);
         std::memcpy(LastField, bytes.data(), bytes.size());
-        LastName = utf8;
+        std::memcpy(LastName, species, sizeof LastName);
         HasLast = true;
     }
     std::memcpy(field, LastField, EnvNameField);

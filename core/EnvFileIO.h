@@ -76,9 +76,10 @@ public:
     void WriteInt32(int32_t v) { Write(&v, 4); }
     void WriteUInt32(uint32_t v) { Write(&v, 4); }
 
-    // Fills a 64-byte name field with `utf8` in code page 1250, zero-padded.
-    // Raises when the name has no code page 1250 form or does not fit.
-    void EncodeName(const char* utf8, uint8_t* field);
+    // Fills a 64-byte name field with an organism's species name (UTF-8,
+    // zero-terminated) in code page 1250, zero-padded. Raises when the name
+    // has no code page 1250 form or does not fit.
+    void EncodeName(const char (&species)[64], uint8_t* field);
 
     const std::string& FileName() const { return Name; }
 
@@ -94,7 +95,9 @@ private:
     size_t Used = 0;
     std::unique_ptr<uint8_t[]> Packed; // deflate output
     TCp1250 Codec;
-    std::string LastName; // EncodeName's cache: the last name and its field
+    // EncodeName's cache: organisms of one species follow each other, so the
+    // last name (all 64 bytes, compared without a length scan) and its field.
+    char LastName[64] = {};
     uint8_t LastField[64] = {};
     bool HasLast = false;
 };

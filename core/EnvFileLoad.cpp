@@ -33,6 +33,8 @@ struct TLoadedEnv {
     std::vector<TOrg*> Orgs; // in file order, species resolved, registered nowhere
     std::vector<int32_t> History;
     int32_t LargestCount = 0; // the largest slot-0 count
+    int32_t TotalFood = 0;    // what RecountFood gives for the installed world
+    int32_t OrgFood = 0;
     TEnvFileFacts Facts;
 };
 
@@ -46,9 +48,9 @@ class TNameResolver {
 public:
     explicit TNameResolver(const TEnv& env) : Env(env) {}
 
-    // The loaded species of a name as the file holds it, or nullptr. `utf8`
-    // receives the name in UTF-8.
-    TSpecies* Resolve(const std::string& raw, std::string& utf8) {
+    // The loaded species of a name as the file holds it, or nullptr; Utf8()
+    // is then the name in UTF-8.
+    TSpecies* Resolve(const std::string& raw) {
         if (!HasLast || raw != LastRaw) {
             LastRaw = raw;
             LastUtf8 = Codec.ToUtf8(raw);
@@ -63,9 +65,9 @@ public:
                     }
             HasLast = true;
         }
-        utf8 = LastUtf8;
         return LastSpecies;
     }
+    const std::string& Utf8() const { return LastUtf8; }
 
     TCp1250 Codec;
 
@@ -112,8 +114,10 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     file.ChemImage.resize(cells);
 
     in.Read(file.FoodMap.data(), cells);
-    for (size_t i = 0; i < cells; ++i)
+    for (size_t i = 0; i < cells; ++i) {
         file.FoodImage[i] = FoodPixel(file.FoodMap[i]);
+        file.TotalFood += file.FoodMap[i];
+    }
     progress(5, LoadProgressTotal);
     in.Read(file.ChemMap.data(), cells);
     for (size_t i = 0; i < cells; ++i)
@@ -139,7 +143,6 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     int64_t orgFood = 0;
     file.Orgs.reserve(size_t(std::min(count, 1 << 20)));
     std::string raw;
-    std::string utf8;
     for (int32_t i = 0; i < count; ++i) {
         std::unique_ptr<TOrg, void (*)(TOrg*)> org(TOrg::ReadFromStream(in, version, &env, raw),
                                                    TOrg::DeleteUnregistered);
@@ -148,7 +151,8 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
         if (org->X < 0 || org->X >= width || org->Y < 0 || org->Y >= height ||
             org->Age == INT32_MAX)
             in.FormatError();
-        TSpecies* species = names.Resolve(raw, utf8);
+        TSpecies* species = names.Resolve(raw);
+        const std::string& utf8 = names.Utf8();
         if (species) {
             std::memcpy(org->Species, utf8.data(), utf8.size());
             org->SpeciesRec = species;
@@ -162,6 +166,7 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     }
     // OrgFood is a 32-bit sum; no world whose food is conserved comes near it.
     if (orgFood > INT32_MAX) in.FormatError();
+    file.OrgFood = int32_t(orgFood);
 
     const size_t speciesCount = size_t(env.SpeciesCount);
     file.History.assign(speciesCount * HistorySlots, 0);
@@ -240,12 +245,28 @@ void TEnv::InstallLoaded(TLoadedEnv& file) noexcept {
     FoodImage.swap(file.FoodImage);
     ChemImage.swap(file.ChemImage);
     Orgs.swap(file.Orgs);
-    for (size_t i = 0; i < Orgs.size(); ++i) {
+    // The cells are met in random order. Fetching the cell entries far ahead
+    // and the organism a new one is linked behind near ahead hides most of
+    // the memory latency of a large population.
+    constexpr size_t far = 16, near = 4;
+    const size_t count = Orgs.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + far < count) {
+            const size_t cell = size_t(CellIndex(Orgs[i + far]->X, Orgs[i + far]->Y));
+            __builtin_prefetch(&CellCount[cell], 1);
+            __builtin_prefetch(&CellOrgs[cell], 1);
+        }
+        if (i + near < count) {
+            const size_t cell = size_t(CellIndex(Orgs[i + near]->X, Orgs[i + near]->Y));
+            if (const TOrg* last = CellOrgs[cell].Last) __builtin_prefetch(&last->CellNext, 1);
+        }
         Orgs[i]->ListIndex = int32_t(i);
         Orgs[i]->EnterCell();
     }
     History.swap(file.History);
     MaxCount = std::max(MaxCount, file.LargestCount);
     FileVersion = file.Facts.Version;
-    RecountFood();
+    // RecountFood's sums, taken while the file was read.
+    TotalFood = file.TotalFood;
+    OrgFood = file.OrgFood;
 }

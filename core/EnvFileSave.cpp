@@ -21,8 +21,10 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
         progress(0, total);
         TEnvFileWriter out(stream, fileName);
 
-        // Every name is encoded before the first byte is written, so a world
-        // that cannot be stored leaves the stream untouched.
+        // The names are checked before the first byte is written, so a world
+        // that cannot be stored leaves the stream untouched. An organism's
+        // name differs from its species' name at most in the case of a..z,
+        // so it has a code page 1250 form exactly when its species' name has.
         std::vector<int32_t> stored; // indices of the species the file lists
         std::vector<uint8_t> names;
         TCp1250 codec;
@@ -33,14 +35,15 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
             names.resize(names.size() + EnvNameField, 0);
             std::memcpy(names.data() + names.size() - EnvNameField, bytes.data(), bytes.size());
         }
-        uint8_t field[EnvNameField];
-        for (const TOrg* org : Orgs) {
-            try {
-                out.EncodeName(org->Species, field);
-            } catch (const EZymError&) {
-                throw EZymError(std::string("Organismy druhu \"") + org->Species +
-                                "\" nelze uložit: jméno druhu nemá podobu v kódové stránce 1250.");
-            }
+        if (stored.size() != SpeciesList.size()) {
+            std::vector<bool> storable(SpeciesList.size(), false);
+            for (int32_t index : stored)
+                storable[size_t(index)] = true;
+            for (const TOrg* org : Orgs)
+                if (org->SpeciesRec && !storable[size_t(org->SpeciesRec->Index)])
+                    throw EZymError(std::string("Organismy druhu \"") + org->Species +
+                                    "\" nelze uložit: jméno druhu nemá podobu v kódové stránce "
+                                    "1250.");
         }
 
         out.Write(EnvSignature, sizeof EnvSignature);

@@ -1,0 +1,165 @@
+// Writing and reading a 256 x 256 world with 100,000 organisms (8 memory
+// entries each) as an environment file, plain and compressed, against the
+// time to move the same number of bytes through a file with fwrite / fread.
+#include <EnvFile.h>
+#include <ZymObjects.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int32_t Organisms = 100000;
+constexpr int32_t MemoryEntries = 8;
+
+std::string TempPath(const char* name) {
+    return (std::filesystem::temp_directory_path() /
+            ("zym-bench-" + std::to_string(getpid()) + "-" + name))
+        .string();
+}
+
+// The world is built once: making 100,000 organisms is not what is measured.
+TEnv& World() {
+    static std::unique_ptr<TEnv> env = [] {
+        auto e = std::make_unique<TEnv>(256, 256, TLoadSpeciesEvent{}, ZYM_ORG_DIR);
+        ZymRandom.Seed(7);
+        for (int32_t i = 0; i < GridCells; ++i)
+            e->SetFood(i % 256, i / 256, uint8_t(Random(256)));
+        for (int32_t i = 0; i < Organisms; ++i) {
+            TOrg* o =
+                TOrg::Create(uint8_t(1 + Random(255)), uint8_t(Random(256)),
+                             uint8_t(1 + Random(255)), Random(256), Random(256), 0x8000, "Vornik",
+                             Random(1000), 2147483647, Random(50), MemoryEntries, e.get());
+            for (int32_t m = 0; m < MemoryEntries; ++m)
+                o->Memory[m] = int32_t(Random(1 << 30));
+            e->AppendOrg(o);
+        }
+        e->Cycle = 12345;
+        return e;
+    }();
+    return *env;
+}
+
+// A plain stream over stdio, the same path the fwrite reference takes.
+class TStdioStream : public TStream {
+public:
+    TStdioStream(const std::string& path, const char* mode) : File(std::fopen(path.c_str(), mode)) {
+        if (!File) throw EZymError("Soubor \"" + path + "\" nelze otevřít.");
+    }
+    ~TStdioStream() override { std::fclose(File); }
+    size_t Read(void* buffer, size_t n) override { return std::fread(buffer, 1, n, File); }
+    void Write(const void* buffer, size_t n) override {
+        if (std::fwrite(buffer, 1, n, File) != n) throw EZymError("zápis selhal");
+    }
+
+private:
+    FILE* File;
+};
+
+size_t FileSize(const std::string& path) {
+    return size_t(std::filesystem::file_size(path));
+}
+
+void BM_Write(benchmark::State& state) {
+    CompressENVFiles = state.range(0) != 0;
+    TEnv& env = World();
+    const std::string path = TempPath("write.env");
+    for (auto _ : state) {
+        TStdioStream stream(path, "wb");
+        env.SaveToStream(stream, path);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
+    state.counters["file_MB"] = double(FileSize(path)) / 1e6;
+    std::filesystem::remove(path);
+    CompressENVFiles = false;
+}
+BENCHMARK(BM_Write)->ArgName("zlib")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Reading replaces a world of as many organisms (range 1 = 1), as Open does,
+// or fills an emptied one (range 1 = 0; the emptying is not timed).
+void BM_Read(benchmark::State& state) {
+    CompressENVFiles = state.range(0) != 0;
+    const bool replace = state.range(1) != 0;
+    const std::string path = TempPath("read.env");
+    SaveEnvFile(World(), path);
+    auto env = std::make_unique<TEnv>(256, 256, TLoadSpeciesEvent{}, ZYM_ORG_DIR);
+    LoadEnvFile(*env, path);
+    for (auto _ : state) {
+        if (!replace) {
+            state.PauseTiming();
+            env->NewEnvironment(1, 1);
+            state.ResumeTiming();
+        }
+        LoadEnvFile(*env, path);
+    }
+    if (env->Orgs.size() != size_t(Organisms)) state.SkipWithError("the world read back differs");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
+    state.counters["file_MB"] = double(FileSize(path)) / 1e6;
+    std::filesystem::remove(path);
+    CompressENVFiles = false;
+}
+BENCHMARK(BM_Read)
+    ->ArgNames({"zlib", "replace"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The whole save of the document: temporary file, fsync, rename.
+void BM_SafeSave(benchmark::State& state) {
+    const std::string path = TempPath("safe.env");
+    for (auto _ : state)
+        SaveEnvFile(World(), path);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SafeSave)->Unit(benchmark::kMillisecond);
+
+// References: the plain file's bytes through a file in one fwrite / fread.
+size_t PlainFileSize() {
+    static size_t size = [] {
+        TMemoryStream stream;
+        World().SaveToStream(stream, "");
+        return stream.Data.size();
+    }();
+    return size;
+}
+
+void BM_CopyWrite(benchmark::State& state) {
+    std::vector<uint8_t> buffer(PlainFileSize(), 0x5A);
+    const std::string path = TempPath("copy.bin");
+    for (auto _ : state) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(buffer.data(), 1, buffer.size(), f);
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buffer.size()));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_CopyWrite)->Unit(benchmark::kMillisecond);
+
+void BM_CopyRead(benchmark::State& state) {
+    std::vector<uint8_t> buffer(PlainFileSize(), 0x5A);
+    const std::string path = TempPath("copy.bin");
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(buffer.data(), 1, buffer.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buffer.size()));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_CopyRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
