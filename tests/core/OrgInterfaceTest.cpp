@@ -3,6 +3,8 @@
 #include "TestWorld.h"
 
 #include <cstring>
+#include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -347,6 +349,30 @@ TEST_F(OrgInterface, DieEndsThePluginCall) {
         EXPECT_EQ(V(o).Release(o), 2);
     });
     EXPECT_EQ(Counts("Beta").Returned, 2);
+}
+
+// A C++ plug-in may die while it handles an exception. The abandoned call
+// must not leave that exception behind as the program's "current" one (it
+// would never be freed, and a later `throw;` would rethrow it). Disabled until
+// the abandon point ends the handlers the plug-in was in.
+TEST_F(OrgInterface, DISABLED_DieInsideACatchBlockLeavesNoExceptionBehind) {
+    Add("Alfa", 2, 2);
+    TOrg* survivor = Add("Beta", 3, 3);
+    StepWith([&](IOrg* o) {
+        if (TOrg::FromIntf(o) == survivor) return;
+        try {
+            throw std::runtime_error("plug-in trouble");
+        } catch (...) {
+            V(o).Die(o);
+        }
+    });
+    EXPECT_EQ(std::current_exception(), nullptr);
+    EXPECT_EQ(std::uncaught_exceptions(), 0);
+    EXPECT_EQ(Env->Orgs, std::vector<TOrg*>{survivor});
+    // Exceptions inside plug-ins work as before.
+    StepWith([&](IOrg*) { throw std::runtime_error("caught by the plug-in"); });
+    EXPECT_EQ(Counts("Beta").Caught, 1);
+    EXPECT_EQ(std::current_exception(), nullptr);
 }
 
 TEST_F(OrgInterface, DieDeepInsidePluginFramesLeavesTheWholeCall) {
