@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The runner reports a plug-in fault with its Czech message, exits non-zero
+# and still saves the world it was asked to save.
+set -u
+cli=$1 orgdir=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+"$cli" run --org-dir "$orgdir" --size 8x8 --seed 1 --add Calm:1,1 --add NullWrite:2,2 \
+  --steps 3 --save "$dir/world.env" >"$dir/out" 2>"$dir/err"
+rc=$?
+fail() { echo "FAIL: $*"; cat "$dir/err"; exit 1; }
+[ "$rc" -ne 0 ] || fail "exit code 0 after a plug-in fault"
+grep -qF 'Organismus druhu "NullWrite" způsobil chybu: neplatný přístup do paměti.' "$dir/err" ||
+  fail "message missing"
+[ -s "$dir/world.env" ] || fail "the world was not saved"
+"$cli" info "$dir/world.env" --org-dir "$orgdir" >/dev/null || fail "the saved world does not read back"
+echo "runner fault: ok"
