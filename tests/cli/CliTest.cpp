@@ -229,7 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"run", "--set", "EnergyPerStep=x"}, "hodnota volby \"x\""},
         BadCase{{"run", "--set", "EnergyPerStep=99999999999"}, "hodnota volby"},
         BadCase{{"run", "--steps", "-1"}, "počet kroků \"-1\""},
-        BadCase{{"run", "--seed", "abc"}, "semínko \"abc\""}),
+        BadCase{{"run", "--seed", "abc"}, "semínko \"abc\""},
+        BadCase{{"run", "--open"}, "--open bez hodnoty"},
+        BadCase{{"run", "--open", "/nonexistent/world.env"}, "nelze otevřít"},
+        BadCase{{"info"}, "chybí jméno souboru"},
+        BadCase{{"info", "/nonexistent/world.env"}, "nelze otevřít"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(CliTest, AnUnwritableHistoryFileIsReported) {
