@@ -159,8 +159,11 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
             ++live[size_t(species->Index)];
             orgFood += org->Mass + org->Vacuole + org->Energy;
             file.Orgs.push_back(org.release());
-        } else if (unknown.insert(FoldedText(utf8)).second) {
-            file.Facts.UnknownSpecies.push_back(utf8);
+        } else {
+            // An organism of a species that is not loaded, or of none (an
+            // empty name), is left out whole: nothing of its body reaches the
+            // food map, nothing counts it. Its name is reported once.
+            if (unknown.insert(FoldedText(utf8)).second) file.Facts.UnknownSpecies.push_back(utf8);
         }
         if (i % 1000 == 0) progress(i + 8, total);
     }

@@ -1,13 +1,22 @@
 // Feeds arbitrary bytes to the environment file reader. A read either fails
 // with the world exactly as it was, or leaves a consistent world that is
 // written and read back unchanged.
+//
+// Mutated zlib data rarely inflates, so a version 5 header whose compression
+// byte is 2 (which no file has) asks for the rest to be deflated first: the
+// mutated body then reaches the reader through a valid zlib stream.
 #include "FuzzWorld.h"
 
 #include <EnvFile.h>
+#include <EnvFileFormat.h>
 #include <ZymObjects.h>
+
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,6 +30,19 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::unique_ptr<TEnv> env = MakeFuzzWorld();
     static std::unique_ptr<TEnv> copy = MakeFuzzWorld();
+
+    std::vector<uint8_t> wrapped;
+    if (size >= 16 && std::memcmp(data, EnvSignature, 8) == 0 && data[12] == 2) {
+        uLongf packed = compressBound(uLong(size - 16));
+        wrapped.assign(data, data + 16);
+        wrapped[12] = 1;
+        wrapped.resize(16 + packed);
+        if (compress2(wrapped.data() + 16, &packed, data + 16, uLong(size - 16), 1) != Z_OK)
+            Broken("zlib cannot compress");
+        wrapped.resize(16 + packed);
+        data = wrapped.data();
+        size = wrapped.size();
+    }
 
     const uint64_t before = WorldFingerprint(*env);
     TMemoryStream file(data, size);

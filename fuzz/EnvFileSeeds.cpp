@@ -78,6 +78,11 @@ int main(int argc, char** argv) {
             TMemoryStream out;
             env->SaveToStream(out, "seed");
             Write(folder + (compress ? "/v5-zlib.env" : "/v5-plain.env"), out.Data);
+            if (!compress) {
+                // Compression byte 2: the fuzzer deflates the body itself.
+                out.Data[12] = 2;
+                Write(folder + "/v5-wrap.env", out.Data);
+            }
         }
         CompressENVFiles = false;
         env->NewEnvironment(1, 1);
