@@ -93,6 +93,8 @@ TSafeFileStream::TSafeFileStream(const std::string& path) : Path(path), Target(p
     mode_t mode = NewFileMode();
     if (stat(Target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) Fail(EISDIR);
+        // A file the user may not write is not replaced either.
+        if (access(Target.c_str(), W_OK) != 0) Fail(errno);
         mode = st.st_mode & 07777;
     }
     std::string pattern = FolderOf(Target) + "/." + NameOf(Target) + ".XXXXXX";

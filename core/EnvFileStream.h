@@ -60,8 +60,9 @@ private:
 // temporary file beside the target; Commit flushes it to the disk and renames
 // it over the target. A stream destroyed without a successful Commit removes
 // its temporary file and leaves the target as it was. The new file keeps the
-// permissions of the file it replaces; a symbolic link is followed, so the
-// file it points to is replaced.
+// permissions of the file it replaces, a file the user may not write is not
+// replaced, and a symbolic link is followed, so the file it points to is
+// replaced.
 class TSafeFileStream : public TStream {
 public:
     // Raises "Soubor "path" nelze zapsat: reason." when the temporary file

@@ -115,8 +115,11 @@ TEST_F(SafeSave, FailuresLeaveTheOldFileAndNoTemporaryFile) {
     std::signal(SIGXFSZ, previous);
 }
 
-TEST_F(SafeSave, AFolderThatCannotBeWritten) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes every folder";
+TEST_F(SafeSave, AFolderOrFileThatCannotBeWritten) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes every folder and file";
+    fs::permissions(Target, fs::perms::owner_read);
+    ExpectFailedSave(Target, "a read-only file");
+    fs::permissions(Target, fs::perms::owner_read | fs::perms::owner_write);
     fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
     ExpectFailedSave(Target, "a read-only folder");
 }
