@@ -17,9 +17,16 @@ TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
       CellOrgs(new TCellList[GridCells]) {
     InstallPluginFaultHandlers();
     ZymRandom.SeedFromClock();
-    LoadSpecies(orgDir.empty() ? ProgramFolder() + "/org" : orgDir);
-    ReturnBodies = true;
-    NewEnvironment(width, height);
+    try {
+        LoadSpecies(orgDir.empty() ? ProgramFolder() + "/org" : orgDir);
+        ReturnBodies = true;
+        NewEnvironment(width, height);
+    } catch (...) {
+        // No destructor runs for a world that was never made: unload here.
+        for (auto& species : SpeciesList)
+            UnloadPluginLibrary(species->Module);
+        throw;
+    }
 }
 
 TEnv::~TEnv() {

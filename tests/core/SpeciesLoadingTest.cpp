@@ -168,4 +168,23 @@ TEST(SpeciesLoadingTest, LibrariesAreUnloadedWithTheWorld) {
             << rejected;
 }
 
+// A world whose construction fails (a bad size, a callback that raises) has
+// no destructor to unload its libraries; they must not stay loaded.
+TEST(SpeciesLoadingTest, AWorldThatCannotBeMadeLeavesNoLibraryLoaded) {
+    auto loaded = [](const char* file) {
+        void* handle = dlopen((LoadingOrgDir + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle) dlclose(handle);
+        return handle != nullptr;
+    };
+    EXPECT_THROW(TEnv(0, 5, {}, LoadingOrgDir), EZymError);
+    EXPECT_FALSE(loaded("A.so"));
+    EXPECT_FALSE(loaded("c.SO"));
+    auto refuseC = [](TEnv*, const std::string& name) {
+        if (name == "c.SO") throw EZymError("Načítání přerušeno.");
+    };
+    EXPECT_THROW(TEnv(4, 4, refuseC, LoadingOrgDir), EZymError);
+    EXPECT_FALSE(loaded("A.so"));
+    EXPECT_FALSE(loaded("b.so"));
+}
+
 } // namespace
