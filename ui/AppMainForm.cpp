@@ -66,7 +66,11 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
         onLoad = [splash = Splash](TEnv* env, const std::string& name) {
             splash->ShowProgress(env, name);
         };
-    World = std::make_unique<TEnv>(256, 256, onLoad, Options.OrgDir);
+    Document = std::make_unique<TAppDocument>(onLoad, Options.OrgDir);
+    Document->OnUnknownSpecies = [this](const std::string& title, const std::string& text) {
+        ShowUnknownSpecies(QString::fromStdString(title), QString::fromStdString(text));
+    };
+    Commands = std::make_unique<TFileCommands>(*Document, static_cast<IDocumentWindow&>(*this));
     Env().OnProgress = [this](TEnv* sender, int32_t position, int32_t total) {
         EnvProgress(sender, position, total);
     };
@@ -86,7 +90,8 @@ TMainForm::~TMainForm() {
     Timer->stop();
     HoverTimer->stop();
     SelectedOrg = nullptr;
-    World.reset();
+    Commands.reset();
+    Document.reset();
     // The map window and the size dialog are this window's children and go with it.
     if (MapForm && MapForm->parent() == this) MapForm = nullptr;
     if (NewForm && NewForm->parent() == this) NewForm = nullptr;
@@ -134,7 +139,11 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (!QuerySave(CurrentFileName())) {
+    // Closing asks the unsaved-changes question; a cancelled or failed save
+    // keeps the window open.
+    bool canClose = false;
+    Guarded([&] { canClose = Commands->CanClose(); });
+    if (!canClose) {
         event->ignore();
         return;
     }
@@ -178,9 +187,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
     if (urls.isEmpty() || !urls.first().isLocalFile()) return;
     QString fileName = urls.first().toLocalFile();
     // Let the drop finish before a question or an error box comes up.
-    QTimer::singleShot(0, this, [this, fileName] {
-        if (QuerySave(CurrentTitle())) OpenDroppedFile(fileName);
-    });
+    QTimer::singleShot(0, this, [this, fileName] { OpenDroppedFile(fileName); });
 }
 
 bool TMainForm::Guarded(const std::function<void()>& work) {
@@ -197,16 +204,19 @@ void TMainForm::ShowError(const QString& text) {
     QMessageBox::critical(this, QStringLiteral("Zymora"), text);
 }
 
-void TMainForm::ShowUnknownSpecies(const QString& text) {
-    QMessageBox::information(this, QStringLiteral("Zymora"), text);
+void TMainForm::ShowUnknownSpecies(const QString& title, const QString& text) {
+    // The text's lines end in CR LF, the file world's line breaks; a message
+    // box here breaks lines at LF alone.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox::warning(this, title, shown);
 }
 
-TMainForm::TAnswer TMainForm::AskSaveChanges(const QString& name) {
-    auto answer = QMessageBox::question(this, QStringLiteral("Zymora"),
-                                        QString::fromUtf8("Uložit změny v souboru \"") + name +
-                                            QStringLiteral("\"?"),
-                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Yes) return TAnswer::Yes;
-    if (answer == QMessageBox::No) return TAnswer::No;
-    return TAnswer::Cancel;
+TSaveChangesAnswer TMainForm::AskSaveChanges(const std::string& question) {
+    auto answer =
+        QMessageBox::question(this, QStringLiteral("Zymora"), QString::fromStdString(question),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) return TSaveChangesAnswer::Yes;
+    if (answer == QMessageBox::No) return TSaveChangesAnswer::No;
+    return TSaveChangesAnswer::Cancel;
 }

@@ -10,6 +10,7 @@
 // MainFormToggles.cpp (View toggles) and MainFormSettings.cpp (the settings).
 #pragma once
 
+#include "FileCommands.h"
 #include "ViewComposer.h"
 
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -56,7 +58,7 @@ struct TWindowHooks {
     std::function<bool(uint8_t tool, int32_t& half, bool& round)> OutlineShape;
 };
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, protected IDocumentWindow {
     Q_OBJECT
 public:
     // Makes the window (FormCreate): the document with its environment,
@@ -64,7 +66,8 @@ public:
     TMainForm(TSplashScreen* splash, TStartOptions options = {});
     ~TMainForm() override;
 
-    TEnv& Env() const { return *World; }
+    TEnv& Env() const { return *Document->Env; }
+    TAppDocument& Doc() const { return *Document; }
 
     // --- Run control and status bar ---
     void TimerTimer();
@@ -200,7 +203,7 @@ public:
     bool OutlineRound = false;
     QString AddOrgSpecies;
     TOrg* SelectedOrg = nullptr;
-    std::unique_ptr<TEnv> World;
+    std::unique_ptr<TAppDocument> Document;
     uint8_t Tool = 0;
     uint32_t TotalTime = 0;
     uint32_t StepTime = 0;
@@ -210,20 +213,28 @@ public:
     uint8_t OutlineTool = 0;
     QPoint MouseCell{512, 512};
 
+    // The folders the file dialogs start in.
+    QString OpenInitialDir;
+    QString SaveInitialDir;
+
     TWindowHooks Hooks;
     // A tick is in progress (from its start to its end, including the
     // message processing of its step 8).
     bool InTick = false;
 
 protected:
-    // Questions and messages go through these so that a test can answer them.
-    enum class TAnswer { Yes, No, Cancel };
-    virtual TAnswer AskSaveChanges(const QString& name);
-    virtual bool AskNewSize();
-    virtual bool AskOpenName(QString& fileName);
-    virtual bool AskSaveName(QString& fileName);
+    // The dialogs and questions of the File commands, and the messages; all
+    // virtual, so that a test can answer them.
+    std::optional<TNewSize> AskNewSize() override;
+    std::optional<std::string> AskOpenFileName(const std::string& proposed) override;
+    std::optional<std::string> AskSaveFileName(const std::string& proposed) override;
+    TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
+    void SetBusy(bool busy) override;
+    void DocumentReplaced() override;
+    void CaptionChanged() override;
+    void SetDialogFolder(const std::string& folder) override;
     virtual void ShowError(const QString& text);
-    virtual void ShowUnknownSpecies(const QString& text);
+    virtual void ShowUnknownSpecies(const QString& title, const QString& text);
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -246,11 +257,9 @@ private:
     // Runs `work`; an error it raises is shown in the error box. Returns
     // whether it succeeded.
     bool Guarded(const std::function<void()>& work);
-    // The unsaved-changes question before New, Open, a dropped file and
-    // closing; false when the command is to stop.
-    bool QuerySave(const QString& name);
-    QString CurrentFileName() const;
-    QString CurrentTitle() const;
+    // Shows a file dialog proposing `proposed` in its name field.
+    std::optional<std::string> AskFileName(QFileDialog* dialog, const QString& folder,
+                                           const std::string& proposed);
     void ComposeMapPicture();
     void UpdateMapFrame();
     void SetLayerBit(int32_t bit, bool on);
@@ -268,8 +277,7 @@ private:
     QImage MapPicture;       // the stretched map with its frame inverted on it
     bool MapFrameShown = false;
     TRectEdges MapFrameRect; // the frame as inverted on MapPicture
-    QString OpenInitialDir;
-    QString SaveInitialDir;
+    std::unique_ptr<TFileCommands> Commands;
 };
 
 // The main window, made at start-up.

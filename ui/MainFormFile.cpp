@@ -1,55 +1,81 @@
 // The File commands on the window's side: the size dialog, the file
-// dialogs, the caption and the unsaved-changes question.
+// dialogs, the caption, the hourglass and the unsaved-changes question. The
+// commands' logic is the document's (FileCommands.h).
 #include "AppMainForm.h"
 
-#include "Env.h"
 #include "UpDown.h"
 #include "ZymNewForm.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 
-QString TMainForm::CurrentFileName() const {
-    return QString::fromUtf8("(beze jména)");
+void TMainForm::FileNew() {
+    // The size dialog holds the size, also when it is not shown.
+    Doc().NewWidth = NewForm->WidthUpDown->Position();
+    Doc().NewHeight = NewForm->HeightUpDown->Position();
+    Guarded([&] { Commands->FileNew(!SuppressNewDialog); });
 }
 
-QString TMainForm::CurrentTitle() const {
-    return QString::fromUtf8("(beze jména)");
+void TMainForm::FileOpen() {
+    Guarded([&] { Commands->FileOpen(); });
 }
 
-bool TMainForm::QuerySave(const QString&) {
-    return true;
+void TMainForm::FileSave() {
+    Guarded([&] { Commands->FileSave(); });
 }
 
-bool TMainForm::AskNewSize() {
-    return NewForm->exec() == QDialog::Accepted;
+void TMainForm::FileSaveAs() {
+    Guarded([&] { Commands->FileSaveAs(); });
 }
 
-bool TMainForm::AskOpenName(QString&) {
-    return false;
-}
-
-bool TMainForm::AskSaveName(QString&) {
-    return false;
+void TMainForm::OpenDroppedFile(const QString& fileName) {
+    Guarded([&] { Commands->FileDropped({fileName.toStdString()}); });
 }
 
 void TMainForm::UpdateCaption() {
-    setWindowTitle(CurrentTitle() + QStringLiteral(" - Zymora"));
+    setWindowTitle(QString::fromStdString(Commands->Caption()));
 }
 
-void TMainForm::FileNew() {
-    if (!SuppressNewDialog && !AskNewSize()) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    bool ok = Guarded([&] {
-        Env().NewEnvironment(NewForm->WidthUpDown->Position(), NewForm->HeightUpDown->Position());
-    });
-    QGuiApplication::restoreOverrideCursor();
-    if (!ok) return;
+std::optional<TNewSize> TMainForm::AskNewSize() {
+    if (NewForm->exec() != QDialog::Accepted) return std::nullopt;
+    return TNewSize{NewForm->WidthUpDown->Position(), NewForm->HeightUpDown->Position()};
+}
+
+std::optional<std::string> TMainForm::AskFileName(QFileDialog* dialog, const QString& folder,
+                                                  const std::string& proposed) {
+    dialog->setDirectory(folder);
+    dialog->selectFile(QString::fromStdString(proposed));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> TMainForm::AskOpenFileName(const std::string& proposed) {
+    return AskFileName(OpenDlg, OpenInitialDir, proposed);
+}
+
+std::optional<std::string> TMainForm::AskSaveFileName(const std::string& proposed) {
+    return AskFileName(SaveDlg, SaveInitialDir, proposed);
+}
+
+void TMainForm::SetBusy(bool busy) {
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void TMainForm::DocumentReplaced() {
     SelectedOrg = nullptr;
     UpdateCaption();
     RefreshAll();
 }
 
-void TMainForm::FileOpen() {}
-void TMainForm::FileSave() {}
-void TMainForm::FileSaveAs() {}
-void TMainForm::OpenDroppedFile(const QString&) {}
+void TMainForm::CaptionChanged() {
+    UpdateCaption();
+}
+
+void TMainForm::SetDialogFolder(const std::string& folder) {
+    OpenInitialDir = SaveInitialDir = QString::fromStdString(folder);
+}

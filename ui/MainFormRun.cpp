@@ -36,7 +36,7 @@ void TMainForm::TimerTimer() {
     QString failure;
     StepTime = TickCount();
     try {
-        Env().Step();
+        Doc().Step();
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

@@ -164,7 +164,7 @@ void TMainForm::ScrollBoxScrolled() {
 }
 
 void TMainForm::ScrollBoxResize() {
-    if (ShuttingDown || !World) return;
+    if (ShuttingDown || !Document) return;
     if (DoubleBuffer) ResizeViewBuffer();
     DrawMap();
 }

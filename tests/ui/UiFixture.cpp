@@ -1,47 +1,51 @@
 #include "UiFixture.h"
 
 #include "Startup.h"
+#include "UpDown.h"
 #include "ViewWidgets.h"
+#include "ZymNewForm.h"
 
 #include <QFile>
 #include <QTest>
 
-TTestMainForm::TAnswer TTestMainForm::AskSaveChanges(const QString& name) {
-    SaveQuestions.append(name);
-    if (SaveAnswers.empty()) return TAnswer::Cancel;
-    TAnswer answer = SaveAnswers.front();
+TSaveChangesAnswer TTestMainForm::AskSaveChanges(const std::string& question) {
+    SaveQuestions.append(QString::fromStdString(question));
+    if (SaveAnswers.empty()) return TSaveChangesAnswer::Cancel;
+    TSaveChangesAnswer answer = SaveAnswers.front();
     SaveAnswers.pop_front();
     return answer;
 }
 
-bool TTestMainForm::AskNewSize() {
-    if (NewSizeAnswers.empty()) return false;
+std::optional<TNewSize> TTestMainForm::AskNewSize() {
+    if (NewSizeAnswers.empty()) return std::nullopt;
     bool ok = NewSizeAnswers.front();
     NewSizeAnswers.pop_front();
-    return ok;
+    if (!ok) return std::nullopt;
+    return TNewSize{NewForm->WidthUpDown->Position(), NewForm->HeightUpDown->Position()};
 }
 
-bool TTestMainForm::AskOpenName(QString& fileName) {
-    OpenDialogNames.append(fileName);
-    if (OpenNames.empty()) return false;
-    fileName = OpenNames.front();
+std::optional<std::string> TTestMainForm::AskOpenFileName(const std::string& proposed) {
+    OpenDialogNames.append(QString::fromStdString(proposed));
+    if (OpenNames.empty()) return std::nullopt;
+    QString name = OpenNames.front();
     OpenNames.pop_front();
-    return true;
+    return name.toStdString();
 }
 
-bool TTestMainForm::AskSaveName(QString& fileName) {
-    SaveDialogNames.append(fileName);
-    if (SaveNames.empty()) return false;
-    fileName = SaveNames.front();
+std::optional<std::string> TTestMainForm::AskSaveFileName(const std::string& proposed) {
+    SaveDialogNames.append(QString::fromStdString(proposed));
+    if (SaveNames.empty()) return std::nullopt;
+    QString name = SaveNames.front();
     SaveNames.pop_front();
-    return true;
+    return name.toStdString();
 }
 
 void TTestMainForm::ShowError(const QString& text) {
     Errors.append(text);
 }
 
-void TTestMainForm::ShowUnknownSpecies(const QString& text) {
+void TTestMainForm::ShowUnknownSpecies(const QString& title, const QString& text) {
+    UnknownSpeciesTitles.append(title);
     UnknownSpeciesTexts.append(text);
 }
 

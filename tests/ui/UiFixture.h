@@ -7,41 +7,44 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <ostream>
+
+// Test failures print Qt's strings as text. Declared before the test
+// framework's printers, which look for it.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <initializer_list>
 #include <memory>
-#include <ostream>
 #include <string>
-
-// Test failures print Qt's strings as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 class TTestMainForm : public TMainForm {
 public:
-    using TMainForm::TAnswer;
     using TMainForm::TMainForm;
 
-    std::deque<TAnswer> SaveAnswers; // answers to "Uložit změny..."; Cancel when empty
+    // Answers to "Uložit změny..."; Cancel when empty.
+    std::deque<TSaveChangesAnswer> SaveAnswers;
     std::deque<bool> NewSizeAnswers; // OK (true) or Storno for the size dialog
     std::deque<QString> OpenNames;   // chosen in the open dialog; cancelled when empty
     std::deque<QString> SaveNames;   // chosen in the save dialog; cancelled when empty
-    QStringList SaveQuestions;       // the names the question was asked about
+    QStringList SaveQuestions;       // the questions asked
     QStringList OpenDialogNames;     // the name field shown by the open dialog
     QStringList SaveDialogNames;     // the name field shown by the save dialog
     QStringList Errors;
+    QStringList UnknownSpeciesTitles;
     QStringList UnknownSpeciesTexts;
 
 protected:
-    TAnswer AskSaveChanges(const QString& name) override;
-    bool AskNewSize() override;
-    bool AskOpenName(QString& fileName) override;
-    bool AskSaveName(QString& fileName) override;
+    TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
+    std::optional<TNewSize> AskNewSize() override;
+    std::optional<std::string> AskOpenFileName(const std::string& proposed) override;
+    std::optional<std::string> AskSaveFileName(const std::string& proposed) override;
     void ShowError(const QString& text) override;
-    void ShowUnknownSpecies(const QString& text) override;
+    void ShowUnknownSpecies(const QString& title, const QString& text) override;
 };
 
 // A species folder for one test holding copies of the named plug-ins.
