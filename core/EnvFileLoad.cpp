@@ -30,7 +30,8 @@ struct TLoadedEnv {
     std::vector<uint8_t> ChemMap;
     std::vector<uint32_t> FoodImage;
     std::vector<uint32_t> ChemImage;
-    std::vector<TOrg*> Orgs; // in file order, species resolved, registered nowhere
+    std::vector<TOrg*> Orgs;    // in file order, species resolved, registered nowhere
+    std::vector<int32_t> Cells; // the cell index of each organism
     std::vector<int32_t> History;
     int32_t LargestCount = 0; // the largest slot-0 count
     int32_t TotalFood = 0;    // what RecountFood gives for the installed world
@@ -142,6 +143,7 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     std::vector<int32_t> live(size_t(env.SpeciesCount), 0);
     int64_t orgFood = 0;
     file.Orgs.reserve(size_t(std::min(count, 1 << 20)));
+    file.Cells.reserve(file.Orgs.capacity());
     std::string raw;
     for (int32_t i = 0; i < count; ++i) {
         std::unique_ptr<TOrg, void (*)(TOrg*)> org(TOrg::ReadFromStream(in, version, &env, raw),
@@ -158,6 +160,7 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
             org->SpeciesRec = species;
             ++live[size_t(species->Index)];
             orgFood += org->Mass + org->Vacuole + org->Energy;
+            file.Cells.push_back(TEnv::CellIndex(org->X, org->Y));
             file.Orgs.push_back(org.release());
         } else {
             // An organism of a species that is not loaded, or of none (an
@@ -248,21 +251,21 @@ void TEnv::InstallLoaded(TLoadedEnv& file) noexcept {
     FoodImage.swap(file.FoodImage);
     ChemImage.swap(file.ChemImage);
     Orgs.swap(file.Orgs);
-    // The cells are met in random order. Fetching the cell entries far ahead
-    // and the organism a new one is linked behind near ahead hides most of
-    // the memory latency of a large population.
+    // The cells are met in random order. Fetching the organisms and their
+    // cell entries far ahead, and the organism a new one is linked behind
+    // near ahead, hides most of the memory latency of a large population.
     constexpr size_t far = 16, near = 4;
     const size_t count = Orgs.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + far < count) {
-            const size_t cell = size_t(CellIndex(Orgs[i + far]->X, Orgs[i + far]->Y));
+            const size_t cell = size_t(file.Cells[i + far]);
+            __builtin_prefetch(Orgs[i + far], 1);
             __builtin_prefetch(&CellCount[cell], 1);
             __builtin_prefetch(&CellOrgs[cell], 1);
         }
-        if (i + near < count) {
-            const size_t cell = size_t(CellIndex(Orgs[i + near]->X, Orgs[i + near]->Y));
-            if (const TOrg* last = CellOrgs[cell].Last) __builtin_prefetch(&last->CellNext, 1);
-        }
+        if (i + near < count)
+            if (const TOrg* last = CellOrgs[size_t(file.Cells[i + near])].Last)
+                __builtin_prefetch(&last->CellNext, 1);
         Orgs[i]->ListIndex = int32_t(i);
         Orgs[i]->EnterCell();
     }
