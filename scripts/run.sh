@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds and runs Zymora.
+# Sets up a fresh machine, builds and starts the Zymora window. An argument
+# names an environment file (.env) to open at start-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-exec build/zymora-cli run --size 256x256 --add Vornik:128,128:20 --steps 3000 "$@"
+exec build/zymora "$@"
