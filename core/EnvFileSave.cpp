@@ -62,7 +62,18 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
         out.WriteInt32(Cycle);
         out.WriteInt32(count);
         progress(4, total);
+        // Organisms lie scattered over the heap once the world has run for a
+        // while; fetching the organisms far ahead and their memories near
+        // ahead hides most of the latency.
+        constexpr int32_t far = 8, near = 4;
         for (int32_t i = 0; i < count; ++i) {
+            if (i + far < count) {
+                const auto* next = reinterpret_cast<const char*>(Orgs[size_t(i + far)]);
+                for (size_t line = 0; line < sizeof(TOrg); line += 64)
+                    __builtin_prefetch(next + line);
+            }
+            if (i + near < count && Orgs[size_t(i + near)]->Memory)
+                __builtin_prefetch(Orgs[size_t(i + near)]->Memory);
             Orgs[size_t(i)]->WriteToStream(out);
             if (i % 1000 == 0) progress(i + 5, total);
         }

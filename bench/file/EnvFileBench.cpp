@@ -1,14 +1,17 @@
 // Writing and reading a 256 x 256 world with 100,000 organisms (8 memory
-// entries each) as an environment file, plain and compressed, against the
-// time to move the same number of bytes through a file with fwrite / fread.
+// entries each, in random heap order) as an environment file, plain and
+// compressed, against the time to move the same number of bytes through a
+// file with fwrite / fread.
 #include <EnvFile.h>
 #include <ZymObjects.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +41,11 @@ TEnv& World() {
                 o->Memory[m] = int32_t(Random(1 << 30));
             e->AppendOrg(o);
         }
+        // A world that has run for a while holds its organisms in an order
+        // unrelated to where they lie on the heap.
+        std::shuffle(e->Orgs.begin(), e->Orgs.end(), std::mt19937(11));
+        for (size_t i = 0; i < e->Orgs.size(); ++i)
+            e->Orgs[i]->ListIndex = int32_t(i);
         e->Cycle = 12345;
         return e;
     }();
