@@ -5,11 +5,14 @@
 
 #include "Env.h"
 #include "Options.h"
+#include "OrgPool.h"
 #include "PluginFault.h"
 #include "ZymError.h"
 
 #include <algorithm>
 #include <cstring>
+#include <cxxabi.h>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -18,6 +21,13 @@ static_assert(std::is_standard_layout_v<TOrg>, "the IOrg pointer is the organism
 static_assert(offsetof(TOrg, Vtbl) == 0, "the interface table pointer comes first");
 
 extern const IOrgVtbl OrgVtbl;
+
+void* TOrg::operator new(size_t size) {
+    return OrgPool::Allocate(size);
+}
+void TOrg::operator delete(void* block) noexcept {
+    OrgPool::Free(block);
+}
 
 TOrg* TOrg::Create(uint8_t mass, uint8_t vacuole, uint8_t energy, int32_t x, int32_t y,
                    TColor color, const char* species, int32_t age, int32_t maxAge,
@@ -167,10 +177,24 @@ enum : int { AbandonException = AbandonFault + 1 };
 // escaped the plug-in (its text in `what`). Locals here are never modified
 // between sigsetjmp and the jump back.
 int RunPlugin(TAbandonPoint& point, ZymOrgRunFn run, IOrg* intf, std::string& what) {
+    // The exception being handled when the call starts (none, normally). A
+    // plug-in that jumps out of one of its own catch blocks (Die, a lost
+    // Attack or a fault inside it) leaves that handler open; closing what it
+    // left restores the exception-handling state of before the call.
+    const std::exception_ptr handled = std::current_exception();
+    auto closeHandlers = [&handled] {
+        while (std::current_exception() != handled)
+            abi::__cxa_end_catch();
+    };
     switch (sigsetjmp(point.Jump, 0)) {
     case AbandonNone: break;
-    case AbandonDied: ActivePluginCall = nullptr; return AbandonDied;
-    default: return AbandonFault; // the handler has cleared ActivePluginCall
+    case AbandonDied:
+        ActivePluginCall = nullptr;
+        closeHandlers();
+        return AbandonDied;
+    default: // the handler has cleared ActivePluginCall
+        closeHandlers();
+        return AbandonFault;
     }
     LastPluginFault.StackAnchor = __builtin_frame_address(0);
     ActivePluginCall = &point;

@@ -46,6 +46,10 @@ public:
                         TColor color, const char* species, int32_t age, int32_t maxAge,
                         int32_t generation, int32_t memorySize, TEnv* env);
 
+    // Organisms live in the organism pool (OrgPool.h).
+    static void* operator new(size_t size);
+    static void operator delete(void* block) noexcept;
+
     IOrg* Intf() { return reinterpret_cast<IOrg*>(this); }
     static TOrg* FromIntf(IOrg* intf) { return reinterpret_cast<TOrg*>(intf); }
 

@@ -3,6 +3,7 @@
 // an organism costs.
 #include "ReferenceGrazer.h"
 
+#include <OrgPool.h>
 #include <ZymObjects.h>
 
 #include <benchmark/benchmark.h>
@@ -80,16 +81,21 @@ void BM_StepEmptyWorld(benchmark::State& state) {
 BENCHMARK(BM_StepEmptyWorld)->Unit(benchmark::kMicrosecond);
 
 // Heap bytes per organism with no memory, counting its Orgs slot and its
-// place in the cell list, from glibc's allocator statistics.
+// place in the cell list: glibc's allocator statistics for everything but
+// the organism pool, whose slabs count only with the blocks in use.
 void BM_MemoryPerOrganism(benchmark::State& state) {
     constexpr int32_t N = 100000;
     double perOrg = 0;
+    auto inUse = [] {
+        struct mallinfo2 m = mallinfo2(); // small blocks + mmapped ones
+        return double(m.uordblks + m.hblkhd) - double(OrgPool::SlabBytes()) +
+               double(OrgPool::BytesInUse());
+    };
     for (auto _ : state) {
         TEnv env(256, 256, {}, ZYM_ORG_DIR);
-        size_t before = mallinfo2().uordblks;
+        double before = inUse();
         Populate(env, N);
-        size_t after = mallinfo2().uordblks;
-        perOrg = double(after - before) / N;
+        perOrg = (inUse() - before) / N;
     }
     state.counters["bytes/org"] = perOrg;
     state.counters["sizeof(TOrg)"] = sizeof(TOrg);

@@ -353,9 +353,8 @@ TEST_F(OrgInterface, DieEndsThePluginCall) {
 
 // A C++ plug-in may die while it handles an exception. The abandoned call
 // must not leave that exception behind as the program's "current" one (it
-// would never be freed, and a later `throw;` would rethrow it). Disabled until
-// the abandon point ends the handlers the plug-in was in.
-TEST_F(OrgInterface, DISABLED_DieInsideACatchBlockLeavesNoExceptionBehind) {
+// would never be freed, and a later `throw;` would rethrow it).
+TEST_F(OrgInterface, DieInsideACatchBlockLeavesNoExceptionBehind) {
     Add("Alfa", 2, 2);
     TOrg* survivor = Add("Beta", 3, 3);
     StepWith([&](IOrg* o) {
