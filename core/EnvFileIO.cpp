@@ -15,8 +15,15 @@ constexpr size_t BufferSize = 256 * 1024;
 
 } // namespace
 
+// A small file gets buffers near its own size rather than the full ones.
 TEnvFileReader::TEnvFileReader(TStream& stream, const std::string& fileName)
-    : Stream(stream), Name(fileName), In(new uint8_t[BufferSize]), Out(new uint8_t[BufferSize]) {}
+    : Stream(stream), Name(fileName), InCapacity(BufferSize) {
+    const int64_t remaining = stream.Remaining();
+    if (remaining >= 0 && uint64_t(remaining) < BufferSize)
+        InCapacity = std::max<size_t>(size_t(remaining), EnvHeaderSize5);
+    OutCapacity = InCapacity;
+    Out.reset(new uint8_t[OutCapacity]);
+}
 
 TEnvFileReader::~TEnvFileReader() {
     if (Inflating) inflateEnd(&Z);
@@ -35,6 +42,7 @@ void TEnvFileReader::Corrupt() const {
 }
 
 void TEnvFileReader::StartInflate() {
+    In.reset(new uint8_t[InCapacity]);
     if (inflateInit(&Z) != Z_OK) throw std::bad_alloc();
     Inflating = true;
     // What the plain reading buffered beyond the header is the start of the
@@ -44,6 +52,9 @@ void TEnvFileReader::StartInflate() {
     Z.next_in = In.get();
     Z.avail_in = unsigned(ahead);
     OutPos = OutEnd = 0;
+    // The body inflates to several times the file's size.
+    OutCapacity = std::min(BufferSize, 16 * InCapacity);
+    Out.reset(new uint8_t[OutCapacity]);
 }
 
 void TEnvFileReader::EndInflate() {
@@ -59,7 +70,7 @@ size_t TEnvFileReader::InflateInto(uint8_t* dst, size_t n) {
     Z.avail_out = unsigned(n);
     while (Z.avail_out > 0 && !StreamEnded) {
         if (Z.avail_in == 0) {
-            size_t got = Stream.Read(In.get(), BufferSize);
+            size_t got = Stream.Read(In.get(), InCapacity);
             if (got == 0) Truncated();
             Z.next_in = In.get();
             Z.avail_in = unsigned(got);
@@ -77,7 +88,7 @@ size_t TEnvFileReader::InflateInto(uint8_t* dst, size_t n) {
 
 size_t TEnvFileReader::Fill() {
     OutPos = 0;
-    OutEnd = Inflating ? InflateInto(Out.get(), BufferSize) : Stream.Read(Out.get(), BufferSize);
+    OutEnd = Inflating ? InflateInto(Out.get(), OutCapacity) : Stream.Read(Out.get(), OutCapacity);
     return OutEnd;
 }
 
@@ -93,7 +104,7 @@ size_t TEnvFileReader::ReadSome(void* buffer, size_t n) {
             continue;
         }
         size_t rest = n - done;
-        if (rest >= BufferSize) {
+        if (rest >= OutCapacity) {
             // Large blocks bypass the buffer. zlib takes at most 4 GiB per call.
             size_t chunk = std::min<size_t>(rest, 1u << 30);
             size_t got =
@@ -142,8 +153,7 @@ int64_t TEnvFileReader::MaxAvailable() const {
 }
 
 TEnvFileWriter::TEnvFileWriter(TStream& stream, const std::string& fileName)
-    : Stream(stream), Name(fileName), Buffer(new uint8_t[BufferSize]),
-      Packed(new uint8_t[BufferSize]) {}
+    : Stream(stream), Name(fileName), Buffer(new uint8_t[BufferSize]) {}
 
 TEnvFileWriter::~TEnvFileWriter() {
     if (Deflating) deflateEnd(&Z);
@@ -151,6 +161,7 @@ TEnvFileWriter::~TEnvFileWriter() {
 
 void TEnvFileWriter::StartDeflate() {
     Flush();
+    Packed.reset(new uint8_t[BufferSize]);
     if (deflateInit(&Z, Z_BEST_COMPRESSION) != Z_OK) throw std::bad_alloc();
     Deflating = true;
 }

@@ -52,6 +52,8 @@ private:
     bool Inflating = false;
     bool StreamEnded = false; // zlib reported the end of its stream
     z_stream Z{};
+    size_t InCapacity;
+    size_t OutCapacity;
     std::unique_ptr<uint8_t[]> In;  // compressed input, Z.avail_in bytes from Z.next_in
     std::unique_ptr<uint8_t[]> Out; // data ready to be read
     size_t OutPos = 0;

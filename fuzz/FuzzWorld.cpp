@@ -64,7 +64,17 @@ uint64_t WorldFingerprint(const TEnv& env) {
 }
 
 bool WorldConsistent(const TEnv& env) {
-    std::vector<int32_t> standing(GridCells, 0);
+    // Kept between calls and cleared where it was used: the fuzzer calls this
+    // for every input.
+    static std::vector<int32_t> standing(GridCells, 0);
+    struct TClear {
+        const TEnv& Env;
+        ~TClear() {
+            for (const TOrg* o : Env.Orgs)
+                if (o && o->X >= 0 && o->X < Env.Width && o->Y >= 0 && o->Y < Env.Height)
+                    standing[size_t(TEnv::CellIndex(o->X, o->Y))] = 0;
+        }
+    } clear{env};
     std::vector<int32_t> live(size_t(env.SpeciesCount), 0);
     int64_t orgFood = 0;
     for (size_t i = 0; i < env.Orgs.size(); ++i) {
