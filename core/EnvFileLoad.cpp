@@ -33,8 +33,8 @@ struct TLoadedEnv {
     std::vector<TOrg*> Orgs;    // in file order, species resolved, registered nowhere
     std::vector<int32_t> Cells; // the cell index of each organism
     std::vector<int32_t> History;
-    int32_t LargestCount = 0; // the largest slot-0 count
-    int32_t TotalFood = 0;    // what RecountFood gives for the installed world
+    int32_t Largest = 0;   // the largest History entry
+    int32_t TotalFood = 0; // what RecountFood gives for the installed world
     int32_t OrgFood = 0;
     TEnvFileFacts Facts;
 };
@@ -211,10 +211,10 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     }
     in.EndInflate();
 
-    for (size_t s = 0; s < speciesCount; ++s) {
+    for (size_t s = 0; s < speciesCount; ++s)
         file.History[s] = live[s];
-        file.LargestCount = std::max(file.LargestCount, live[s]);
-    }
+    for (int32_t entry : file.History)
+        file.Largest = std::max(file.Largest, entry);
 }
 
 } // namespace
@@ -270,7 +270,9 @@ void TEnv::InstallLoaded(TLoadedEnv& file) noexcept {
         Orgs[i]->EnterCell();
     }
     History.swap(file.History);
-    MaxCount = std::max(MaxCount, file.LargestCount);
+    // MaxCount keeps its value unless the history read exceeds it: the graph
+    // scales by it and must hold every entry until the next step recomputes it.
+    MaxCount = std::max(MaxCount, file.Largest);
     FileVersion = file.Facts.Version;
     // RecountFood's sums, taken while the file was read.
     TotalFood = file.TotalFood;

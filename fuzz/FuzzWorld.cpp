@@ -95,6 +95,8 @@ bool WorldConsistent(const TEnv& env) {
     }
     for (int32_t s = 0; s < env.SpeciesCount; ++s)
         if (env.GetHistory(0, s) != live[size_t(s)]) return false;
+    for (int32_t entry : env.History)
+        if (entry > env.MaxCount) return false;
     int64_t food = 0;
     for (uint8_t v : env.FoodMap)
         food += v;

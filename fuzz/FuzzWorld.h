@@ -15,5 +15,6 @@ std::unique_ptr<TEnv> MakeFuzzWorld();
 uint64_t WorldFingerprint(const TEnv& env);
 
 // True when the cell counts and lists hold exactly the organisms standing on
-// each cell, History slot 0 counts them and OrgFood and TotalFood are exact.
+// each cell, History slot 0 counts them, MaxCount holds every History entry
+// and OrgFood and TotalFood are exact.
 bool WorldConsistent(const TEnv& env);

@@ -99,20 +99,24 @@ TEST_F(EnvFileLoad, SmallFileReplacesALargeWorld) {
     EXPECT_EQ(CheckWorld(*env), "");
 }
 
-TEST_F(EnvFileLoad, MaxCountIsKeptAndRaisedOnlyByTheOrganismsCountedIn) {
+TEST_F(EnvFileLoad, MaxCountIsKeptUnlessTheHistoryReadExceedsIt) {
     auto writer = MakeWorld("ab");
     for (int32_t i = 0; i < 3; ++i)
         AddOrg(*writer, "A", i, 0);
-    writer->History[2] = 500; // an old slot above everything
-    std::vector<uint8_t> file = SaveToBytes(*writer);
+    std::vector<uint8_t> few = SaveToBytes(*writer);
+    writer->History[2 * 2] = 500; // an old slot above everything
+    std::vector<uint8_t> peak = SaveToBytes(*writer);
 
     auto env = MakeWorld("ab");
     env->MaxCount = 2;
-    LoadBytes(*env, file);
-    EXPECT_EQ(env->MaxCount, 3);
+    LoadBytes(*env, few);
+    EXPECT_EQ(env->MaxCount, 3); // raised by the organisms counted in
     env->MaxCount = 40;
-    LoadBytes(*env, file);
-    EXPECT_EQ(env->MaxCount, 40);
+    LoadBytes(*env, few);
+    EXPECT_EQ(env->MaxCount, 40); // kept
+    LoadBytes(*env, peak);
+    EXPECT_EQ(env->MaxCount, 500); // the graph's scale holds every entry
+    EXPECT_EQ(CheckWorld(*env), "");
 }
 
 TEST_F(EnvFileLoad, ProgressPositionsAndTotals) {

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -38,8 +39,11 @@ void Decorate(TEnv& env, int32_t cycle) {
         }
     env.Cycle = cycle;
     for (int32_t slot = 1; slot <= 5; ++slot)
-        for (int32_t s = 0; s < env.SpeciesCount; ++s)
-            env.History[size_t(slot * env.SpeciesCount + s)] = slot * 100 + s;
+        for (int32_t s = 0; s < env.SpeciesCount; ++s) {
+            int32_t& entry = env.History[size_t(slot * env.SpeciesCount + s)];
+            entry = slot * 100 + s;
+            env.MaxCount = std::max(env.MaxCount, entry);
+        }
 }
 
 std::string DumpWorld(const TEnv& env) {

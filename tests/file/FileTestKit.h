@@ -18,7 +18,8 @@ TOrg* AddOrg(TEnv& env, const char* species, int32_t x, int32_t y, uint8_t mass 
              uint8_t vacuole = 20, uint8_t energy = 30, std::vector<int32_t> memory = {});
 
 // Fills the layers with a recognisable pattern, sets Cycle and writes some
-// history into slots 1..5; slot 0 keeps the live counts.
+// history into slots 1..5 (raising MaxCount to it); slot 0 keeps the live
+// counts.
 void Decorate(TEnv& env, int32_t cycle = 77);
 
 // Everything a file read may change, one fact per line: size, layers, images,
