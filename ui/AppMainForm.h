@@ -127,6 +127,15 @@ public:
     void ViewMap();
     void ViewStatusBar();
     void MapFormClose();
+    void ViewGraph();
+    void ViewDebug();
+    void GraphFormClose();
+    void DebugFormClose();
+
+    // --- Tools and Help menus ---
+    void ToolsOptions(); // ZymOptionsForm.cpp
+    void HelpContents(); // AboutDlg.cpp
+    void HelpAbout();    // AboutDlg.cpp
     // Sets every check mark and button of the View toggles from what they control.
     void SyncViewToggles();
 

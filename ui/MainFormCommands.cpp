@@ -148,15 +148,16 @@ void TMainForm::CreateMenus() {
     FoodItem->setChecked(true);
     OrgsItem->setChecked(true);
     StatusBarItem->setChecked(true);
-    // The tools, graph and information windows are not part of the program yet.
-    for (QAction* item : {ToolsItem2, GraphItem, DebugItem})
-        item->setEnabled(false);
+    // The tools window is not part of the program yet.
+    ToolsItem2->setEnabled(false);
     connect(StandardBarItem, &QAction::triggered, this, &TMainForm::ViewStandardBar);
     connect(SimulationBarItem, &QAction::triggered, this, &TMainForm::ViewSimulationBar);
     connect(FoodItem, &QAction::triggered, this, &TMainForm::ViewMainWndFood);
     connect(ChemItem, &QAction::triggered, this, &TMainForm::ViewMainWndChem);
     connect(OrgsItem, &QAction::triggered, this, &TMainForm::ViewOrgs);
     connect(MapItem, &QAction::triggered, this, &TMainForm::ViewMap);
+    connect(GraphItem, &QAction::triggered, this, &TMainForm::ViewGraph);
+    connect(DebugItem, &QAction::triggered, this, &TMainForm::ViewDebug);
     connect(StatusBarItem, &QAction::triggered, this, &TMainForm::ViewStatusBar);
 
     // Simulace.
@@ -182,8 +183,7 @@ void TMainForm::CreateMenus() {
     connect(QuickenItem, &QAction::triggered, this, &TMainForm::SimulationQuicken);
     connect(SlowItem, &QAction::triggered, this, &TMainForm::SimulationSlow);
 
-    // Nástroje and Nápověda: their dialogs come with the options and help
-    // windows; until then the items stand disabled.
+    // Nástroje and Nápověda.
     ToolsMenu = bar->addMenu(U("Nás&troje"));
     OptionsItem = MakeAction(this, "OptionsItem", "&Možnosti...", nullptr);
     ToolsMenu->addAction(OptionsItem);
@@ -195,8 +195,9 @@ void TMainForm::CreateMenus() {
     HelpMenu->addAction(HelpContentsItem);
     HelpMenu->addSeparator();
     HelpMenu->addAction(AboutItem);
-    for (QAction* item : {OptionsItem, HelpContentsItem, AboutItem})
-        item->setEnabled(false);
+    connect(OptionsItem, &QAction::triggered, this, &TMainForm::ToolsOptions);
+    connect(HelpContentsItem, &QAction::triggered, this, &TMainForm::HelpContents);
+    connect(AboutItem, &QAction::triggered, this, &TMainForm::HelpAbout);
 }
 
 void TMainForm::CreateToolBars() {
@@ -244,8 +245,7 @@ void TMainForm::CreateToolBars() {
         button->setCheckable(true);
     FoodBtn->setChecked(true);
     OrgsBtn->setChecked(true);
-    for (QAction* button : {ToolsBtn, GraphBtn, DebugBtn})
-        button->setEnabled(false);
+    ToolsBtn->setEnabled(false);
 
     StandardBar->addAction(NewBtn);
     StandardBar->addAction(OpenBtn);
@@ -271,6 +271,8 @@ void TMainForm::CreateToolBars() {
     connect(ChemBtn, &QAction::triggered, this, &TMainForm::ViewMainWndChem);
     connect(OrgsBtn, &QAction::triggered, this, &TMainForm::ViewOrgs);
     connect(MapBtn, &QAction::triggered, this, &TMainForm::ViewMap);
+    connect(GraphBtn, &QAction::triggered, this, &TMainForm::ViewGraph);
+    connect(DebugBtn, &QAction::triggered, this, &TMainForm::ViewDebug);
 
     RunBtn = MakeAction(this, "RunBtn", "Spustit", "Spustit|Spustí simulaci.");
     RunBtn->setCheckable(true);

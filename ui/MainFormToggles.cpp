@@ -1,8 +1,11 @@
 // The View menu's toggles and their tool bar buttons: the tool bars, the
-// status bar, the three layers of the view and the map window.
+// status bar, the three layers of the view and the map, graph and
+// information windows.
 #include "AppMainForm.h"
 
 #include "StatusBar.h"
+#include "ZymDebugForm.h"
+#include "ZymGraphForm.h"
 #include "ZymMapForm.h"
 
 #include <QAction>
@@ -59,12 +62,41 @@ void TMainForm::MapFormClose() {
     MapBtn->setChecked(false);
 }
 
+void TMainForm::ViewGraph() {
+    // Showing the window draws the current history (its show handler).
+    GraphForm->setVisible(GraphForm->isHidden());
+    GraphItem->setChecked(!GraphForm->isHidden());
+    GraphBtn->setChecked(!GraphForm->isHidden());
+}
+
+void TMainForm::GraphFormClose() {
+    GraphItem->setChecked(false);
+    GraphBtn->setChecked(false);
+}
+
+void TMainForm::ViewDebug() {
+    DebugForm->setVisible(DebugForm->isHidden());
+    DebugItem->setChecked(!DebugForm->isHidden());
+    DebugBtn->setChecked(!DebugForm->isHidden());
+}
+
+void TMainForm::DebugFormClose() {
+    DebugItem->setChecked(false);
+    DebugBtn->setChecked(false);
+}
+
 void TMainForm::SyncViewToggles() {
     StandardBarItem->setChecked(!StandardBar->isHidden());
     SimulationBarItem->setChecked(!SimulationBar->isHidden());
     const bool map = !MapForm->isHidden();
     MapItem->setChecked(map);
     MapBtn->setChecked(map);
+    const bool graph = GraphForm && !GraphForm->isHidden();
+    GraphItem->setChecked(graph);
+    GraphBtn->setChecked(graph);
+    const bool info = DebugForm && !DebugForm->isHidden();
+    DebugItem->setChecked(info);
+    DebugBtn->setChecked(info);
     FoodItem->setChecked(Layers & LayerFood);
     FoodBtn->setChecked(Layers & LayerFood);
     ChemItem->setChecked(Layers & LayerChem);

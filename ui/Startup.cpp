@@ -3,8 +3,11 @@
 #include "Cursors.h"
 #include "Prefs.h"
 #include "Tahoma.h"
+#include "ZymDebugForm.h"
+#include "ZymGraphForm.h"
 #include "ZymMapForm.h"
 #include "ZymNewForm.h"
+#include "ZymOptionsForm.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -36,5 +39,26 @@ void CreateToolWindows(TMainForm* main) {
     MapForm = new TMapForm(main);
     main->addDockWidget(Qt::RightDockWidgetArea, MapForm);
     MapForm->setFloating(true);
+    GraphForm = new TGraphForm(main->Env(), main);
+    main->addDockWidget(Qt::RightDockWidgetArea, GraphForm);
+    GraphForm->hide(); // before floating, which would show it
+    GraphForm->setFloating(true);
+    OptionsForm = new TOptionsForm(main, main);
+    DebugForm = new TDebugForm(main, main);
+    main->addDockWidget(Qt::RightDockWidgetArea, DebugForm);
+    DebugForm->hide(); // before floating, which would show it
+    DebugForm->setFloating(true);
     NewForm = new TNewForm(main);
+    main->Hooks.RefreshGraph = [graph = GraphForm] { graph->RefreshGraph(); };
+    main->Hooks.RefreshInfo = [info = DebugForm] { info->RefreshInfo(); };
+    main->Hooks.ShowInfo = [main, info = DebugForm] {
+        if (!info->isVisible()) {
+            main->ViewDebug();
+            return;
+        }
+        info->activateWindow();
+        info->setFocus();
+    };
+    QObject::connect(GraphForm, &TGraphForm::Closed, main, &TMainForm::GraphFormClose);
+    QObject::connect(DebugForm, &TDebugForm::Closed, main, &TMainForm::DebugFormClose);
 }

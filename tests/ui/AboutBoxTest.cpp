@@ -1,0 +1,142 @@
+// The About box: its two sizes, the program's texts, the links' colours and
+// clicks, and the help command without a help folder.
+#include "UiFixture.h"
+
+#include "AboutDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <zlib.h>
+
+namespace {
+
+// Records the addresses the box would hand to the desktop.
+struct TUrlRecorder {
+    TUrlRecorder() {
+        Saved = TAboutDlg::OpenUrl;
+        TAboutDlg::OpenUrl = [this](const QUrl& url) { Opened.append(url); };
+    }
+    ~TUrlRecorder() { TAboutDlg::OpenUrl = Saved; }
+    QList<QUrl> Opened;
+    std::function<void(const QUrl&)> Saved;
+};
+
+void MoveOver(QWidget* widget) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+void Click(QWidget* widget) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+QColor Colour(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+TEST(AboutBox, EmptyNoteShrinksTheBox) {
+    const struct {
+        const char* Note;
+        int Height, OkTop, Bevel2Top, PanelHeight;
+    } cases[] = {{"", 184, 150, 138, 66}, {"Poznámka", 320, 286, 274, 202}};
+    for (const auto& c : cases) {
+        TAboutDlg dialog;
+        dialog.Fill("Zymora", "M2", "C", QString::fromUtf8(c.Note), "a@b", "http://c");
+        EXPECT_EQ(dialog.height(), c.Height) << c.Note;
+        EXPECT_EQ(dialog.OKBtn->y(), c.OkTop) << c.Note;
+        EXPECT_EQ(dialog.Bevel2->y(), c.Bevel2Top) << c.Note;
+        EXPECT_EQ(dialog.Panel->height(), c.PanelHeight) << c.Note;
+        // The memo shows only inside the full panel.
+        const bool memoShown = dialog.AdditionalMemo->geometry().bottom() < dialog.Panel->height();
+        EXPECT_EQ(memoShown, *c.Note != 0) << c.Note;
+        EXPECT_EQ(dialog.AdditionalMemo->toPlainText(), QString::fromUtf8(c.Note));
+    }
+}
+
+TEST_F(MainFormTest, AboutBoxOfTheProgram) {
+    Start();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TAboutDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("O aplikaci"));
+        EXPECT_EQ(dialog->NameLabel->text(), QStringLiteral("Zymora"));
+        EXPECT_EQ(dialog->VersionLabel->text(), QStringLiteral("Verze M2 (\"Velmora\")"));
+        EXPECT_TRUE(dialog->CopyrightLabel->text().contains(QStringLiteral("Harvelo")));
+        const QString note = dialog->AdditionalMemo->toPlainText();
+        EXPECT_TRUE(note.startsWith(
+            QString::fromUtf8("Program využívá tyto součásti třetích stran:\n\nZLib ")));
+        EXPECT_TRUE(note.contains(QStringLiteral("ZLib ") + QString::fromLatin1(zlibVersion())));
+        EXPECT_EQ(dialog->height(), 320);
+        dialog->OKBtn->click();
+    });
+    Form->AboutItem->trigger();
+    EXPECT_TRUE(seen);
+}
+
+TEST(AboutBox, LinksTurnRedUnderTheMouseAndOpenThroughTheDesktop) {
+    TUrlRecorder urls;
+    TAboutDlg dialog;
+    dialog.Fill("Zymora", "M2", "C", "", ZymoraEmail(), ZymoraWeb());
+    dialog.show();
+    const QColor red(Qt::red), blue(Qt::blue);
+    EXPECT_EQ(Colour(dialog.EmailLabel), blue);
+    EXPECT_TRUE(dialog.EmailLabel->font().underline());
+
+    const struct {
+        QWidget* Over;
+        QColor Email, Web;
+    } moves[] = {{dialog.EmailLabel, red, blue}, {&dialog, blue, blue},
+                 {dialog.WWWLabel, blue, red},   {dialog.Panel, blue, blue},
+                 {dialog.EmailLabel, red, blue}, {dialog.ContactLabel, red, blue},
+                 {dialog.NameLabel, blue, blue}, {dialog.WWWLabel, blue, red},
+                 {dialog.OKBtn, blue, blue}};
+    for (const auto& m : moves) {
+        MoveOver(m.Over);
+        EXPECT_EQ(Colour(dialog.EmailLabel), m.Email) << m.Over->objectName().toStdString();
+        EXPECT_EQ(Colour(dialog.WWWLabel), m.Web) << m.Over->objectName().toStdString();
+    }
+
+    Click(dialog.EmailLabel);
+    Click(dialog.WWWLabel);
+    Click(dialog.NameLabel);
+    ASSERT_EQ(urls.Opened.size(), 2);
+    EXPECT_EQ(urls.Opened[0], QUrl(QStringLiteral("mailto:zymora@example.org")));
+    EXPECT_EQ(urls.Opened[1], QUrl(QStringLiteral("https://example.org/zymora")));
+}
+
+TEST_F(MainFormTest, HelpOpensOnlyWhenTheHelpFolderExists) {
+    Start();
+    TUrlRecorder urls;
+    const QString index = HelpIndexPath();
+    ASSERT_FALSE(QFile::exists(index)) << "the test program has no help folder beside it";
+    Form->HelpContentsItem->trigger();
+    EXPECT_TRUE(urls.Opened.isEmpty());
+
+    const QString folder = QApplication::applicationDirPath() + QStringLiteral("/help");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(index);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Form->HelpContentsItem->trigger();
+    QDir(folder).removeRecursively();
+    ASSERT_EQ(urls.Opened.size(), 1);
+    EXPECT_EQ(urls.Opened[0], QUrl::fromLocalFile(index));
+}

@@ -1,0 +1,83 @@
+// TGraphForm: the tool window "Graf". It plots how many organisms of each
+// species lived in each of the last 1024 steps, one pixel column a step with
+// the newest at the right edge, and lists the current count of every species
+// that still has organisms.
+#pragma once
+
+#include <QDockWidget>
+#include <QImage>
+
+#include <cstdint>
+
+class QScrollArea;
+class QSplitter;
+class QTreeWidget;
+class TEnv;
+
+// The spacing of the horizontal grid for a largest count: 10 up to 150, 100
+// up to 1500, 1000 up to 15000, 10000 beyond.
+int32_t GraphGridStep(int32_t maxCount);
+
+// Draws the plot of `env`'s history on `image` (1024 pixels wide, any
+// height): black background, the dark grey grid, one curve a species in its
+// colour and the silver zero line 10 pixels above the bottom. Lines include
+// their start pixel and exclude their end pixel; everything outside the image
+// is clipped.
+void DrawPopulationGraph(QImage& image, const TEnv& env);
+
+// A species' 16 x 16 list picture: a square from (2, 2) to (13, 13) in the
+// species' colour with a black outline; the rest transparent.
+QImage SpeciesSwatch(uint32_t color);
+
+// The image control inside the scroll box: it takes the size of its picture.
+class TGraphImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGraphImage(QWidget* parent = nullptr);
+    QImage Picture{1024, 128, QImage::Format_RGB32};
+    // Shows the picture as it now is, with the control's size following it.
+    void PictureChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class TGraphForm : public QDockWidget {
+    Q_OBJECT
+public:
+    static constexpr int GraphWidth = 1024;
+
+    // FormCreate: the species pictures of `env`, which lives as long as the window.
+    TGraphForm(const TEnv& env, QWidget* parent = nullptr);
+    ~TGraphForm() override;
+
+    // Redraws the plot and the list; does nothing while the window is hidden.
+    void RefreshGraph();
+    // Shows the newest steps: the horizontal scroll position at its right end.
+    void ScrollToNewest();
+
+    QSplitter* Splitter;
+    QScrollArea* ScrollBox;
+    TGraphImage* GraphImage;
+    QTreeWidget* OrgAmountsView;
+    int32_t LastMaxCount = -10;
+    int32_t LastCycle = -10;
+
+signals:
+    // The user closed the window with its close box; it is only hidden.
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // A change of the scroll box's height redraws the plot at the new height.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const TEnv& Env;
+    QList<QIcon> OrgAmountImages;
+    bool ShownBefore = false; // the first showing scrolls to the newest steps
+};
+
+// The graph window, made at start-up.
+extern TGraphForm* GraphForm;

@@ -1,0 +1,68 @@
+// TOptionsForm: the modal dialog "Možnosti" that edits the six simulation
+// options. The food gamma is previewed live in the main window while its
+// slider moves and is put back when the dialog is cancelled. Made once at
+// start-up and reused.
+#pragma once
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class TMainForm;
+class TUpDown;
+
+class TOptionsForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOptionsForm(TMainForm* main, QWidget* parent = nullptr);
+    ~TOptionsForm() override;
+
+    // Puts the six options into the controls.
+    void LoadControls();
+    // Stores the six options from the controls (the dialog was confirmed).
+    void StoreOptions();
+
+    // The chosen item of FuzzyAttackGroup: 0, 1, or -1 for none.
+    int FuzzyAttackIndex() const;
+    void SetFuzzyAttackIndex(int index);
+
+    // Live preview of the bar's gamma: label, FoodGamma, food colours, view.
+    void GammaBarChange();
+
+    QTabWidget* PageControl;
+    QGroupBox* FuzzyAttackGroup;
+    QRadioButton* FuzzyAttackItems[2];
+    QLineEdit* EnergyPerStepEdit;
+    TUpDown* EnergyPerStepUpDown;
+    QCheckBox* DistributeEnergyCheck;
+    QCheckBox* ChemGoAwayCheck;
+    QSlider* GammaBar;
+    QLabel* GammaLabel;
+    QCheckBox* CompressENVFilesCheck;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    float SavedGamma = 1.0f;
+
+    // Closing with any result but OK (Storno, Esc, the close box) puts the
+    // gamma back to SavedGamma.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ApplyGamma();
+
+    TMainForm* Main;
+    QButtonGroup* FuzzyAttackButtons;
+};
+
+// The options dialog, made at start-up.
+extern TOptionsForm* OptionsForm;
