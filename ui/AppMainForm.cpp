@@ -52,6 +52,7 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     HoverTimer = new QTimer(this);
     HoverTimer->setObjectName("HoverTimer");
     HoverTimer->setInterval(100);
+    connect(HoverTimer, &QTimer::timeout, this, &TMainForm::HoverTimerTimer);
 
     CreateMenus();
     CreateToolBars();
@@ -112,6 +113,7 @@ void TMainForm::FormShow() {
     SpeedTrack->setValue(1001 - Timer->interval());
     UpdateSpeedItems();
     UpdateZoomControls();
+    SyncToolsForm();
     MapForm->AdoptMap(PaintBox2);
     connect(MapForm, &TMapForm::Closed, this, &TMainForm::MapFormClose, Qt::UniqueConnection);
     connect(MapForm, &TMapForm::ColorRadioClicked, this, &TMainForm::DrawMap, Qt::UniqueConnection);

@@ -156,6 +156,26 @@ public:
     void MouseEnteredView();
     void MouseLeftView();
 
+    // --- View tools (MainFormTools.cpp) ---
+    void SelectOrgAt(int32_t x, int32_t y);
+    void AddOrgAt(int32_t x, int32_t y);
+    void EditMapAt(int32_t x, int32_t y);
+    void TakeFoodValue(int32_t x, int32_t y);
+    void MassKillAt(int32_t x, int32_t y);
+    void OrgDestroyed(TOrg* org);
+    void HoverTimerTimer();
+    // Gives the view the cursor registered under `number` (Cursors.h).
+    void SetViewCursor(int number);
+    // The Delete key: kills the selected organism.
+    void KillSelectedOrg();
+    // The keys Q, W, E, R, T: press the tools window's button of tool 0..4.
+    void ChooseTool(int tool);
+    void ViewTools();
+    void ToolsFormClose();
+    // The first showing: the tools window's toggle, pressed tool, value panel
+    // and species entry from the restored state, and its close handler.
+    void SyncToolsForm();
+
     // --- Controls ---
     QMenu* FileMenu;
     QMenu* ViewMenu;
@@ -202,6 +222,7 @@ public:
     bool Dragging = false;
     QPoint LastPoint{0, 0};
     int SavedCursor = 0;
+    int ViewCursor = 0; // the cursor number the view shows
     bool SuppressNewDialog = false;
     bool FocusDone = false;
     bool WasRunning = false;
@@ -274,6 +295,8 @@ private:
     void SetLayerBit(int32_t bit, bool on);
     QPoint CursorInView() const;
     void InvalidateViewBuffer() { ViewBufferValid = false; }
+    // Redraws the view pixels of the cells in `cells` only.
+    void DrawViewCells(const QRect& cells);
 
     TSplashScreen* Splash;
     TStartOptions Options;

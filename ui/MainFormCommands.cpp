@@ -148,8 +148,7 @@ void TMainForm::CreateMenus() {
     FoodItem->setChecked(true);
     OrgsItem->setChecked(true);
     StatusBarItem->setChecked(true);
-    // The tools window is not part of the program yet.
-    ToolsItem2->setEnabled(false);
+    connect(ToolsItem2, &QAction::triggered, this, &TMainForm::ViewTools);
     connect(StandardBarItem, &QAction::triggered, this, &TMainForm::ViewStandardBar);
     connect(SimulationBarItem, &QAction::triggered, this, &TMainForm::ViewSimulationBar);
     connect(FoodItem, &QAction::triggered, this, &TMainForm::ViewMainWndFood);
@@ -245,7 +244,6 @@ void TMainForm::CreateToolBars() {
         button->setCheckable(true);
     FoodBtn->setChecked(true);
     OrgsBtn->setChecked(true);
-    ToolsBtn->setEnabled(false);
 
     StandardBar->addAction(NewBtn);
     StandardBar->addAction(OpenBtn);
@@ -273,6 +271,7 @@ void TMainForm::CreateToolBars() {
     connect(MapBtn, &QAction::triggered, this, &TMainForm::ViewMap);
     connect(GraphBtn, &QAction::triggered, this, &TMainForm::ViewGraph);
     connect(DebugBtn, &QAction::triggered, this, &TMainForm::ViewDebug);
+    connect(ToolsBtn, &QAction::triggered, this, &TMainForm::ViewTools);
 
     RunBtn = MakeAction(this, "RunBtn", "Spustit", "Spustit|Spustí simulaci.");
     RunBtn->setCheckable(true);

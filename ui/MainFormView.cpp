@@ -199,6 +199,12 @@ void TMainForm::DummyEditKeyDown(QKeyEvent* event) {
     case Qt::Key_Up: ScrollBy(0, -4 * Scale); break;
     case Qt::Key_Right: ScrollBy(4 * Scale, 0); break;
     case Qt::Key_Down: ScrollBy(0, 4 * Scale); break;
+    case Qt::Key_Delete: KillSelectedOrg(); break;
+    case Qt::Key_Q: ChooseTool(0); break;
+    case Qt::Key_W: ChooseTool(1); break;
+    case Qt::Key_E: ChooseTool(2); break;
+    case Qt::Key_R: ChooseTool(3); break;
+    case Qt::Key_T: ChooseTool(4); break;
     case Qt::Key_Asterisk:
         if (!keypad) return event->ignore();
         SimulationQuicken();
@@ -218,22 +224,6 @@ void TMainForm::DummyEditKeyDown(QKeyEvent* event) {
     default: event->ignore(); return;
     }
     event->accept();
-}
-
-void TMainForm::PaintBox1MouseDown(QMouseEvent*) {}
-
-void TMainForm::PaintBox1MouseMove(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    const QPoint cell(TViewport::CellOf(p.x(), Scale), TViewport::CellOf(p.y(), Scale));
-    HideBrushOutline(MouseCell);
-    ShowBrushOutline(cell);
-    MouseCell = cell;
-    if (cell.x() >= 0 && cell.x() < Env().Width && cell.y() >= 0 && cell.y() < Env().Height)
-        StatusBar->SetPanelText(3, CellReadout(cell.x(), cell.y()));
-}
-
-void TMainForm::PaintBox1MouseUp(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) PaintBox1Click();
 }
 
 // --- the brush outline ------------------------------------------------------

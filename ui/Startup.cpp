@@ -8,6 +8,7 @@
 #include "ZymMapForm.h"
 #include "ZymNewForm.h"
 #include "ZymOptionsForm.h"
+#include "ZymToolsForm.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -44,6 +45,8 @@ void CreateToolWindows(TMainForm* main) {
     GraphForm->hide(); // before floating, which would show it
     GraphForm->setFloating(true);
     OptionsForm = new TOptionsForm(main, main);
+    ToolsForm = new TToolsForm(main);
+    main->addDockWidget(Qt::LeftDockWidgetArea, ToolsForm);
     DebugForm = new TDebugForm(main, main);
     main->addDockWidget(Qt::RightDockWidgetArea, DebugForm);
     DebugForm->hide(); // before floating, which would show it

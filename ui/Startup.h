@@ -15,5 +15,6 @@ void SetUpApplication(QApplication& app);
 // shows each name), then the windows that belong to it. The caller owns the
 // main window.
 TMainForm* CreateForms(TSplashScreen* splash, TStartOptions options);
-// Makes the map window and the new-environment dialog of a main window just made.
+// Makes the map window, the tools window and the new-environment dialog of a
+// main window just made.
 void CreateToolWindows(TMainForm* main);

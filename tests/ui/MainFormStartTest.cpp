@@ -37,7 +37,7 @@ TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
         {"Zoom50Item", nullptr, false, true},     {"RunItem", "RunBtn", false, true},
         {"StepItem", "StepBtn", false, true},     {"QuickenItem", nullptr, false, false},
         {"SlowItem", nullptr, false, true},       {"ZoomBtn", "UnZoomBtn", false, true},
-        {"ToolsItem2", "ToolsBtn", false, false}, {"GraphItem", "GraphBtn", false, false},
+        {"ToolsItem2", "ToolsBtn", true, true},   {"GraphItem", "GraphBtn", false, false},
         {"DebugItem", "DebugBtn", false, false},
     };
     for (const TToggle& t : toggles)

@@ -1,0 +1,532 @@
+// The mouse tools on the view: select, add, the food brushes, the dropper,
+// the mass kill, the hover repeat, the right-button drag and the keys.
+#include "UiFixture.h"
+
+#include "Cursors.h"
+#include "Env.h"
+#include "Org.h"
+#include "Random.h"
+#include "StatusBar.h"
+#include "UpDown.h"
+#include "ViewTools.h"
+#include "ViewWidgets.h"
+#include "ZymToolsForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <set>
+#include <utility>
+
+namespace {
+
+using TCell = std::pair<int, int>;
+
+class ToolsViewTest : public MainFormTest {
+protected:
+    void SetUp() override { Start({"Lovec", "Roj", "Vornik"}); }
+
+    // A fresh w x h world with `food` in every cell at `scale`, saved.
+    void World(int w, int h, int scale, uint8_t food = 0) {
+        Env().NewEnvironment(w, h);
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y)
+                Env().SetFood(x, y, food);
+        Form->SetScale(scale);
+        Form->RefreshAll();
+        Form->Doc().Modified = false;
+    }
+    void Choose(QToolButton* button) {
+        button->setChecked(true);
+        ToolsForm->ApplyTool();
+    }
+    // Selects the organism as the select tool does, with its notification.
+    void Select(TOrg* org) {
+        Form->SelectedOrg = org;
+        org->OnDestroy = TOrgNotify{
+            Form.get(), [](void* r, TOrg* o) { static_cast<TMainForm*>(r)->OrgDestroyed(o); }};
+    }
+    // A pixel inside the cell.
+    QPoint Pixel(int x, int y) { return QPoint(x * Form->Scale + 1, y * Form->Scale + 1); }
+    void Click(QPoint p) { QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, p); }
+    std::set<TCell> CellsHolding(uint8_t food) {
+        std::set<TCell> cells;
+        for (int x = 0; x < Env().Width; ++x)
+            for (int y = 0; y < Env().Height; ++y)
+                if (Env().GetFood(x, y) == food) cells.insert({x, y});
+        return cells;
+    }
+
+public:
+    std::set<TCell> Disc(int cx, int cy, int d, int w, int h) {
+        std::set<TCell> cells;
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= d * d) cells.insert({x, y});
+        return cells;
+    }
+};
+
+TEST_F(ToolsViewTest, AddPutsASelectedOrganismOnTheCellUnderTheMouse) {
+    World(8, 4, 8);
+    Form->AddOrgSpecies = QStringLiteral("Roj");
+    Choose(ToolsForm->AddOrgBtn);
+    Click(QPoint(17, 9));
+
+    ASSERT_EQ(Env().Orgs.size(), 1u);
+    TOrg* org = Env().Orgs[0];
+    EXPECT_EQ(std::pair(org->X, org->Y), std::pair(2, 1));
+    EXPECT_STREQ(org->Species, "Roj");
+    EXPECT_EQ(org->Mass, 1);
+    EXPECT_EQ(org->Color, 0x008000u);
+    EXPECT_EQ(org->MaxAge, 2147483647);
+    EXPECT_EQ(Form->SelectedOrg, org);
+    EXPECT_TRUE(Form->Doc().Modified);
+    EXPECT_EQ(Form->StatusBar->Panel(1).Text, QString::fromUtf8("Organismů: 1"));
+    // The selected organism is shown once the select tool's page is up.
+    ToolsForm->SelectBtn->click();
+    EXPECT_EQ(ToolsForm->OrgPropertiesView->item(4, 1)->text(), QStringLiteral("2"));
+
+    // A release beyond the edge (the view holds the mouse) adds nothing.
+    Choose(ToolsForm->AddOrgBtn);
+    for (QPoint outside : {QPoint(64, 9), QPoint(17, 32), QPoint(-9, 9)}) {
+        Form->AddOrgAt(outside.x(), outside.y());
+        EXPECT_EQ(Env().Orgs.size(), 1u) << outside.x() << "," << outside.y();
+    }
+    // Pixels just left of the view still give cell 0.
+    Form->AddOrgAt(-3, 2);
+    EXPECT_EQ(Env().Orgs.size(), 2u);
+
+    // An unknown species: the error box, nothing added, the selection kept.
+    TOrg* selected = Form->SelectedOrg;
+    Form->AddOrgSpecies = QStringLiteral("Nikdo");
+    Click(QPoint(17, 9));
+    EXPECT_EQ(Env().Orgs.size(), 2u);
+    EXPECT_EQ(Form->SelectedOrg, selected);
+    EXPECT_EQ(Form->Errors, QStringList{QString::fromUtf8("Organismus \"Nikdo\" nebyl nalezen.")});
+}
+
+TEST_F(ToolsViewTest, BrushesChangeExactlyTheirCells) {
+    struct TCase {
+        const char* Name;
+        QToolButton* TToolsForm::*Shape;
+        int Kind;
+        int Size;
+        int Value;
+        TCell Centre;
+        uint8_t Before;
+        uint8_t After;
+        std::function<std::set<TCell>(ToolsViewTest&)> Cells;
+    };
+    const TCase cases[] = {
+        {"round 5",
+         &TToolsForm::RoundBrushBtn,
+         0,
+         5,
+         255,
+         {10, 10},
+         0,
+         255,
+         [](ToolsViewTest& t) { return t.Disc(10, 10, 4, 24, 20); }},
+        {"round 1",
+         &TToolsForm::RoundBrushBtn,
+         0,
+         1,
+         255,
+         {10, 10},
+         0,
+         255,
+         [](ToolsViewTest&) {
+             return std::set<TCell>{{10, 10}};
+         }},
+        {"square 2",
+         &TToolsForm::SquareBrushBtn,
+         2,
+         2,
+         7,
+         {10, 10},
+         0,
+         7,
+         [](ToolsViewTest&) {
+             std::set<TCell> s;
+             for (int x = 9; x <= 11; ++x)
+                 for (int y = 9; y <= 11; ++y)
+                     s.insert({x, y});
+             return s;
+         }},
+        {"corner",
+         &TToolsForm::RoundBrushBtn,
+         0,
+         4,
+         255,
+         {0, 0},
+         0,
+         255,
+         [](ToolsViewTest& t) { return t.Disc(0, 0, 3, 24, 20); }},
+        {"far corner square",
+         &TToolsForm::SquareBrushBtn,
+         0,
+         2,
+         255,
+         {23, 19},
+         0,
+         255,
+         [](ToolsViewTest&) {
+             return std::set<TCell>{{22, 18}, {23, 18}, {22, 19}, {23, 19}};
+         }},
+        {"subtract clamps",
+         &TToolsForm::RoundBrushBtn,
+         1,
+         1,
+         100,
+         {3, 3},
+         30,
+         0,
+         [](ToolsViewTest&) {
+             return std::set<TCell>{{3, 3}};
+         }},
+        {"add clamps",
+         &TToolsForm::RoundBrushBtn,
+         0,
+         1,
+         100,
+         {3, 3},
+         200,
+         255,
+         [](ToolsViewTest&) {
+             return std::set<TCell>{{3, 3}};
+         }},
+        {"size 0",
+         &TToolsForm::SquareBrushBtn,
+         2,
+         0,
+         9,
+         {3, 3},
+         0,
+         9,
+         [](ToolsViewTest&) { return std::set<TCell>{}; }},
+        {"spray 1",
+         &TToolsForm::SprayBrushBtn,
+         0,
+         1,
+         10,
+         {5, 5},
+         50,
+         150,
+         [](ToolsViewTest&) {
+             return std::set<TCell>{{5, 5}};
+         }},
+        {"spray 1 clamps",
+         &TToolsForm::SprayBrushBtn,
+         0,
+         1,
+         10,
+         {5, 5},
+         200,
+         255,
+         [](ToolsViewTest&) {
+             return std::set<TCell>{{5, 5}};
+         }},
+        {"spray 0",
+         &TToolsForm::SprayBrushBtn,
+         0,
+         0,
+         10,
+         {5, 5},
+         50,
+         60,
+         [](ToolsViewTest&) { return std::set<TCell>{}; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        World(24, 20, 8, c.Before);
+        (ToolsForm->*c.Shape)->setChecked(true);
+        ToolsForm->SetEditKind(c.Kind);
+        ToolsForm->SizeUpDown->SetPosition(c.Size);
+        ToolsForm->ValueUpDown->SetPosition(c.Value);
+        Choose(ToolsForm->EditMapBtn);
+        const int64_t total = Env().TotalFood;
+        const QPoint p = Pixel(c.Centre.first, c.Centre.second);
+        QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, p);
+        const std::set<TCell> expected = c.Cells(*this);
+        if (c.Before != c.After) {
+            EXPECT_EQ(CellsHolding(c.After), expected);
+        }
+        EXPECT_EQ(CellsHolding(c.Before).size(), size_t(24 * 20) - expected.size());
+        EXPECT_EQ(Env().TotalFood, total + int64_t(expected.size()) * (c.After - c.Before));
+        EXPECT_EQ(Form->Doc().Modified, !expected.empty());
+    }
+}
+
+TEST_F(ToolsViewTest, SprayStaysWithinItsRingsAndInsideTheWorld) {
+    ZymRandom.Seed(7);
+    World(12, 12, 8);
+    ToolsForm->SprayBrushBtn->setChecked(true);
+    ToolsForm->SetEditKind(0);
+    ToolsForm->SizeUpDown->SetPosition(6);
+    ToolsForm->ValueUpDown->SetPosition(1);
+    Choose(ToolsForm->EditMapBtn);
+    Form->EditMapAt(Pixel(1, 1).x(), Pixel(1, 1).y());
+    int applications = 0;
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 12; ++y) {
+            const int food = Env().GetFood(x, y);
+            applications += food;
+            if (food) {
+                EXPECT_LE((x - 1) * (x - 1) + (y - 1) * (y - 1), 5 * 5 + 2 * 5 + 2);
+            }
+        }
+    // Ten on the centre; of the 50 on the rings some fall off the world.
+    EXPECT_EQ(Env().GetFood(1, 1) >= 10, true);
+    EXPECT_GT(applications, 10);
+    EXPECT_LT(applications, 60);
+}
+
+TEST_F(ToolsViewTest, SelectPicksTheTopmostOrganismUnderTheMouse) {
+    World(8, 8, 16);
+    Choose(ToolsForm->SelectBtn);
+    TOrg* below = Env().AddUserOrg("Vornik", 2, 2);
+    TOrg* above = Env().AddUserOrg("Roj", 2, 2);
+    TOrg* big = Env().AddUserOrg("Lovec", 5, 5);
+    big->Mass = 16; // radius Round(16 * 4 / 2) = 32 pixels: reaches cell (4, 4)
+    Form->DrawView();
+
+    struct TCase {
+        QPoint Pixel;
+        TOrg* Selected;
+    };
+    const TCase cases[] = {
+        {QPoint(40, 40), above},   // the centre of cell (2, 2)
+        {QPoint(46, 40), above},   // 6 pixels right: inside radius 8
+        {QPoint(49, 40), nullptr}, // 9 pixels right: outside
+        {QPoint(70, 70), big},     // cell (4, 4), 18 pixels from big's centre
+        {QPoint(120, 10), nullptr},
+    };
+    for (const TCase& c : cases) {
+        Click(c.Pixel);
+        EXPECT_EQ(Form->SelectedOrg, c.Selected) << c.Pixel.x() << "," << c.Pixel.y();
+        EXPECT_EQ(ToolsForm->OrgPropertiesView->isEnabled(), c.Selected != nullptr);
+    }
+    // The selection follows the organism's death.
+    Click(QPoint(40, 40));
+    ASSERT_EQ(Form->SelectedOrg, above);
+    Form->Doc().KillOrganism(above);
+    EXPECT_EQ(Form->SelectedOrg, nullptr);
+    EXPECT_FALSE(ToolsForm->OrgPropertiesView->isEnabled());
+    EXPECT_EQ(ToolsForm->OrgPropertiesView->item(0, 1)->text(), QStringLiteral("Roj"));
+    EXPECT_EQ(below->Env, &Env());
+}
+
+TEST_F(ToolsViewTest, DropperTakesTheValueAndSwitchesToTheBrush) {
+    World(8, 8, 8);
+    Env().SetFood(3, 2, 100);
+    ToolsForm->ValueUpDown->SetPosition(255);
+    Choose(ToolsForm->DropperBtn);
+    Click(Pixel(3, 2));
+    EXPECT_EQ(ToolsForm->ValueUpDown->Position(), 100);
+    EXPECT_EQ(ToolsForm->ValueEdit->text(), QStringLiteral("100"));
+    EXPECT_EQ(ToolsForm->ValuePanel->palette().color(QPalette::Window), QColor(100, 100, 0));
+    EXPECT_TRUE(ToolsForm->EditMapBtn->isChecked());
+    EXPECT_EQ(Form->Tool, 2);
+    EXPECT_EQ(ToolsForm->Notebook->currentIndex(), 2);
+    EXPECT_EQ(Form->ViewCursor, int(crEditMap));
+    EXPECT_FALSE(Form->Doc().Modified);
+
+    // Outside the world the dropper reads nothing and the tool stays.
+    Choose(ToolsForm->DropperBtn);
+    Form->TakeFoodValue(8 * 8 + 3, 4);
+    EXPECT_EQ(ToolsForm->ValueUpDown->Position(), 100);
+    EXPECT_TRUE(ToolsForm->DropperBtn->isChecked());
+}
+
+TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
+    struct TCase {
+        const char* Name;
+        int Size;
+        bool Square;
+        QStringList Checked;
+        std::set<TCell> Killed; // of the Roj organisms on the 5 x 5 around (5, 5)
+        bool KillsVornik;
+    };
+    std::set<TCell> plus = {{5, 5}, {4, 5}, {6, 5}, {5, 4}, {5, 6}};
+    std::set<TCell> square3;
+    for (int x = 4; x <= 6; ++x)
+        for (int y = 4; y <= 6; ++y)
+            square3.insert({x, y});
+    const TCase cases[] = {
+        {"nothing checked", 3, false, {}, {}, false},
+        {"size 0", 0, false, {"Roj"}, plus, false},
+        {"size 1", 1, false, {"Roj"}, {{5, 5}}, false},
+        {"square 2", 2, true, {"Roj"}, square3, false},
+        {"round 2", 2, false, {"Roj"}, plus, false},
+        {"both species", 0, false, {"Roj", "Vornik"}, plus, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        World(12, 12, 8);
+        for (int x = 3; x <= 7; ++x)
+            for (int y = 3; y <= 7; ++y)
+                Env().AddUserOrg("Roj", x, y);
+        Env().AddUserOrg("Vornik", 5, 5);
+        Select(Env().Orgs[12]); // the Roj at (5, 5)
+        ToolsForm->SelectNoneBtnClick();
+        for (int i = 0; i < ToolsForm->OrgsToKillList->count(); ++i)
+            if (c.Checked.contains(ToolsForm->OrgsToKillList->item(i)->text()))
+                ToolsForm->OrgsToKillList->item(i)->setCheckState(Qt::Checked);
+        ToolsForm->SizeUpDown2->SetPosition(c.Size);
+        (c.Square ? ToolsForm->SquareBrushBtn2 : ToolsForm->RoundBrushBtn2)->setChecked(true);
+        Choose(ToolsForm->MassKillBtn);
+        Click(Pixel(5, 5));
+
+        std::set<TCell> left;
+        bool vornikLeft = false;
+        for (TOrg* org : Env().Orgs) {
+            if (std::string(org->Species) == "Roj")
+                left.insert({org->X, org->Y});
+            else
+                vornikLeft = true;
+        }
+        EXPECT_EQ(left.size(), 25 - c.Killed.size());
+        for (const TCell& cell : c.Killed)
+            EXPECT_EQ(left.count(cell), 0u) << cell.first << "," << cell.second;
+        EXPECT_EQ(vornikLeft, !c.KillsVornik);
+        EXPECT_EQ(Form->SelectedOrg == nullptr, c.Killed.count({5, 5}) == 1);
+        EXPECT_EQ(Form->Doc().Modified, !c.Killed.empty());
+        EXPECT_EQ(Form->StatusBar->Panel(4).Width, 0);
+        EXPECT_EQ(Form->StatusBar->Panel(1).Text,
+                  QString::fromUtf8("Organismů: %1").arg(Env().Orgs.size()));
+    }
+}
+
+TEST_F(ToolsViewTest, MassKillReportsProgressOnlyWithTwentyOrMore) {
+    for (int count : {0, 5, 19, 20, 100}) {
+        World(16, 16, 8);
+        for (int i = 0; i < count; ++i)
+            Env().AddUserOrg("Roj", 15, 15);
+        std::vector<std::pair<int, int>> reports;
+        const int step = count / 20;
+        MassKill(Form->Doc(), 0, 0, 1, false, {QStringLiteral("Roj")},
+                 [&](int32_t position, int32_t total) {
+                     reports.push_back({position, total});
+                 });
+        EXPECT_EQ(int(reports.size()), step ? count / step : 0) << count;
+        if (!reports.empty()) {
+            EXPECT_EQ(reports.back(), std::pair(count, count));
+        }
+    }
+}
+
+TEST_F(ToolsViewTest, HeldBrushRepeatsEveryHundredMilliseconds) {
+    World(8, 8, 8);
+    ToolsForm->SetEditKind(0);
+    ToolsForm->RoundBrushBtn->setChecked(true);
+    ToolsForm->SizeUpDown->SetPosition(1);
+    ToolsForm->ValueUpDown->SetPosition(1);
+    Choose(ToolsForm->EditMapBtn);
+    const QPoint p = Pixel(2, 2);
+    QCursor::setPos(Form->PaintBox1->mapToGlobal(p));
+    if (Form->PaintBox1->mapFromGlobal(QCursor::pos()) != p)
+        GTEST_SKIP() << "the platform cannot place the mouse cursor";
+    QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, p);
+    EXPECT_EQ(Env().GetFood(2, 2), 1);
+    EXPECT_TRUE(Form->HoverTimer->isActive());
+    EXPECT_EQ(Form->HoverTimer->interval(), 100);
+    QTest::qWait(350);
+    const int held = Env().GetFood(2, 2);
+    EXPECT_GE(held, 3);
+    EXPECT_LE(held, 5);
+
+    // Each move applies the brush at once; once the mouse has left the
+    // stroke's last point, the timer does nothing.
+    QTest::mouseMove(Form->PaintBox1, Pixel(3, 2));
+    EXPECT_EQ(Env().GetFood(3, 2), 1);
+    QCursor::setPos(Form->PaintBox1->mapToGlobal(Pixel(4, 2)));
+    Form->HoverTimerTimer();
+    EXPECT_EQ(Env().GetFood(3, 2), 1);
+    EXPECT_EQ(Env().GetFood(4, 2), 0);
+
+    QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, Pixel(3, 2));
+    EXPECT_FALSE(Form->HoverTimer->isActive());
+    EXPECT_FALSE(Form->Stroking);
+}
+
+TEST_F(ToolsViewTest, RightDragScrollsWithTheHandAndRestoresTheCursor) {
+    World(256, 256, 16);
+    Choose(ToolsForm->MassKillBtn);
+    Form->ScrollBox->SetPositions(400, 400);
+    const QPoint grab(600, 600);
+    QTest::mousePress(Form->PaintBox1, Qt::RightButton, {}, grab);
+    EXPECT_TRUE(Form->Dragging);
+    EXPECT_EQ(Form->ViewCursor, int(crDragHand));
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab - QPoint(30, 20)),
+                     QPointF(Form->PaintBox1->mapToGlobal(grab - QPoint(30, 20))), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(Form->PaintBox1, &move);
+    EXPECT_EQ(Form->ScrollBox->HorzPosition(), 430);
+    EXPECT_EQ(Form->ScrollBox->VertPosition(), 420);
+    QTest::mouseRelease(Form->PaintBox1, Qt::RightButton, {}, grab);
+    EXPECT_FALSE(Form->Dragging);
+    EXPECT_EQ(Form->ViewCursor, int(crMassKill));
+    EXPECT_TRUE(Env().Orgs.empty());
+}
+
+TEST_F(ToolsViewTest, KeysChooseToolsAndKillTheSelection) {
+    World(8, 8, 8);
+    const std::pair<Qt::Key, int> keys[] = {
+        {Qt::Key_Q, 0}, {Qt::Key_W, 1}, {Qt::Key_E, 2}, {Qt::Key_R, 3}, {Qt::Key_T, 4}};
+    for (auto [key, tool] : keys) {
+        QTest::keyClick(Form->PaintBox1, key);
+        EXPECT_EQ(Form->Tool, tool);
+        EXPECT_EQ(ToolsForm->DownTool(), tool);
+        EXPECT_EQ(ToolsForm->Notebook->currentIndex(), tool);
+    }
+
+    TOrg* org = Env().AddUserOrg("Vornik", 1, 1);
+    Env().AddUserOrg("Vornik", 2, 2);
+    Form->SelectedOrg = org;
+    org->OnDestroy = TOrgNotify{
+        Form.get(), [](void* r, TOrg* o) { static_cast<TMainForm*>(r)->OrgDestroyed(o); }};
+    Form->Doc().Modified = false;
+    QTest::keyClick(Form->PaintBox1, Qt::Key_Delete);
+    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Form->SelectedOrg, nullptr);
+    EXPECT_TRUE(Form->Doc().Modified);
+    // Nothing selected: Delete does nothing.
+    QTest::keyClick(Form->PaintBox1, Qt::Key_Delete);
+    EXPECT_EQ(Env().Orgs.size(), 1u);
+}
+
+// Painting after a stroke redraws only the changed cells; the picture is the
+// same as a whole new frame.
+TEST_F(ToolsViewTest, StrokeRedrawMatchesAWholeFrame) {
+    World(256, 256, 64, 30);
+    for (int i = 0; i < 40; ++i)
+        Env().AddUserOrg("Roj", 1 + i % 6, 1 + i / 6)->Mass = uint8_t(1 + i * 6);
+    Form->ScrollBox->SetPositions(64, 64);
+    Form->SelectedOrg = Env().Orgs[7];
+    Form->Layers = 7;
+    Form->DrawView();
+    ToolsForm->RoundBrushBtn->setChecked(true);
+    ToolsForm->SetEditKind(2);
+    ToolsForm->SizeUpDown->SetPosition(3);
+    ToolsForm->ValueUpDown->SetPosition(200);
+    Choose(ToolsForm->EditMapBtn);
+    Form->EditMapAt(3 * 64 + 5, 3 * 64 + 9);
+    // Only the visible part: the whole picture is 16384 pixels square.
+    auto visible = [&] { return Form->PaintBox1->grab(Form->VisibleRect()).toImage(); };
+    const QImage stroked = visible();
+    Form->DrawView();
+    EXPECT_EQ(stroked, visible());
+    EXPECT_EQ(Env().GetFood(3, 3), 200);
+}
+
+} // namespace
