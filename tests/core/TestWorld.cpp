@@ -1,5 +1,7 @@
 #include "TestWorld.h"
 
+#include <WorldCheck.h>
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -99,73 +101,7 @@ int64_t SumFood(const TEnv& env) {
 }
 
 void ExpectConsistent(const TEnv& env, bool checkOrgFood) {
-    EXPECT_FALSE(env.Stepping);
-    EXPECT_FALSE(env.Clearing);
-    EXPECT_TRUE(env.ReturnBodies);
-
-    const size_t cells = size_t(env.Width) * size_t(env.Height);
-    ASSERT_EQ(env.FoodMap.size(), cells);
-    ASSERT_EQ(env.ChemMap.size(), cells);
-    ASSERT_EQ(env.FoodImage.size(), cells);
-    ASSERT_EQ(env.ChemImage.size(), cells);
-    EXPECT_EQ(env.TotalFood, SumFood(env));
-    size_t badFoodPixels = 0, badChemPixels = 0;
-    for (size_t i = 0; i < cells; ++i) {
-        badFoodPixels += env.FoodImage[i] != FoodPixel(env.FoodMap[i]);
-        badChemPixels += env.ChemImage[i] != ChemPixel(env.ChemMap[i]);
-    }
-    EXPECT_EQ(badFoodPixels, 0u);
-    EXPECT_EQ(badChemPixels, 0u);
-
-    int64_t orgFood = 0;
-    std::map<int32_t, int32_t> perCell;
-    std::vector<int32_t> perSpecies(size_t(env.SpeciesCount), 0);
-    for (size_t i = 0; i < env.Orgs.size(); ++i) {
-        const TOrg* org = env.Orgs[i];
-        ASSERT_NE(org, nullptr) << "empty slot " << i << " outside a step";
-        EXPECT_EQ(org->ListIndex, int32_t(i));
-        EXPECT_EQ(org->RefCount, 1);
-        EXPECT_FALSE(org->Running);
-        EXPECT_FALSE(org->Killed);
-        ASSERT_GE(org->X, 0);
-        ASSERT_LT(org->X, env.Width);
-        ASSERT_GE(org->Y, 0);
-        ASSERT_LT(org->Y, env.Height);
-        EXPECT_GE(org->MemorySize, 0);
-        EXPECT_LE(org->MemorySize, MaxMemorySize);
-        EXPECT_EQ(org->Memory != nullptr, org->MemorySize > 0);
-        orgFood += org->Mass + org->Vacuole + org->Energy;
-        ++perCell[TEnv::CellIndex(org->X, org->Y)];
-        if (org->SpeciesRec) ++perSpecies[size_t(org->SpeciesRec->Index)];
-    }
-    if (checkOrgFood) {
-        EXPECT_EQ(env.OrgFood, orgFood);
-    }
-
-    size_t badCounts = 0, badLists = 0;
-    for (int32_t cell = 0; cell < GridCells; ++cell) {
-        auto it = perCell.find(cell);
-        int32_t expected = it == perCell.end() ? 0 : it->second;
-        badCounts += env.CellCount[size_t(cell)] != expected;
-        const TCellList& list = env.CellOrgs[size_t(cell)];
-        int32_t walked = 0;
-        const TOrg* prev = nullptr;
-        for (const TOrg* org = list.First; org; org = org->CellNext) {
-            if (org->CellPrev != prev || TEnv::CellIndex(org->X, org->Y) != cell ||
-                org->ListIndex < 0 || size_t(org->ListIndex) >= env.Orgs.size() ||
-                env.Orgs[size_t(org->ListIndex)] != org)
-                ++badLists;
-            prev = org;
-            if (++walked > expected) break;
-        }
-        if (walked != expected || list.Last != prev) ++badLists;
-    }
-    EXPECT_EQ(badCounts, 0u) << "cells whose CellCount is not their number of organisms";
-    EXPECT_EQ(badLists, 0u) << "cells whose CellOrgs list is not their organisms";
-
-    ASSERT_EQ(env.History.size(), size_t(env.SpeciesCount) * HistorySlots);
-    for (int32_t s = 0; s < env.SpeciesCount; ++s)
-        EXPECT_EQ(env.GetHistory(0, s), perSpecies[size_t(s)]) << "species " << s;
+    EXPECT_EQ(CheckWorld(env, checkOrgFood), "");
     int32_t largest = 1;
     for (int32_t v : env.History)
         largest = std::max(largest, v);
