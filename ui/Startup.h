@@ -15,6 +15,7 @@ void SetUpApplication(QApplication& app);
 // shows each name), then the windows that belong to it. The caller owns the
 // main window.
 TMainForm* CreateForms(TSplashScreen* splash, TStartOptions options);
-// Makes the map window, the tools window and the new-environment dialog of a
-// main window just made.
+// Makes the map, graph, tools and information windows and the options and
+// new-environment dialogs of a main window just made, and hooks the graph and
+// information windows into its refreshes.
 void CreateToolWindows(TMainForm* main);
