@@ -28,7 +28,7 @@ struct TToggle {
 TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
     Start();
     // The first run's values: zoom 25 %, food and organisms shown, the map
-    // shown, stopped at 1 ms.
+    // shown, the graph and information windows hidden, stopped at 1 ms.
     const TToggle toggles[] = {
         {"StandardBarItem", nullptr, true, true}, {"SimulationBarItem", nullptr, true, true},
         {"FoodItem", "FoodBtn", true, true},      {"ChemItem", "ChemBtn", false, true},
@@ -37,8 +37,8 @@ TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
         {"Zoom50Item", nullptr, false, true},     {"RunItem", "RunBtn", false, true},
         {"StepItem", "StepBtn", false, true},     {"QuickenItem", nullptr, false, false},
         {"SlowItem", nullptr, false, true},       {"ZoomBtn", "UnZoomBtn", false, true},
-        {"ToolsItem2", "ToolsBtn", true, true},   {"GraphItem", "GraphBtn", false, false},
-        {"DebugItem", "DebugBtn", false, false},
+        {"ToolsItem2", "ToolsBtn", true, true},   {"GraphItem", "GraphBtn", false, true},
+        {"DebugItem", "DebugBtn", false, true},
     };
     for (const TToggle& t : toggles)
         for (const char* name : {t.Item, t.Button}) {
