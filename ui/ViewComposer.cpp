@@ -63,43 +63,99 @@ void TViewComposer::Compose(const TEnv& env, const QImage& background, int32_t s
                             QImage& target) {
     if (area.isEmpty()) return;
     PrepareScale(scale);
-    Ground(env, background, scale, layers, area, target);
-    if (layers & LayerOrgs) Organisms(env, scale, selected, area, target);
+    // Organisms first: the ground then fills only what they leave uncovered.
+    const bool orgs = layers & LayerOrgs;
+    const TOrg* marked = orgs ? Organisms(env, selected, area, target) : nullptr;
+    Ground(env, background, scale, layers, area, target, orgs);
+    if (marked) Marker(env, scale, marked, area, target);
 }
 
 void TViewComposer::Ground(const TEnv& env, const QImage& background, int32_t scale, int32_t layers,
-                           const QRect& area, QImage& target) {
+                           const QRect& area, QImage& target, bool covered) {
     const int32_t ax = area.x(), ay = area.y(), w = area.width(), h = area.height();
     const bool food = layers & LayerFood;
     const bool chem = layers & LayerChem;
+    GroundRow.resize(size_t(w));
+    uint32_t* ground = GroundRow.data();
     int32_t composedCellRow = -1;
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     for (int32_t ty = 0; ty < h; ++ty) {
-        int32_t cy = (ay + ty) / scale;
-        uint32_t* out = Row(target, ty);
-        if (cy == composedCellRow) {
-            // Every pixel row of a cell row is the same: copy the one above.
-            std::memcpy(out, Row(target, ty - 1), size_t(w) * sizeof(uint32_t));
+        const int32_t free = covered ? RowUncovered[size_t(ty)] : w;
+        if (free == 0) continue;
+        const int32_t cy = (ay + ty) / scale;
+        if (cy != composedCellRow) {
+            // Every pixel row of a cell row is the same: compose it once.
+            composedCellRow = cy;
+            const uint32_t* bgRow = reinterpret_cast<const uint32_t*>(background.constScanLine(cy));
+            const size_t rowBase = size_t(cy) * size_t(env.Width);
+            for (int32_t cx = ax / scale;; ++cx) {
+                const int32_t x0 = std::max(cx * scale, ax) - ax;
+                const int32_t x1 = std::min((cx + 1) * scale, ax + w) - ax;
+                if (x0 >= w) break;
+                const size_t i = rowBase + size_t(cx);
+                const uint32_t c = chem ? env.ChemImage[i] & 0xFFFFFFu : 0u;
+                uint32_t p;
+                if (c)
+                    p = PixelOfColor(c);
+                else if (food)
+                    p = PixelOfLayer(env.FoodImage[i]);
+                else
+                    p = bgRow[cx] | BlackPixel;
+                std::fill(ground + x0, ground + x1, p);
+            }
+        }
+        uint32_t* out = reinterpret_cast<uint32_t*>(bits + ty * stride);
+        if (free == w) {
+            std::memcpy(out, ground, size_t(w) * sizeof(uint32_t));
             continue;
         }
-        composedCellRow = cy;
-        const uint32_t* bgRow = reinterpret_cast<const uint32_t*>(background.constScanLine(cy));
-        const size_t rowBase = size_t(cy) * size_t(env.Width);
-        for (int32_t cx = ax / scale;; ++cx) {
-            int32_t x0 = std::max(cx * scale, ax) - ax;
-            int32_t x1 = std::min((cx + 1) * scale, ax + w) - ax;
-            if (x0 >= w) break;
-            uint32_t p;
-            size_t i = rowBase + size_t(cx);
-            uint32_t c = chem ? env.ChemImage[i] & 0xFFFFFFu : 0u;
-            if (c)
-                p = PixelOfColor(c);
-            else if (food)
-                p = PixelOfLayer(env.FoodImage[i]);
-            else
-                p = bgRow[cx] | BlackPixel;
-            std::fill(out + x0, out + x1, p);
+        const uint64_t* cover = Coverage.data() + size_t(ty) * size_t(CoverWords);
+        for (int32_t word = 0; word < CoverWords; ++word) {
+            uint64_t open = ~cover[word];
+            const int32_t base = word << 6;
+            if (w - base < 64) open &= (uint64_t(1) << (w - base)) - 1;
+            if (open == ~uint64_t(0)) {
+                std::memcpy(out + base, ground + base, 64 * sizeof(uint32_t));
+                continue;
+            }
+            while (open) {
+                const int32_t x = base + __builtin_ctzll(open);
+                out[x] = ground[x];
+                open &= open - 1;
+            }
         }
     }
+}
+
+// Organisms are drawn in list order, each over the ones before it, so a
+// pixel shows the last organism in the list whose disc holds it. The same
+// picture is made front to back with each pixel written once: the list is
+// walked backwards and a disc only fills the pixels that no later disc has
+// taken. A crowded view thus costs its area, not the sum of all discs.
+int32_t TViewComposer::UncoveredSpan(uint32_t* row, uint64_t* covered, int32_t x0, int32_t x1,
+                                     uint32_t pixel) {
+    int32_t written = 0;
+    while (x0 < x1) {
+        const int32_t word = x0 >> 6;
+        const int32_t end = std::min(x1, (word + 1) << 6);
+        const int32_t n = end - x0;
+        const uint64_t mask = (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << (x0 & 63);
+        uint64_t free = mask & ~covered[word];
+        if (free == mask) {
+            std::fill(row + x0, row + end, pixel);
+            written += n;
+        } else {
+            while (free) {
+                row[(word << 6) + __builtin_ctzll(free)] = pixel;
+                free &= free - 1;
+                ++written;
+            }
+        }
+        covered[word] |= mask;
+        x0 = end;
+    }
+    return written;
 }
 
 void TViewComposer::Disc(QImage& target, const QRect& area, int32_t left, int32_t top, int32_t r,
@@ -108,43 +164,96 @@ void TViewComposer::Disc(QImage& target, const QRect& area, int32_t left, int32_
     const int32_t ax = area.x(), ay = area.y();
     const int32_t j0 = std::max(0, ay - top);
     const int32_t j1 = std::min(2 * r, ay + area.height() - top);
-    const int32_t clipL = ax - left;                // first square column inside the area
-    const int32_t clipR = ax + area.width() - left; // exclusive
+    const int32_t offset = left - ax; // square column i is target column offset + i
+    const int32_t clipL = -offset;    // the first square column inside the area
+    const int32_t clipR = area.width() - offset;
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     for (int32_t j = j0; j < j1; ++j) {
+        const int32_t ty = top + j - ay;
+        int32_t& uncovered = RowUncovered[size_t(ty)];
+        if (uncovered == 0) continue; // later discs have taken the whole row
         const TDiscRow& d = rows[size_t(j)];
-        uint32_t* out = Row(target, top + j - ay);
-        const int32_t offset = left - ax; // square column a is target column offset + a
+        uint32_t* out = reinterpret_cast<uint32_t*>(bits + ty * stride);
+        uint64_t* covered = Coverage.data() + size_t(ty) * size_t(CoverWords);
         auto span = [&](int32_t a, int32_t b, uint32_t p) {
             a = std::max(a, clipL);
             b = std::min(b, clipR);
-            if (a < b) std::fill(out + (offset + a), out + (offset + b), p);
+            if (a < b) uncovered -= UncoveredSpan(out, covered, offset + a, offset + b, p);
         };
         span(d.Left, d.InnerLeft, BlackPixel);
         span(d.InnerLeft, d.InnerRight, fill);
         span(d.InnerRight, d.Right, BlackPixel);
+        if (uncovered == 0) ++FullRows;
     }
 }
 
-void TViewComposer::Organisms(const TEnv& env, int32_t scale, const TOrg* selected,
-                              const QRect& area, QImage& target) {
+const TOrg* TViewComposer::Organisms(const TEnv& env, const TOrg* selected, const QRect& area,
+                                     QImage& target) {
     const int32_t ax = area.x(), ay = area.y();
     const int32_t ar = ax + area.width(), ab = ay + area.height();
-    const QPoint origin(ax, ay);
-    for (const TOrg* org : env.Orgs) {
+    CoverWords = (area.width() + 63) / 64;
+    Coverage.assign(size_t(CoverWords) * size_t(area.height()), 0);
+    RowUncovered.assign(size_t(area.height()), area.width());
+    FullRows = 0;
+    const TOrg* marked = nullptr;
+    for (size_t i = env.Orgs.size(); i-- > 0;) {
+        // Once every pixel is taken, the organisms further down the list
+        // (and a marker below them) cannot show.
+        if (FullRows == area.height()) break;
+        const TOrg* org = env.Orgs[i];
         if (!org) continue;
+        if (org == selected) {
+            // The marker lies over this organism and everything before it,
+            // under everything after it: what is covered now.
+            MarkerCoverage = Coverage;
+            marked = org;
+        }
         const int32_t gx = Centres[size_t(org->X)];
         const int32_t gy = Centres[size_t(org->Y)];
         const int32_t r = Radii[org->Mass];
-        if (gx - r < ar && gx + r > ax && gy - r < ab && gy + r > ay && r > 0)
+        if (r > 0 && gx - r < ar && gx + r > ax && gy - r < ab && gy + r > ay)
             Disc(target, area, gx - r, gy - r, r, PixelOfColor(org->Color));
-        if (org == selected) {
-            // The marker: the disc's square and two lines through its centre
-            // across the whole picture, each drawn by inverting.
-            InvertRectOutline(target, origin, {gx - r, gy - r, gx + r, gy + r});
-            InvertColumn(target, gx - ax, -ay, env.Height * scale - ay);
-            InvertSpan(target, gy - ay, -ax, env.Width * scale - ax);
+    }
+    return marked;
+}
+
+// The selection marker: the disc's square and two lines through its centre
+// across the whole picture, each inverting what is below it, except where a
+// later organism covers it.
+void TViewComposer::Marker(const TEnv& env, int32_t scale, const TOrg* org, const QRect& area,
+                           QImage& target) {
+    const int32_t gx = Centres[size_t(org->X)];
+    const int32_t gy = Centres[size_t(org->Y)];
+    const int32_t r = Radii[org->Mass];
+    const int32_t w = area.width(), h = area.height();
+    auto invert = [&](int32_t x, int32_t y) {
+        x -= area.x();
+        y -= area.y();
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        const uint64_t word = MarkerCoverage[size_t(y) * size_t(CoverWords) + size_t(x >> 6)];
+        if (word >> (x & 63) & 1) return;
+        Row(target, y)[x] ^= InvertMask;
+    };
+    // Each of the three is inverted on its own: where two cross, the pixel
+    // is inverted twice and shows what was below.
+    const int32_t l = gx - r, t = gy - r, rr = gx + r, b = gy + r;
+    if (l < rr && t < b) {
+        for (int32_t x = l; x < rr; ++x) {
+            invert(x, t);
+            if (b - t > 1) invert(x, b - 1);
+        }
+        for (int32_t y = t + 1; y < b - 1; ++y) {
+            invert(l, y);
+            if (rr - l > 1) invert(rr - 1, y);
         }
     }
+    const int32_t y0 = std::max(0, area.y()), y1 = std::min(env.Height * scale, area.y() + h);
+    for (int32_t y = y0; y < y1; ++y)
+        invert(gx, y);
+    const int32_t x0 = std::max(0, area.x()), x1 = std::min(env.Width * scale, area.x() + w);
+    for (int32_t x = x0; x < x1; ++x)
+        invert(x, gy);
 }
 
 void TViewComposer::InvertBrushOutline(QImage& image, QPoint origin, int32_t gx, int32_t gy,

@@ -57,15 +57,29 @@ public:
     TDiscShapes& Discs() { return Shapes; }
 
 private:
+    // The ground (food or background, and chemicals) of every target pixel,
+    // or with `covered` only of those no organism's disc covers.
     void Ground(const TEnv& env, const QImage& background, int32_t scale, int32_t layers,
-                const QRect& area, QImage& target);
-    void Organisms(const TEnv& env, int32_t scale, const TOrg* selected, const QRect& area,
-                   QImage& target);
+                const QRect& area, QImage& target, bool covered);
+    // Draws the discs; returns the selected organism when it is in the list.
+    const TOrg* Organisms(const TEnv& env, const TOrg* selected, const QRect& area, QImage& target);
     void Disc(QImage& target, const QRect& area, int32_t left, int32_t top, int32_t r,
               uint32_t fill);
+    // Writes `pixel` to the pixels [x0, x1) of a target row that no disc
+    // drawn so far covers, marks them covered and returns how many it wrote.
+    int32_t UncoveredSpan(uint32_t* row, uint64_t* covered, int32_t x0, int32_t x1, uint32_t pixel);
+    void Marker(const TEnv& env, int32_t scale, const TOrg* org, const QRect& area, QImage& target);
     void PrepareScale(int32_t scale);
 
     TDiscShapes Shapes;
+    // One bit per target pixel, set once a disc covers it (row by row,
+    // CoverWords 64-bit words a row).
+    std::vector<uint64_t> Coverage;
+    std::vector<uint64_t> MarkerCoverage; // Coverage when the selected organism's turn came
+    std::vector<int32_t> RowUncovered;    // pixels of each target row no disc covers yet
+    int32_t CoverWords = 0;
+    int32_t FullRows = 0;            // target rows without an uncovered pixel
+    std::vector<uint32_t> GroundRow; // the ground of one pixel row of the area
     int32_t TablesScale = 0;
     std::vector<int32_t> Centres; // CellCentre for cells 0..255 at TablesScale
     std::vector<int32_t> Radii;   // OrgRadius for masses 0..255 at TablesScale

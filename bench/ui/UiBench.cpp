@@ -1,0 +1,157 @@
+// One timer tick of the real main window (step, view, map, status bar) with
+// the view at 50 % in a 1280 x 800 window and the map window shown, on a
+// 256 x 256 world holding a population of the example grazer.
+//
+// The grazers divide about every step while food lasts, so every measured
+// tick starts from the same freshly made population of exactly the given
+// size (made while the clock is stopped).
+//
+// Counters: ticks/s (the tick as the timer runs it), draw_share (the part
+// of the tick spent drawing the view and the map, from the window's own
+// millisecond timings), step_ms and draw_ms per tick.
+#include "Env.h"
+#include "Org.h"
+#include "Random.h"
+#include "Startup.h"
+#include "ViewComposer.h"
+#include "ViewWidgets.h"
+#include "ZymMapForm.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TMainForm> MakeWindow() {
+    TStartOptions options;
+    options.OrgDir = ZYM_BENCH_ORG_DIR;
+    std::unique_ptr<TMainForm> form(CreateForms(nullptr, options));
+    form->show();
+    form->showNormal();
+    form->resize(1280, 800);
+    QApplication::processEvents();
+    form->SetScale(8);
+    // Somewhere in the middle of the world.
+    form->ScrollBox->SetPositions(512, 512);
+    QApplication::processEvents();
+    return form;
+}
+
+void Populate(TEnv& env, int count) {
+    env.NewEnvironment(256, 256);
+    ZymRandom.Seed(12345);
+    for (int i = 0; i < count; ++i) {
+        TOrg* org = env.AddUserOrg("Vornik", Random(256), Random(256));
+        org->Mass = uint8_t(20 + Random(90));
+        org->Energy = 40;
+    }
+}
+
+void BM_WindowTick(benchmark::State& state) {
+    std::unique_ptr<TMainForm> form = MakeWindow();
+    if (!MapForm->isVisible()) {
+        state.SkipWithError("the map window is not shown");
+        return;
+    }
+    const int count = int(state.range(0));
+    double stepMs = 0, drawMs = 0, totalMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Populate(form->Env(), count);
+        state.ResumeTiming();
+        form->SimulationStep();
+        stepMs += form->StepTime;
+        drawMs += form->DrawTime;
+        totalMs += form->TotalTime;
+    }
+    const double n = double(state.iterations());
+    state.counters["ticks/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["step_ms"] = stepMs / n;
+    state.counters["draw_ms"] = drawMs / n;
+    state.counters["draw_share"] = totalMs > 0 ? drawMs / totalMs : 0.0;
+}
+
+// The composition of one frame of the view alone (ground and organisms, no
+// window): the same visible area and population as above.
+void BM_ComposeView(benchmark::State& state) {
+    TEnv env(256, 256, {}, ZYM_BENCH_ORG_DIR);
+    Populate(env, int(state.range(0)));
+    QImage background(256, 256, QImage::Format_RGB32);
+    background.fill(Qt::darkGray);
+    const QRect visible(512, 512, 1263, 690);
+    QImage target(visible.size(), QImage::Format_RGB32);
+    TViewComposer composer;
+    for (auto _ : state) {
+        composer.Compose(env, background, 8, LayerFood | LayerOrgs, nullptr, visible, target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+BENCHMARK(BM_ComposeView)->Arg(0)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The tick's stages one by one, timed in processor time of this thread
+// (steadier than the window's millisecond timings on a busy machine): the
+// step, then the drawing of the view and the map, then the status counts.
+void BM_TickStages(benchmark::State& state) {
+    std::unique_ptr<TMainForm> form = MakeWindow();
+    const int count = int(state.range(0));
+    double stepMs = 0, drawMs = 0, otherMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Populate(form->Env(), count);
+        state.ResumeTiming();
+        const double t0 = ThreadCpuMs();
+        form->Doc().Step();
+        const double t1 = ThreadCpuMs();
+        form->DrawView();
+        if (MapForm->isVisible()) form->DrawMap();
+        const double t2 = ThreadCpuMs();
+        form->UpdateStatusCounts();
+        const double t3 = ThreadCpuMs();
+        stepMs += t1 - t0;
+        drawMs += t2 - t1;
+        otherMs += t3 - t2;
+    }
+    const double n = double(state.iterations());
+    state.counters["step_cpu_ms"] = stepMs / n;
+    state.counters["draw_cpu_ms"] = drawMs / n;
+    state.counters["draw_share"] = drawMs / (stepMs + drawMs + otherMs);
+}
+
+BENCHMARK(BM_TickStages)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+BENCHMARK(BM_WindowTick)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
