@@ -4,9 +4,15 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 namespace {
 constexpr int PanelGap = 2;   // between two panels
 constexpr int TextMargin = 3; // between a panel's frame and its text
+// The panel widths are made for Tahoma 8 pt, whose average character is 5
+// pixels wide; a wider font widens the panels in proportion, so that their
+// texts still fit.
+constexpr double DesignCharWidth = 5.0;
 } // namespace
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {}
@@ -24,11 +30,16 @@ void TStatusBar::SetPanelWidth(int i, int width) {
     update();
 }
 
+int TStatusBar::ShownWidth(int i) const {
+    const double factor = std::max(1.0, fontMetrics().averageCharWidth() / DesignCharWidth);
+    return int(Panels[size_t(i)].Width * factor + 0.5);
+}
+
 QRect TStatusBar::PanelRect(int i) const {
     int x = 0;
     for (int k = 0; k < i; ++k)
-        x += Panels[size_t(k)].Width + (Panels[size_t(k)].Width > 0 ? PanelGap : 0);
-    int w = Panels[size_t(i)].Width;
+        x += ShownWidth(k) + (Panels[size_t(k)].Width > 0 ? PanelGap : 0);
+    int w = ShownWidth(i);
     if (i == PanelCount - 1) w = std::max(w, width() - x);
     return QRect(x, 2, w, height() - 3);
 }

@@ -27,6 +27,9 @@ public:
     void SetOwnerDraw(int i, bool ownerDraw) { Panels[size_t(i)].OwnerDraw = ownerDraw; }
     // The rectangle of panel i inside its frame, in the bar's coordinates.
     QRect PanelRect(int i) const;
+    // Panel i's width on screen: its Width for the font it was made for,
+    // widened for a wider font.
+    int ShownWidth(int i) const;
 
     // Paints an owner-drawn panel: (painter, panel index, inner rectangle).
     std::function<void(QPainter&, int, const QRect&)> DrawPanel;

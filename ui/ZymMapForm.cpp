@@ -25,8 +25,8 @@ TMapForm::TMapForm(QWidget* parent) : QDockWidget(parent) {
     TopPanel = new QFrame(Client);
     TopPanel->setObjectName("TopPanel");
     auto* row = new QHBoxLayout(TopPanel);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(6);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(2);
     auto* label = new QLabel(QString::fromUtf8("Barvy organismů:"), TopPanel);
     OwnColorRadio = new QRadioButton(QString::fromUtf8("vlastní"), TopPanel);
     OwnColorRadio->setObjectName("OwnColorRadio");

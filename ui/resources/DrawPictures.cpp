@@ -3,7 +3,7 @@
 // picture, the program icon, the tool bar icons and the five mouse cursors.
 // The results are committed beside this file; rebuild them with
 //   cmake --build <build> --target zym_draw_pictures
-//   QT_QPA_PLATFORM=offscreen <build>/ui/zym_draw_pictures ui/resources
+//   QT_QPA_PLATFORM=offscreen <build>/zym_draw_pictures ui/resources
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
