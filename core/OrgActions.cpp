@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -90,7 +91,9 @@ int32_t TOrg::Move(uint8_t direction, int32_t distance) {
 void TOrg::Divide() {
     uint8_t m = Mass / 2, v = Vacuole / 2, e = Energy / 2;
     Env->OrgFood -= m + v + e;
-    TOrg* child = Create(m, v, e, X, Y, Color, Species, 0, MaxAge, Generation + 1, MemorySize, Env);
+    // A generation read from a file may already be the largest int: it stays there.
+    int32_t generation = Generation < INT32_MAX ? Generation + 1 : Generation;
+    TOrg* child = Create(m, v, e, X, Y, Color, Species, 0, MaxAge, generation, MemorySize, Env);
     Env->AppendOrg(child);
     Mass = uint8_t(Mass - m);
     Vacuole = uint8_t(Vacuole - v);
