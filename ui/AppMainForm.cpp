@@ -207,11 +207,7 @@ void TMainForm::ShowError(const QString& text) {
 }
 
 void TMainForm::ShowUnknownSpecies(const QString& title, const QString& text) {
-    // The text's lines end in CR LF, the file world's line breaks; a message
-    // box here breaks lines at LF alone.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox::warning(this, title, shown);
+    QMessageBox::warning(this, title, text);
 }
 
 TSaveChangesAnswer TMainForm::AskSaveChanges(const std::string& question) {
