@@ -133,8 +133,9 @@ void TViewComposer::Ground(const TEnv& env, const QImage& background, int32_t sc
 // picture is made front to back with each pixel written once: the list is
 // walked backwards and a disc only fills the pixels that no later disc has
 // taken. A crowded view thus costs its area, not the sum of all discs.
-int32_t TViewComposer::UncoveredSpan(uint32_t* row, uint64_t* covered, int32_t x0, int32_t x1,
-                                     uint32_t pixel) {
+int32_t TViewComposer::UncoveredRow(uint32_t* row, uint64_t* covered, int32_t x0, int32_t x1,
+                                    int32_t innerLeft, int32_t innerRight, uint32_t fill) {
+    auto colour = [&](int32_t x) { return x < innerLeft || x >= innerRight ? BlackPixel : fill; };
     int32_t written = 0;
     while (x0 < x1) {
         const int32_t word = x0 >> 6;
@@ -143,11 +144,17 @@ int32_t TViewComposer::UncoveredSpan(uint32_t* row, uint64_t* covered, int32_t x
         const uint64_t mask = (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << (x0 & 63);
         uint64_t free = mask & ~covered[word];
         if (free == mask) {
-            std::fill(row + x0, row + end, pixel);
+            // All open: the outline and interior pieces in one go.
+            const int32_t a = std::clamp(innerLeft, x0, end);
+            const int32_t b = std::clamp(innerRight, a, end);
+            std::fill(row + x0, row + a, BlackPixel);
+            std::fill(row + a, row + b, fill);
+            std::fill(row + b, row + end, BlackPixel);
             written += n;
         } else {
             while (free) {
-                row[(word << 6) + __builtin_ctzll(free)] = pixel;
+                const int32_t x = (word << 6) + __builtin_ctzll(free);
+                row[x] = colour(x);
                 free &= free - 1;
                 ++written;
             }
@@ -174,16 +181,13 @@ void TViewComposer::Disc(QImage& target, const QRect& area, int32_t left, int32_
         int32_t& uncovered = RowUncovered[size_t(ty)];
         if (uncovered == 0) continue; // later discs have taken the whole row
         const TDiscRow& d = rows[size_t(j)];
+        const int32_t a = std::max<int32_t>(d.Left, clipL);
+        const int32_t b = std::min<int32_t>(d.Right, clipR);
+        if (a >= b) continue;
         uint32_t* out = reinterpret_cast<uint32_t*>(bits + ty * stride);
         uint64_t* covered = Coverage.data() + size_t(ty) * size_t(CoverWords);
-        auto span = [&](int32_t a, int32_t b, uint32_t p) {
-            a = std::max(a, clipL);
-            b = std::min(b, clipR);
-            if (a < b) uncovered -= UncoveredSpan(out, covered, offset + a, offset + b, p);
-        };
-        span(d.Left, d.InnerLeft, BlackPixel);
-        span(d.InnerLeft, d.InnerRight, fill);
-        span(d.InnerRight, d.Right, BlackPixel);
+        uncovered -= UncoveredRow(out, covered, offset + a, offset + b, offset + d.InnerLeft,
+                                  offset + d.InnerRight, fill);
         if (uncovered == 0) ++FullRows;
     }
 }

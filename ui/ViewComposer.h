@@ -65,9 +65,11 @@ private:
     const TOrg* Organisms(const TEnv& env, const TOrg* selected, const QRect& area, QImage& target);
     void Disc(QImage& target, const QRect& area, int32_t left, int32_t top, int32_t r,
               uint32_t fill);
-    // Writes `pixel` to the pixels [x0, x1) of a target row that no disc
-    // drawn so far covers, marks them covered and returns how many it wrote.
-    int32_t UncoveredSpan(uint32_t* row, uint64_t* covered, int32_t x0, int32_t x1, uint32_t pixel);
+    // Writes the pixels [x0, x1) of one row of a disc that no disc drawn so
+    // far covers, black outside [innerLeft, innerRight) and `fill` inside,
+    // marks them covered and returns how many it wrote.
+    int32_t UncoveredRow(uint32_t* row, uint64_t* covered, int32_t x0, int32_t x1,
+                         int32_t innerLeft, int32_t innerRight, uint32_t fill);
     void Marker(const TEnv& env, int32_t scale, const TOrg* org, const QRect& area, QImage& target);
     void PrepareScale(int32_t scale);
 
