@@ -1,6 +1,7 @@
 // The main window after start-up, its View toggles, zoom controls and map.
 #include "UiFixture.h"
 
+#include "DockSites.h"
 #include "Env.h"
 #include "StatusBar.h"
 #include "ViewWidgets.h"
@@ -221,4 +222,17 @@ TEST_F(MainFormTest, MapMouseScrollsTheViewAndShowsTheCell) {
     EXPECT_EQ(Form->ScrollBox->VertPosition(), TViewport::Round(32 * 16 - box.height() / 2.0));
     QTest::mouseRelease(Form->PaintBox2, Qt::LeftButton, {}, QPoint(64, 64));
     EXPECT_FALSE(Form->MapDragging);
+}
+
+TEST_F(MainFormTest, ToolWindowsDockBySiteName) {
+    Start();
+    for (const char* site : {"TopDock", "LeftDock", "RightDock", "BottomDock"}) {
+        EXPECT_TRUE(DockInto(Form.get(), MapForm, QString::fromLatin1(site)));
+        EXPECT_FALSE(MapForm->isFloating());
+        EXPECT_EQ(HostDockSiteName(Form.get(), MapForm), QString::fromLatin1(site));
+    }
+    // A name that is no dock site leaves the window floating.
+    EXPECT_FALSE(DockInto(Form.get(), MapForm, QStringLiteral("ScrollBox")));
+    EXPECT_TRUE(MapForm->isFloating());
+    EXPECT_EQ(HostDockSiteName(Form.get(), MapForm), QString());
 }
