@@ -1,22 +1,31 @@
 // Takes the screenshots under docs/screenshots/ of the whole screen, as a
 // person sees it: the window right after start, then a running population at
-// 400 % and at 6,25 %. Run it on a display of its own, for example
-//   LANG=cs_CZ.UTF-8 xvfb-run -a -s "-screen 0 1280x800x24" \
+// 400 % and at 6,25 %, the tools window on each of its pages, and a food
+// pattern painted with the three brushes. Run it on a display of its own, for
+// example (one line):
+//   LANG=cs_CZ.UTF-8 xvfb-run -a -s "-screen 0 1280x800x24"
 //       <build>/zym_screenshots docs/screenshots
 #include "Env.h"
 #include "Org.h"
 #include "Random.h"
 #include "Startup.h"
+#include "UpDown.h"
 #include "ViewWidgets.h"
+#include "Viewport.h"
 #include "ZymMapForm.h"
 #include "ZymSplashScreen.h"
+#include "ZymToolsForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
+#include <QToolButton>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -41,6 +50,70 @@ void Shot(const char* name) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
+}
+
+// The tools window alone, as it stands docked in the main window.
+void ShotOf(QWidget* widget, const char* name) {
+    Settle(200);
+    const QString path = OutDir + "/" + name;
+    if (!widget->grab().save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// Each page of the tools window: the select page with an organism selected,
+// the mass-kill page with two species checked.
+void ShootToolsPages(TMainForm& form) {
+    TEnv& env = form.Env();
+    const TOrg* org = env.Orgs.front();
+    form.ChooseTool(0);
+    form.SelectOrgAt(TViewport::CellCentre(org->X, form.Scale),
+                     TViewport::CellCentre(org->Y, form.Scale));
+    ShotOf(ToolsForm, "tools-select.png");
+    form.ChooseTool(1);
+    ToolsForm->SelectSpecies("Lovec");
+    ShotOf(ToolsForm, "tools-add.png");
+    form.ChooseTool(2);
+    ShotOf(ToolsForm, "tools-editmap.png");
+    form.ChooseTool(3);
+    ShotOf(ToolsForm, "tools-dropper.png");
+    form.ChooseTool(4);
+    for (int i = 0; i < ToolsForm->OrgsToKillList->count(); ++i) {
+        QListWidgetItem* item = ToolsForm->OrgsToKillList->item(i);
+        item->setCheckState(item->text() == "Vornik" || item->text() == "Roj" ? Qt::Checked
+                                                                              : Qt::Unchecked);
+    }
+    ShotOf(ToolsForm, "tools-masskill.png");
+}
+
+// One stroke of the edit-map tool at cell (x, y).
+void Paint(TMainForm& form, int kind, QToolButton* brush, int size, int value, int x, int y) {
+    ToolsForm->SetEditKind(kind);
+    brush->setChecked(true);
+    ToolsForm->SizeUpDown->SetPosition(size);
+    ToolsForm->ValueUpDown->SetPosition(value);
+    form.EditMapAt(TViewport::CellCentre(x, form.Scale), TViewport::CellCentre(y, form.Scale));
+}
+
+// A pattern on a cleared square: a ring of round dabs, a diagonal of square
+// ones, a sprayed band, and a dab taken away from the middle.
+void PaintFoodPattern(TMainForm& form) {
+    constexpr int Set = 2, Subtract = 1;
+    form.ChooseTool(2);
+    Paint(form, Set, ToolsForm->SquareBrushBtn, 40, 0, 128, 128);
+    for (int i = 0; i < 12; ++i) {
+        const double angle = i * 3.14159265358979 / 6;
+        Paint(form, Set, ToolsForm->RoundBrushBtn, 4, 255, 128 + int(24 * std::cos(angle)),
+              128 + int(24 * std::sin(angle)));
+    }
+    for (int i = 0; i < 7; ++i)
+        Paint(form, Set, ToolsForm->SquareBrushBtn, 2, 80 + 25 * i, 98 + 10 * i, 98 + 10 * i);
+    for (int x = 92; x <= 164; x += 3)
+        Paint(form, Set, ToolsForm->SprayBrushBtn, 5, 200, x, 160);
+    Paint(form, Subtract, ToolsForm->RoundBrushBtn, 6, 255, 128, 128);
+    ToolsForm->SetEditKind(Set);
+    ToolsForm->SizeUpDown->SetPosition(25);
 }
 
 } // namespace
@@ -80,11 +153,19 @@ int main(int argc, char** argv) {
     form->SetScale(64);
     form->ScrollToMapPoint(128, 128);
     Shot("main-400.png");
+    ShootToolsPages(*form);
     form->SimulationRun();
 
     form->SetScale(1);
     Settle(3000);
     Shot("main-625.png");
     form->SimulationRun();
+
+    // The painted pattern, with only the food layer shown.
+    form->OrgsItem->trigger();
+    form->SetScale(8);
+    PaintFoodPattern(*form);
+    form->ScrollToMapPoint(128, 128);
+    Shot("food-pattern.png");
     return 0;
 }
