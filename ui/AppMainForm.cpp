@@ -126,6 +126,7 @@ void TMainForm::FormShow() {
         SuppressNewDialog = false;
     }
     LayoutView();
+    ScrollBox->SetPositions(RestoredScroll.x(), RestoredScroll.y());
     if (Splash) {
         Splash->close();
         Splash->deleteLater();
@@ -204,6 +205,10 @@ bool TMainForm::Guarded(const std::function<void()>& work) {
 
 void TMainForm::ShowError(const QString& text) {
     QMessageBox::critical(this, QStringLiteral("Zymora"), text);
+}
+
+void TMainForm::ShowWarning(const QString& text) {
+    QMessageBox::warning(this, QStringLiteral("Zymora"), text);
 }
 
 void TMainForm::ShowUnknownSpecies(const QString& title, const QString& text) {

@@ -40,10 +40,12 @@ class TStatusBar;
 class TViewBox;
 
 // How the program was started: the species folder (empty: `org` beside the
-// program) and the command-line arguments after the program's name.
+// program), the command-line arguments after the program's name and the
+// settings file (empty: the user's, TRegistryEx::DefaultFileName).
 struct TStartOptions {
     std::string OrgDir;
     QStringList Arguments;
+    QString SettingsFile;
 };
 
 // The operations of the tool windows that come later (tools, graph,
@@ -243,6 +245,13 @@ public:
     uint8_t OutlineTool = 0;
     QPoint MouseCell{512, 512};
 
+    // What loading the settings had to correct (a value out of range, a
+    // window off every screen), one Czech line each; also on standard error.
+    QStringList SettingsNotes;
+    // The view's scroll position as loaded; set again once the first
+    // environment has given the view its size.
+    QPoint RestoredScroll{0, 0};
+
     // The folders the file dialogs start in.
     QString OpenInitialDir;
     QString SaveInitialDir;
@@ -264,6 +273,7 @@ protected:
     void CaptionChanged() override;
     void SetDialogFolder(const std::string& folder) override;
     virtual void ShowError(const QString& text);
+    virtual void ShowWarning(const QString& text);
     virtual void ShowUnknownSpecies(const QString& title, const QString& text);
 
     bool event(QEvent* event) override;
@@ -282,6 +292,10 @@ private:
     void FormClose();
     void LoadSettings();
     void SaveSettings();
+    // The settings file of this run.
+    QString SettingsFileName() const;
+    // Records a correction made while loading the settings.
+    void NoteSetting(const QString& text);
     void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
     void ApplicationEventsHint(const QString& statusTip);
     // Runs `work`; an error it raises is shown in the error box. Returns

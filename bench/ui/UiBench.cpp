@@ -18,6 +18,7 @@
 #include "ZymMapForm.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -28,8 +29,11 @@
 namespace {
 
 std::unique_ptr<TMainForm> MakeWindow() {
+    // First-run settings, whatever the user running the benchmark has stored.
+    static QTemporaryDir config;
     TStartOptions options;
     options.OrgDir = ZYM_BENCH_ORG_DIR;
+    options.SettingsFile = config.path() + "/M2.ini";
     std::unique_ptr<TMainForm> form(CreateForms(nullptr, options));
     form->show();
     form->showNormal();

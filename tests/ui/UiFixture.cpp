@@ -44,6 +44,10 @@ void TTestMainForm::ShowError(const QString& text) {
     Errors.append(text);
 }
 
+void TTestMainForm::ShowWarning(const QString& text) {
+    Warnings.append(text);
+}
+
 void TTestMainForm::ShowUnknownSpecies(const QString& title, const QString& text) {
     UnknownSpeciesTitles.append(title);
     UnknownSpeciesTexts.append(text);
@@ -69,6 +73,7 @@ void MainFormTest::StartIn(const std::string& orgDir, const QStringList& argumen
     TStartOptions options;
     options.OrgDir = orgDir;
     options.Arguments = arguments;
+    options.SettingsFile = SettingsFile();
     Form = std::make_unique<TTestMainForm>(nullptr, options);
     CreateToolWindows(Form.get());
     Form->show();

@@ -35,6 +35,7 @@ public:
     QStringList OpenDialogNames;     // the name field shown by the open dialog
     QStringList SaveDialogNames;     // the name field shown by the save dialog
     QStringList Errors;
+    QStringList Warnings;
     QStringList UnknownSpeciesTitles;
     QStringList UnknownSpeciesTexts;
 
@@ -44,6 +45,7 @@ protected:
     std::optional<std::string> AskOpenFileName(const std::string& proposed) override;
     std::optional<std::string> AskSaveFileName(const std::string& proposed) override;
     void ShowError(const QString& text) override;
+    void ShowWarning(const QString& text) override;
     void ShowUnknownSpecies(const QString& title, const QString& text) override;
 };
 
@@ -67,12 +69,19 @@ protected:
                const QStringList& arguments = {});
     // Makes the windows on an existing species folder.
     void StartIn(const std::string& orgDir, const QStringList& arguments = {});
+    // The settings file of this test's windows; none exists before the
+    // first close. A test may name another in SettingsPath before starting.
+    QString SettingsFile() const {
+        return SettingsPath.isEmpty() ? Config.path() + "/Harvelo/Zymora/M2.ini" : SettingsPath;
+    }
     void TearDown() override;
 
     TEnv& Env() { return Form->Env(); }
     // The view as the user sees it now.
     QImage ViewPicture();
 
+    QTemporaryDir Config; // each test starts as a first run
+    QString SettingsPath;
     std::unique_ptr<TSpeciesFolder> Species;
     std::unique_ptr<TTestMainForm> Form;
 };

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
 
@@ -129,7 +130,11 @@ int main(int argc, char** argv) {
     auto* splash = new TSplashScreen;
     splash->show();
     Settle(200);
-    std::unique_ptr<TMainForm> form(CreateForms(splash, {}));
+    // The settings of a first run, not those of whoever takes the pictures.
+    QTemporaryDir config;
+    TStartOptions options;
+    options.SettingsFile = config.path() + "/M2.ini";
+    std::unique_ptr<TMainForm> form(CreateForms(splash, options));
     form->show();
     // Without a window manager nothing maximises the window: fill the screen.
     form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());

@@ -1,0 +1,334 @@
+// The settings the main window loads at its first showing and stores when
+// it closes, each test with a settings file of its own.
+#include "UiFixture.h"
+
+#include "DockSites.h"
+#include "Options.h"
+#include "Prefs.h"
+#include "RegistryEx.h"
+#include "StatusBar.h"
+#include "UpDown.h"
+#include "ViewComposer.h"
+#include "ViewWidgets.h"
+#include "ZymDebugForm.h"
+#include "ZymGraphForm.h"
+#include "ZymMapForm.h"
+#include "ZymNewForm.h"
+#include "ZymToolsForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMap>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+using TStored = QMap<QString, QString>;
+
+class SettingsTest : public MainFormTest {
+protected:
+    void TearDown() override {
+        MainFormTest::TearDown();
+        ResetOptions();
+    }
+
+    // Closes the window as the user does; the world is not saved.
+    void Close() {
+        QApplication::processEvents(); // the layout follows what the test changed
+        Form->SaveAnswers.push_back(TSaveChangesAnswer::No);
+        ASSERT_TRUE(Form->close());
+    }
+    // A new run of the program on the same settings file.
+    void Restart() {
+        Form.reset();
+        SetOptionsBeforeLoading();
+        StartIn(Species->Path());
+    }
+    // The file's values as text, read line by line.
+    TStored Stored() const {
+        TStored values;
+        QFile file(SettingsFile());
+        if (!file.open(QIODevice::ReadOnly)) return values;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0)
+                values[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
+        }
+        return values;
+    }
+    void WriteStored(const TStored& values) {
+        QDir().mkpath(QFileInfo(SettingsFile()).absolutePath());
+        QFile file(SettingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n");
+        for (auto it = values.begin(); it != values.end(); ++it)
+            file.write((it.key() + "=" + it.value() + "\n").toUtf8());
+    }
+    QStringList Checked() const { return ToolsForm->CheckedSpecies(); }
+};
+
+TEST_F(SettingsTest, AFirstRunTakesTheDefaults) {
+    Start({"Lovec", "Vornik"});
+    EXPECT_TRUE(Form->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(ToolsForm->isHidden());
+    EXPECT_FALSE(ToolsForm->isFloating());
+    EXPECT_EQ(HostDockSiteName(Form.get(), ToolsForm), "LeftDock");
+    EXPECT_FALSE(MapForm->isHidden());
+    EXPECT_TRUE(MapForm->isFloating());
+    EXPECT_TRUE(MapForm->OwnColorRadio->isChecked());
+    EXPECT_TRUE(GraphForm->isHidden());
+    EXPECT_TRUE(DebugForm->isHidden());
+    EXPECT_EQ(Form->Scale, 4);
+    EXPECT_EQ(Form->Layers, LayerFood | LayerOrgs);
+    EXPECT_FALSE(Form->Running());
+    EXPECT_EQ(Form->Timer->interval(), 1);
+    EXPECT_FALSE(Form->StatusBar->isHidden());
+    EXPECT_EQ(Form->AddOrgSpecies, "Vornik");
+    EXPECT_EQ(Form->Tool, 1);
+    EXPECT_EQ(ToolsForm->DownTool(), 1);
+    EXPECT_EQ(ToolsForm->EditKind(), 2);
+    EXPECT_TRUE(ToolsForm->RoundBrushBtn->isChecked());
+    EXPECT_EQ(ToolsForm->SizeUpDown->Position(), 25);
+    EXPECT_EQ(ToolsForm->ValueUpDown->Position(), 255);
+    EXPECT_TRUE(ToolsForm->RoundBrushBtn2->isChecked());
+    EXPECT_EQ(ToolsForm->SizeUpDown2->Position(), 25);
+    EXPECT_TRUE(Checked().isEmpty());
+    EXPECT_EQ(NewForm->WidthUpDown->Position(), 256);
+    EXPECT_EQ(NewForm->HeightUpDown->Position(), 256);
+    EXPECT_TRUE(FuzzyAttack);
+    EXPECT_EQ(EnergyPerStep, 1);
+    EXPECT_TRUE(DistributeEnergy);
+    EXPECT_TRUE(ChemGoAway);
+    EXPECT_FALSE(CompressENVFiles);
+    EXPECT_EQ(FoodGamma, 1.0f);
+    QApplication::processEvents();
+    EXPECT_TRUE(Form->Warnings.isEmpty());
+    EXPECT_TRUE(Form->SettingsNotes.isEmpty());
+}
+
+TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
+    Start({"Lovec", "Roj", "Vornik"});
+    Form->showNormal();
+    Form->setGeometry(60, 50, 700, 520);
+    Form->OpenInitialDir = "/data/světy a pokusy";
+    Form->SaveInitialDir = "/data/uložené";
+    Form->SetScale(16);
+    Form->ScrollBox->SetPositions(300, 200);
+
+    DockInto(Form.get(), ToolsForm, "RightDock");
+    ToolsForm->SetEditKind(1);
+    ToolsForm->SquareBrushBtn->setChecked(true);
+    ToolsForm->SizeUpDown->SetPosition(7);
+    ToolsForm->ValueUpDown->SetPosition(99);
+    ToolsForm->SizeUpDown2->SetPosition(3);
+    ToolsForm->SquareBrushBtn2->setChecked(true);
+    ToolsForm->OrgsToKillList->item(0)->setCheckState(Qt::Checked); // Lovec
+    ToolsForm->OrgsToKillList->item(2)->setCheckState(Qt::Checked); // Vornik
+    Form->ChooseTool(3);
+    Form->AddOrgSpecies = "Roj";
+
+    MapForm->move(30, 40);
+    MapForm->SpeciesColorRadio->setChecked(true);
+    Form->ViewMap(); // hidden
+    Form->ViewGraph();
+    DockInto(Form.get(), GraphForm, "BottomDock");
+    Form->ViewDebug();
+    DebugForm->move(210, 120);
+    DebugForm->PageControl->setCurrentIndex(2);
+    NewForm->WidthUpDown->SetPosition(100);
+    NewForm->HeightUpDown->SetPosition(80);
+    Form->ViewMainWndChem();
+    Form->Timer->setInterval(250);
+    Form->SimulationRun();
+    Form->ViewStatusBar(); // hidden
+    Form->DoubleBuffer = false;
+    FuzzyAttack = false;
+    EnergyPerStep = 7;
+    DistributeEnergy = false;
+    ChemGoAway = false;
+    CompressENVFiles = true;
+    FoodGamma = 0.7f;
+    Close();
+
+    const TStored first = Stored();
+    EXPECT_EQ(first["MainForm.WindowState"], "0");
+    EXPECT_EQ(first["MainForm.Width"], "700");
+    EXPECT_EQ(first["Zoom"], "16");
+    EXPECT_EQ(first["Layers"], "7");
+    EXPECT_EQ(first["Timer.Enabled"], "1");
+    EXPECT_EQ(first["ToolsForm.HostDockSite.Name"], "RightDock");
+    EXPECT_EQ(first["GraphForm.HostDockSite.Name"], "BottomDock");
+    EXPECT_FALSE(first.contains("MapForm.HostDockSite.Name")); // floated all along
+    EXPECT_EQ(first["ToolsForm.SquareBrushBtn2.Checked"], "\"Lovec,Vornik\"");
+    {
+        // The 8-byte double of the single-precision gamma.
+        TRegistryEx reg(SettingsFile());
+        ASSERT_EQ(reg.Open(), TRegistryEx::TOpenResult::Opened);
+        EXPECT_EQ(reg.ReadFloatDef("FoodGamma", 0), double(0.7f));
+    }
+    EXPECT_EQ(first.size(), 61); // no dock site for the two floating windows
+
+    Restart();
+    EXPECT_EQ(Form->windowState() & Qt::WindowMaximized, 0);
+    EXPECT_EQ(Form->geometry(), QRect(60, 50, 700, 520));
+    EXPECT_EQ(Form->Scale, 16);
+    EXPECT_EQ(Form->ScrollBox->HorzPosition(), 300);
+    EXPECT_EQ(Form->ScrollBox->VertPosition(), 200);
+    EXPECT_EQ(HostDockSiteName(Form.get(), ToolsForm), "RightDock");
+    EXPECT_EQ(ToolsForm->DownTool(), 3);
+    EXPECT_EQ(Checked(), QStringList({"Lovec", "Vornik"}));
+    EXPECT_TRUE(MapForm->isHidden());
+    EXPECT_EQ(MapForm->pos(), QPoint(30, 40));
+    EXPECT_EQ(HostDockSiteName(Form.get(), GraphForm), "BottomDock");
+    EXPECT_FALSE(DebugForm->isHidden());
+    EXPECT_TRUE(Form->Running());
+    EXPECT_TRUE(Form->StatusBar->isHidden());
+    EXPECT_EQ(NewForm->WidthUpDown->Position(), 100);
+    EXPECT_EQ(Env().Width, 100); // the first environment takes the stored size
+    EXPECT_FALSE(FuzzyAttack);
+    EXPECT_EQ(EnergyPerStep, 7);
+    EXPECT_TRUE(CompressENVFiles);
+    EXPECT_EQ(FoodGamma, 0.7f);
+    Form->SimulationRun();
+    Form->SimulationRun(); // running again, as it was
+    Close();
+    // Whatever was restored is stored again unchanged.
+    const TStored second = Stored();
+    for (auto it = first.begin(); it != first.end(); ++it)
+        EXPECT_EQ(second.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(second.size(), first.size());
+}
+
+TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
+    struct {
+        const char* Name;
+        const char* Value;
+        std::function<bool(TTestMainForm&)> Loaded;
+        bool Noted;
+    } cases[] = {
+        {"FoodGamma", "@ByteArray(\\0\\0\\x80?)", [](auto&) { return FoodGamma == 1.0f; }, false},
+        {"FoodGamma", "@ByteArray(\\0\\0\\0\\0\\0\\0\\0\\xc0)", // -2.0
+         [](auto&) { return FoodGamma == 0.5f; }, true},
+        {"Zoom", "abc", [](auto& f) { return f.Scale == 4; }, false},
+        {"Zoom", "5", [](auto& f) { return f.Scale == 4; }, true},
+        {"Zoom", "1000", [](auto& f) { return f.Scale == 64; }, true},
+        {"Timer.Interval", "0", [](auto& f) { return f.Timer->interval() == 1; }, true},
+        {"MainForm.Left", "-20000", [](auto& f) { return f.geometry().left() >= 0; }, true},
+        {"EnergyPerStep", "2.5", [](auto&) { return EnergyPerStep == 1; }, false},
+        {"AddOrgSpecies", "@ByteArray(Roj)", [](auto& f) { return f.AddOrgSpecies == "Vornik"; },
+         false},
+        {"ToolsForm.SizeUpDown.Position", "100000",
+         [](auto&) { return ToolsForm->SizeUpDown->Position() == ToolsForm->SizeUpDown->Max(); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + "=" + c.Value);
+        WriteStored({{c.Name, c.Value}, {"MainForm.WindowState", "0"}});
+        SetOptionsBeforeLoading();
+        Start();
+        EXPECT_TRUE(c.Loaded(*Form));
+        EXPECT_EQ(Form->SettingsNotes.size(), c.Noted ? 1 : 0)
+            << Form->SettingsNotes.join("; ").toStdString();
+        Form.reset();
+        QFile::remove(SettingsFile());
+    }
+}
+
+TEST_F(SettingsTest, TheMassKillListChecksOnlyInstalledSpecies) {
+    Species = std::make_unique<TSpeciesFolder>(std::initializer_list<const char*>{"Vornik"});
+    ASSERT_TRUE(QFile::copy(QString(ZYM_TEST_ORG_DIR) + "/Roj.so",
+                            QString::fromStdString(Species->Path()) + "/B C.so"));
+    ASSERT_TRUE(QFile::copy(QString(ZYM_TEST_ORG_DIR) + "/Roj.so",
+                            QString::fromStdString(Species->Path()) + "/D.so"));
+    {
+        TRegistryEx reg(SettingsFile());
+        ASSERT_EQ(reg.Open(), TRegistryEx::TOpenResult::Opened);
+        reg.WriteString("ToolsForm.SquareBrushBtn2.Checked", "A,\"B C\",d");
+        ASSERT_TRUE(reg.Close());
+    }
+    StartIn(Species->Path());
+    EXPECT_EQ(Checked(), QStringList({"B C", "D"}));
+    Close();
+    EXPECT_EQ(Stored()["ToolsForm.SquareBrushBtn2.Checked"], "\"\\\"B C\\\",D\"");
+}
+
+TEST_F(SettingsTest, AFloatingWindowLeavesItsOldDockSiteStored) {
+    WriteStored({{"MapForm.Floating", "0"}, {"MapForm.HostDockSite.Name", "RightDock"}});
+    Start();
+    EXPECT_EQ(HostDockSiteName(Form.get(), MapForm), "RightDock");
+    MapForm->setFloating(true);
+    Close();
+    EXPECT_EQ(Stored()["MapForm.Floating"], "1");
+    EXPECT_EQ(Stored()["MapForm.HostDockSite.Name"], "RightDock");
+    Restart();
+    EXPECT_TRUE(MapForm->isFloating());
+}
+
+TEST_F(SettingsTest, AMaximisedWindowComesBackMaximisedOverItsFullSize) {
+    Start();
+    Form->showMaximized();
+    QApplication::processEvents();
+    const QRect full = Form->geometry();
+    Close();
+    EXPECT_EQ(Stored()["MainForm.WindowState"], "2");
+    EXPECT_EQ(Stored()["MainForm.Width"], QString::number(full.width()));
+    Restart();
+    EXPECT_TRUE(Form->windowState() & Qt::WindowMaximized);
+    Form->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(Form->geometry().size(), full.size());
+}
+
+TEST_F(SettingsTest, ClosingDuringAStepRecordsARunningSimulation) {
+    Start();
+    Form->WasRunning = true; // the timer is off for the step in progress
+    ASSERT_FALSE(Form->Timer->isActive());
+    Close();
+    EXPECT_EQ(Stored()["Timer.Enabled"], "1");
+}
+
+TEST_F(SettingsTest, ACorruptFileIsMovedAsideAndTheUserToldOnce) {
+    QDir().mkpath(QFileInfo(SettingsFile()).absolutePath());
+    QFile file(SettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nZoom=16\n[Gene\x01\xff\xfe");
+    file.close();
+    Start();
+    QApplication::processEvents();
+    ASSERT_EQ(Form->Warnings.size(), 1);
+    EXPECT_TRUE(Form->Warnings[0].contains(QString::fromUtf8("poškozený"))) << Form->Warnings[0].toStdString();
+    EXPECT_EQ(Form->Scale, 4); // defaults, nothing of the broken file
+    EXPECT_TRUE(FuzzyAttack);
+    const QStringList aside =
+        QDir(QFileInfo(SettingsFile()).absolutePath()).entryList({"M2.ini.corrupt-*"}, QDir::Files);
+    EXPECT_EQ(aside.size(), 1);
+    Form->SetScale(8);
+    Close();
+    EXPECT_EQ(Stored()["Zoom"], "8");
+    EXPECT_EQ(Form->Warnings.size(), 1);
+}
+
+TEST_F(SettingsTest, AFolderThatCannotBeWrittenStoresNothingAndSaysSo) {
+    QFile blocker(Config.path() + "/blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where a folder should be
+    blocker.close();
+    SettingsPath = Config.path() + "/blocked/Zymora/M2.ini";
+    Start();
+    EXPECT_EQ(Form->Scale, 4);
+    Close();
+    EXPECT_FALSE(QFile::exists(SettingsFile()));
+    ASSERT_EQ(Form->Warnings.size(), 1);
+    EXPECT_TRUE(Form->Warnings[0].startsWith(QString::fromUtf8("Nastavení se nepodařilo uložit.")));
+}
+
+} // namespace
