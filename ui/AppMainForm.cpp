@@ -60,6 +60,7 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     CreateDialogs();
 
     // FormCreate.
+    MouseTools = MakeMouseTools(*this);
     MouseCell = QPoint(512, 512);
     Scale = 8;
     TLoadSpeciesEvent onLoad;

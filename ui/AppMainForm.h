@@ -11,6 +11,7 @@
 #pragma once
 
 #include "FileCommands.h"
+#include "MouseTool.h"
 #include "ViewComposer.h"
 
 #include <QImage>
@@ -166,6 +167,8 @@ public:
     void MassKillAt(int32_t x, int32_t y);
     void OrgDestroyed(TOrg* org);
     void HoverTimerTimer();
+    // The tool whose button is down in the tools window; none without one.
+    IMouseTool* ChosenTool() const;
     // Gives the view the cursor registered under `number` (Cursors.h).
     void SetViewCursor(int number);
     // The Delete key: kills the selected organism.
@@ -214,7 +217,10 @@ public:
 
     // --- State ---
     bool MapDragging = false;
-    bool Stroking = false;
+    // The mouse tools in the order of the tools window's buttons, and the
+    // one whose use (press to release) is in progress.
+    std::array<std::unique_ptr<IMouseTool>, MouseToolCount> MouseTools;
+    IMouseTool* ActiveTool = nullptr;
     QImage ViewBuffer; // the visible part of the view when DoubleBuffer is on
     QImage MapImage;   // the map, one pixel a cell, before stretching
     QImage Background; // 256 x 256, shown where the food layer is hidden

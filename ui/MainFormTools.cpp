@@ -44,11 +44,10 @@ void OrgDestroyedProc(void* receiver, TOrg* org) {
 void TMainForm::PaintBox1MouseDown(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        Stroking = ToolsForm && ToolsForm->EditMapBtn->isChecked();
-        if (Stroking) {
-            EditMapAt(p.x(), p.y());
-            LastPoint = p;
-            HoverTimer->start();
+        ActiveTool = ChosenTool();
+        if (ActiveTool) {
+            ActiveTool->Begin(p);
+            if (ActiveTool->ActsWhenHeld()) HoverTimer->start();
         }
     } else if (event->button() == Qt::RightButton) {
         Dragging = true;
@@ -66,12 +65,9 @@ void TMainForm::PaintBox1MouseMove(QMouseEvent* event) {
     MouseCell = cell;
     if (cell.x() >= 0 && cell.x() < Env().Width && cell.y() >= 0 && cell.y() < Env().Height)
         StatusBar->SetPanelText(3, CellReadout(cell.x(), cell.y()));
-    // A change of tool during a stroke ends it.
-    Stroking = Stroking && ToolsForm && ToolsForm->EditMapBtn->isChecked();
-    if (Stroking) {
-        EditMapAt(p.x(), p.y());
-        LastPoint = p;
-    }
+    // A change of tool during a use ends it.
+    if (ActiveTool && ActiveTool != ChosenTool()) ActiveTool = nullptr;
+    if (ActiveTool) ActiveTool->Draw(p);
     // LastPoint stays: the grabbed point of the environment stays under the cursor.
     if (Dragging) ScrollBy(LastPoint.x() - p.x(), LastPoint.y() - p.y());
 }
@@ -80,25 +76,10 @@ void TMainForm::PaintBox1MouseUp(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         HoverTimer->stop();
-        Stroking = false;
-        if (ToolsForm) {
-            if (ToolsForm->SelectBtn->isChecked()) {
-                SelectOrgAt(p.x(), p.y());
-                DrawView();
-            }
-            if (ToolsForm->AddOrgBtn->isChecked()) {
-                AddOrgAt(p.x(), p.y());
-                DrawView();
-            }
-            if (ToolsForm->DropperBtn->isChecked()) {
-                TakeFoodValue(p.x(), p.y());
-                DrawView();
-            }
-            if (ToolsForm->MassKillBtn->isChecked()) {
-                MassKillAt(p.x(), p.y());
-                DrawView();
-            }
-        }
+        ActiveTool = nullptr;
+        // The tool chosen at the release acts, also when the key for it was
+        // pressed while the button was down.
+        if (IMouseTool* tool = ChosenTool()) tool->End(p);
         PaintBox1Click();
     } else if (event->button() == Qt::RightButton) {
         Dragging = false;
@@ -107,10 +88,13 @@ void TMainForm::PaintBox1MouseUp(QMouseEvent* event) {
 }
 
 void TMainForm::HoverTimerTimer() {
-    if (!Stroking) return;
-    // A brush held still keeps acting; a moving one acts on its moves.
-    const QPoint p = CursorInView();
-    if (p == LastPoint) EditMapAt(p.x(), p.y());
+    if (ActiveTool && ActiveTool->ActsWhenHeld()) ActiveTool->Hold(CursorInView());
+}
+
+IMouseTool* TMainForm::ChosenTool() const {
+    if (!ToolsForm) return nullptr;
+    const int tool = ToolsForm->DownTool();
+    return tool >= 0 && tool < MouseToolCount ? MouseTools[size_t(tool)].get() : nullptr;
 }
 
 void TMainForm::SetViewCursor(int number) {

@@ -456,7 +456,7 @@ TEST_F(ToolsViewTest, HeldBrushRepeatsEveryHundredMilliseconds) {
 
     QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, Pixel(3, 2));
     EXPECT_FALSE(Form->HoverTimer->isActive());
-    EXPECT_FALSE(Form->Stroking);
+    EXPECT_EQ(Form->ActiveTool, nullptr);
 }
 
 TEST_F(ToolsViewTest, RightDragScrollsWithTheHandAndRestoresTheCursor) {
@@ -527,6 +527,46 @@ TEST_F(ToolsViewTest, StrokeRedrawMatchesAWholeFrame) {
     Form->DrawView();
     EXPECT_EQ(stroked, visible());
     EXPECT_EQ(Env().GetFood(3, 3), 200);
+}
+
+} // namespace
+
+namespace {
+
+// Records the calls the view makes to a tool.
+class TRecordingTool : public IMouseTool {
+public:
+    QStringList Calls;
+    void Begin(QPoint p) override { Calls << QString("Begin %1,%2").arg(p.x()).arg(p.y()); }
+    void Draw(QPoint p) override { Calls << QString("Draw %1,%2").arg(p.x()).arg(p.y()); }
+    void End(QPoint p) override { Calls << QString("End %1,%2").arg(p.x()).arg(p.y()); }
+};
+
+TEST_F(ToolsViewTest, TheViewRoutesPressMovesAndReleaseToTheChosenTool) {
+    World(8, 8, 8);
+    auto* select = new TRecordingTool;
+    auto* add = new TRecordingTool;
+    Form->MouseTools[0].reset(select);
+    Form->MouseTools[1].reset(add);
+    Choose(ToolsForm->SelectBtn);
+    QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, QPoint(3, 4));
+    QTest::mouseMove(Form->PaintBox1, QPoint(5, 6));
+    QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, QPoint(5, 6));
+    EXPECT_EQ(select->Calls, QStringList({"Begin 3,4", "Draw 5,6", "End 5,6"}));
+    EXPECT_FALSE(Form->HoverTimer->isActive()); // this tool does not act when held
+
+    // Another tool chosen during a use ends it: no more moves reach the
+    // first tool, and the release goes to the tool chosen by then.
+    select->Calls.clear();
+    QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, QPoint(1, 1));
+    Form->ChooseTool(1);
+    QTest::mouseMove(Form->PaintBox1, QPoint(2, 2));
+    QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(select->Calls, QStringList({"Begin 1,1"}));
+    EXPECT_EQ(add->Calls, QStringList({"End 2,2"}));
+    // The right button belongs to the view, not to a tool.
+    QTest::mouseClick(Form->PaintBox1, Qt::RightButton, {}, QPoint(4, 4));
+    EXPECT_EQ(add->Calls.size(), 1);
 }
 
 } // namespace
