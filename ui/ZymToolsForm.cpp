@@ -30,7 +30,9 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+
 #include <QVBoxLayout>
+#include <cstdlib>
 
 TToolsForm* ToolsForm = nullptr;
 
@@ -618,15 +620,18 @@ QStringList TToolsForm::CheckedSpecies() const {
 }
 
 bool TToolsForm::OutlineShape(int tool, int scale, int& half, bool& round) const {
+    int size = 0;
     if (tool == 2) {
-        half = TViewport::Round((SizeUpDown->Position() - 0.5) * scale);
+        size = SizeUpDown->Position();
         round = RoundBrushBtn->isChecked() || SprayBrushBtn->isChecked();
-        return true;
-    }
-    if (tool == 4) {
-        half = TViewport::Round((SizeUpDown2->Position() - 0.5) * scale);
+    } else if (tool == 4) {
+        size = SizeUpDown2->Position();
         round = RoundBrushBtn2->isChecked();
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    // Size 0 gives a negative half: the corners swap and the figure is the
+    // same, half a cell around the centre, which the mass kill still reaches.
+    half = std::abs(TViewport::Round((size - 0.5) * scale));
+    return true;
 }

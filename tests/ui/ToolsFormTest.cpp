@@ -300,6 +300,8 @@ TEST_F(ToolsFormTest, OutlineFollowsToolChanges) {
 
     Tools().SizeUpDown2->SetPosition(3); // half 20
     EXPECT_EQ(outlineBox(), QRect(24, 24, 40, 40));
+    Tools().SizeUpDown2->SetPosition(0); // half |Round(-0.5 * 8)| = 4: the centre cell
+    EXPECT_EQ(outlineBox(), QRect(40, 40, 8, 8));
 
     for (QToolButton* none : {Tools().SelectBtn, Tools().AddOrgBtn, Tools().DropperBtn}) {
         Choose(none);
