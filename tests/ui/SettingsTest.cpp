@@ -306,7 +306,8 @@ TEST_F(SettingsTest, ACorruptFileIsMovedAsideAndTheUserToldOnce) {
     Start();
     QApplication::processEvents();
     ASSERT_EQ(Form->Warnings.size(), 1);
-    EXPECT_TRUE(Form->Warnings[0].contains(QString::fromUtf8("poškozený"))) << Form->Warnings[0].toStdString();
+    EXPECT_TRUE(Form->Warnings[0].contains(QString::fromUtf8("poškozený")))
+        << Form->Warnings[0].toStdString();
     EXPECT_EQ(Form->Scale, 4); // defaults, nothing of the broken file
     EXPECT_TRUE(FuzzyAttack);
     const QStringList aside =
