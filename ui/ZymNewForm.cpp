@@ -1,5 +1,6 @@
 #include "ZymNewForm.h"
 
+#include "DialogButtons.h"
 #include "Tahoma.h"
 #include "UpDown.h"
 
@@ -47,18 +48,7 @@ TNewForm::TNewForm(QWidget* parent) : QDialog(parent) {
     addField(0, "Šíř&ka:", "WidthEdit", "WidthUpDown", WidthEdit, WidthUpDown);
     addField(1, "&Výška:", "HeightEdit", "HeightUpDown", HeightEdit, HeightUpDown);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Storno"), this);
-    CancelBtn->setObjectName("CancelBtn");
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, OKBtn, CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);

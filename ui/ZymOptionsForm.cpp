@@ -1,6 +1,7 @@
 #include "ZymOptionsForm.h"
 
 #include "AppMainForm.h"
+#include "DialogButtons.h"
 #include "Env.h"
 #include "Prefs.h"
 #include "Tahoma.h"
@@ -117,19 +118,8 @@ TOptionsForm::TOptionsForm(TMainForm* main, QWidget* parent) : QDialog(parent), 
     variousLayout->addStretch();
     PageControl->addTab(various, U("Různé"));
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Storno"), this);
-    CancelBtn->setObjectName("CancelBtn");
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout* buttons = MakeOkCancelRow(this, OKBtn, CancelBtn);
     connect(GammaBar, &QSlider::valueChanged, this, &TOptionsForm::GammaBarChange);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(PageControl);

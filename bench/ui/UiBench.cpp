@@ -13,15 +13,20 @@
 #include "Org.h"
 #include "Random.h"
 #include "Startup.h"
+#include "UpDown.h"
 #include "ViewComposer.h"
+#include "ViewTools.h"
 #include "ViewWidgets.h"
 #include "ZymMapForm.h"
+#include "ZymToolsForm.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -132,6 +137,44 @@ void BM_TickStages(benchmark::State& state) {
     state.counters["draw_cpu_ms"] = drawMs / n;
     state.counters["draw_share"] = drawMs / (stepMs + drawMs + otherMs);
 }
+
+// One brush dab at 400 % over a populated world, painted to the screen (arg
+// 1), against redrawing the whole view for it (arg 0): the stroke redraws
+// only the cells it changed, so its cost follows the brush, not the window.
+void BM_BrushStroke(benchmark::State& state) {
+    std::unique_ptr<TMainForm> form = MakeWindow();
+    Populate(form->Env(), 10000);
+    form->SetScale(64);
+    form->ScrollBox->SetPositions(64 * 100, 64 * 100);
+    form->RefreshAll();
+    QApplication::processEvents();
+    form->ChooseTool(2);
+    ToolsForm->SetEditKind(int(TEditKind::Set));
+    ToolsForm->RoundBrushBtn->setChecked(true);
+    ToolsForm->SizeUpDown->SetPosition(5);
+    const bool strokeOnly = state.range(0) == 1;
+    const QRect visible = form->VisibleRect();
+    int i = 0;
+    for (auto _ : state) {
+        // Across the visible area, a cell to the right each time.
+        const int x = visible.left() + 400 + (i * 64) % std::max(64, visible.width() - 800);
+        const int y = visible.center().y();
+        ToolsForm->ValueUpDown->SetPosition(i % 256);
+        form->EditMapAt(x, y);
+        if (!strokeOnly) form->DrawView();
+        QApplication::processEvents();
+        ++i;
+    }
+    state.counters["dabs/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_BrushStroke)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 BENCHMARK(BM_TickStages)
     ->Arg(1000)
