@@ -1,5 +1,6 @@
 #include "EnvFileStream.h"
 
+#include "ErrnoText.h"
 #include "ZymError.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string Reason(int error) {
-    return std::strerror(error);
-}
 
 std::string FolderOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -51,7 +48,7 @@ void TMemoryStream::Write(const void* buffer, size_t n) {
 
 TFileReadStream::TFileReadStream(const std::string& path) : Path(path) {
     Fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0) throw EZymError("Soubor \"" + Path + "\" nelze otevřít: " + Reason(errno) + ".");
+    if (Fd < 0) throw EZymError("Soubor \"" + Path + "\" nelze otevřít: " + ErrnoText(errno) + ".");
     struct stat st {};
     if (fstat(Fd, &st) == 0 && S_ISREG(st.st_mode)) Size = int64_t(st.st_size);
 }
@@ -67,7 +64,7 @@ size_t TFileReadStream::Read(void* buffer, size_t n) {
         ssize_t got = read(Fd, out + done, n - done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw EZymError("Soubor \"" + Path + "\" nelze přečíst: " + Reason(errno) + ".");
+            throw EZymError("Soubor \"" + Path + "\" nelze přečíst: " + ErrnoText(errno) + ".");
         }
         if (got == 0) break;
         done += size_t(got);
@@ -77,7 +74,7 @@ size_t TFileReadStream::Read(void* buffer, size_t n) {
 }
 
 void TFileReadStream::Write(const void*, size_t) {
-    throw EZymError("Soubor \"" + Path + "\" nelze zapsat: " + Reason(EBADF) + ".");
+    throw EZymError("Soubor \"" + Path + "\" nelze zapsat: " + ErrnoText(EBADF) + ".");
 }
 
 int64_t TFileReadStream::Remaining() const {
@@ -119,11 +116,11 @@ void TSafeFileStream::Discard() {
 
 void TSafeFileStream::Fail(int error) {
     Discard();
-    throw EZymError("Soubor \"" + Path + "\" nelze zapsat: " + Reason(error) + ".");
+    throw EZymError("Soubor \"" + Path + "\" nelze zapsat: " + ErrnoText(error) + ".");
 }
 
 size_t TSafeFileStream::Read(void*, size_t) {
-    throw EZymError("Soubor \"" + Path + "\" nelze přečíst: " + Reason(EBADF) + ".");
+    throw EZymError("Soubor \"" + Path + "\" nelze přečíst: " + ErrnoText(EBADF) + ".");
 }
 
 void TSafeFileStream::Write(const void* buffer, size_t n) {

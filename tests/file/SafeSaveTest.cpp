@@ -3,9 +3,11 @@
 #include "FileTestKit.h"
 
 #include <EnvFile.h>
+#include <ErrnoText.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -124,16 +126,16 @@ TEST_F(SafeSave, AFolderOrFileThatCannotBeWritten) {
     ExpectFailedSave(Target, "a read-only folder");
 }
 
-TEST_F(SafeSave, ReadingAMissingFileNamesIt) {
+TEST_F(SafeSave, ReadingAMissingFileNamesItAndSaysWhyInCzech) {
     try {
         LoadEnvFile(*Env, (Folder / "nic.env").string());
         FAIL() << "read";
     } catch (const EZymError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(
-                      "Soubor \"" + (Folder / "nic.env").string() + "\" nelze otevřít: ", 0),
-                  0u)
-            << e.what();
+        EXPECT_EQ(std::string(e.what()), "Soubor \"" + (Folder / "nic.env").string() +
+                                             "\" nelze otevřít: soubor nebo složka neexistuje.");
     }
+    // An error number without a Czech text still names the library's text and the number.
+    EXPECT_NE(ErrnoText(ENOTSOCK).find(std::to_string(ENOTSOCK)), std::string::npos);
 }
 
 } // namespace
