@@ -307,10 +307,13 @@ void TMainForm::LoadSettings() {
 
 void TMainForm::SaveSettings() {
     TRegistryEx reg(SettingsFileName());
+    auto reportFailure = [&] {
+        ShowWarning(QString::fromUtf8("Nastavení se nepodařilo uložit. %1").arg(reg.ErrorText()));
+    };
     const TRegistryEx::TOpenResult opened = reg.Open();
     if (opened == TRegistryEx::TOpenResult::Corrupt ||
         opened == TRegistryEx::TOpenResult::Unreadable) {
-        ShowWarning(QString::fromUtf8("Nastavení se nepodařilo uložit. %1").arg(reg.ErrorText()));
+        reportFailure();
         return;
     }
 
@@ -383,6 +386,5 @@ void TMainForm::SaveSettings() {
     reg.WriteBool("CompressENVFiles", CompressENVFiles);
     reg.WriteFloat("FoodGamma", double(FoodGamma));
 
-    if (!reg.Close())
-        ShowWarning(QString::fromUtf8("Nastavení se nepodařilo uložit. %1").arg(reg.ErrorText()));
+    if (!reg.Close()) reportFailure();
 }

@@ -1,6 +1,6 @@
-// TRegistryEx: the program's settings store, one INI file per user
-// (~/.config/Harvelo/Zymora/M2.ini unless the start options name another),
-// with reads that fall back to a default.
+// TRegistryEx: the program's settings store, one INI file (by default the
+// user's ~/.config/Harvelo/Zymora/M2.ini), with reads that fall back to a
+// default.
 //
 // Each value keeps the kind it was written with: integers and Booleans as
 // decimal numbers (a Boolean as 0 or 1; any non-zero number reads as true),
