@@ -5,6 +5,7 @@
 
 #include "AbandonPoint.h"
 #include "Palettes.h"
+#include "RejectedLibrary.h"
 #include "Species.h"
 
 #include <cstdint>
@@ -115,6 +116,8 @@ public:
     std::vector<uint8_t> FoodMap; // cell (x, y) at x + y * Width
     std::vector<uint8_t> ChemMap;
     std::vector<std::unique_ptr<TSpecies>> SpeciesList;
+    // Files of the species folders that LoadSpecies skipped, in the order met.
+    std::vector<TRejectedLibrary> RejectedLibraries;
     int32_t Width = 0;
     int32_t Height = 0;
     int32_t Cycle = 0;

@@ -15,9 +15,10 @@
 
 struct TPluginFault {
     int Signal = 0;
-    int Code = 0;                      // si_code
-    const void* Address = nullptr;     // si_addr
-    const void* StackAnchor = nullptr; // an address near the top of the call's stack
+    int Code = 0;                             // si_code
+    const void* Address = nullptr;            // si_addr
+    const void* InstructionAddress = nullptr; // the faulting instruction (signal context)
+    const void* StackAnchor = nullptr;        // an address near the top of the call's stack
 };
 
 // The abandon point of the plug-in call in progress, nullptr outside calls.
