@@ -1,27 +1,72 @@
 /*
  * zymora_org.h - the interface between Zymora and a species plug-in.
  *
+ * EXPORTS
  * A species is a shared library (`Name.so`) in the folder `org` beside the
  * program. The file name without its extension is the species name (at most
- * 63 bytes are kept). The library exports exactly two functions with C
- * linkage:
+ * 63 bytes are kept). The library exports exactly two functions, with C
+ * linkage and default visibility, and nothing else:
  *
  *   uint32_t OrgRequiredVersion(void);  must return ZYM_ORG_VERSION
  *   void     OrgRun(IOrg* org);         drives one organism for one step
  *
+ * Build with -fvisibility=hidden (the declarations below carry ZYM_EXPORT,
+ * so the two definitions stay visible) and link with -Wl,-z,defs, so that a
+ * symbol the library uses but nothing provides fails the build instead of
+ * the load. OrgRequiredVersion is called once, right after loading; a
+ * library lacking either export or answering another version is not a
+ * species.
+ *
+ * CALLS
  * OrgRun is called once per living organism per step, on the program's one
- * thread, in the order of the world's organism list. Everything the organism
- * senses or does goes through `org`, which is valid only during that call and
- * only for that organism: never keep it.
+ * thread, in the order of the world's organism list; never for an organism
+ * born or placed during the current step. Everything the organism senses or
+ * does goes through `org`, which is valid only during that call and only for
+ * that organism: never keep it.
  *
  * `org` points to a word that holds the address of a table of 40 entries
  * (IOrgVtbl below). Each entry takes the `org` pointer first:
  *     org->lpVtbl->Eat(org, 20);
+ * A C++ exception or a fault that escapes OrgRun stops the simulation and is
+ * reported to the user.
  *
+ * A TURN
+ * Each step, an organism's turn is: the moves left are set to 5; the drain
+ * takes min(Energy, EnergyPerStep) energy (option, 0..10, default 1); OrgRun
+ * runs; the age rises by 1; then the death test below.
+ *
+ * A NEW ORGANISM
+ * Placed by the user (or the runner's --add): Mass 1, Vacuole 0, Energy 0,
+ * no memory (GetMemorySize 0, every GetMemory ZYM_NO_MEMORY), colour
+ * 0x008000 (green 128), Age 0, MaxAge 2147483647, Generation 0. With Energy
+ * 0 it dies at the end of its first turn unless OrgRun eats and converts
+ * vacuole into energy in that turn (on a cell without food it must move
+ * first, which it cannot do without energy: such an organism is lost).
+ * A child (Divide): the rounded-down halves of its parent's Mass, Vacuole and
+ * Energy, the parent's colour, MaxAge and memory size with every entry 0,
+ * Age 0, Generation + 1, in the parent's cell. An organism read from a saved
+ * world has what was saved.
+ *
+ * DEATH
+ * After OrgRun (and only then) an organism dies when any of these holds:
+ *   - Energy is 0. Spending the last energy kills: a Move or an EmitChem
+ *     that leaves Energy 0, the drain, or paying for a won fight, unless
+ *     vacuole is converted into energy later in the same turn;
+ *   - Mass is 0 (a child of a parent with Mass 1, MassToVacuole of all mass,
+ *     a won fight against a heavier opponent);
+ *   - Age has reached MaxAge;
+ *   - it called Die, or it attacked and lost.
+ * Between its turns it dies at once when it loses a fight another organism
+ * started, or when the user kills it. With the option DistributeEnergy on, a
+ * dead body's mass and vacuole go onto its cell as food and its energy is
+ * scattered over the world; with it off, they vanish.
+ *
+ * BYTES
  * Value conventions at this boundary:
- *   byte    passed in a 32-bit slot of which only the low 8 bits count (an
- *           index of 256 acts as 0); returned as a 32-bit value of which only
- *           the low 8 bits count.
+ *   byte    passed in a 32-bit slot of which only the low 8 bits count: an
+ *           amount of 300 acts as 44, an index of 256 as 0. Clamp amounts
+ *           to 0..255 yourself. Returned as a 32-bit value that is always
+ *           0..255 (the upper 24 bits are 0), so no masking is needed.
  *   bool    a byte result: 0 false, 1 true.
  *   int     signed 32-bit.
  *   text    pointer to a zero-terminated 8-bit string owned by the program,
@@ -29,12 +74,31 @@
  *           organism only while that organism lives).
  *   colour  unsigned 32-bit, red in the low byte, then green, then blue.
  *
- * Entries marked "does not return" end the OrgRun call at once: no further
- * code of the plug-in runs, not its destructors, not its catch or cleanup
- * blocks. Hold no resource across such a call.
+ * CALLS THAT DO NOT RETURN
+ * Die, and an Attack that the organism loses, end the OrgRun call at once:
+ * no further code of the plug-in runs, not its destructors, not its catch or
+ * cleanup blocks. Hold no resource across such a call (no heap memory, open
+ * file, lock or C++ object with a destructor that matters): it would leak at
+ * every death.
  *
- * Costs: every entry is a handful of instructions unless its comment says
- * otherwise; none allocates memory except SetMemorySize and Divide.
+ * STATE AND DETERMINISM
+ * The library is loaded once per program run, so its static and global
+ * variables are one copy shared by every organism of the species, in every
+ * world opened during the run, and are never saved. What belongs to one
+ * organism goes into its memory entries (SetMemorySize, SetMemory): they are
+ * saved with the world and read back with it, and nothing else of the
+ * plug-in is.
+ * The same seed gives the same run (zymora-cli run --seed N): fights and
+ * chemical fading draw from the world's own generator. A plug-in with a
+ * random source of its own (rand, the clock, addresses, a generator kept in
+ * a static) breaks that. Derive every decision from what the interface
+ * reports; for variety, keep a generator's state in a memory entry of each
+ * organism.
+ *
+ * COSTS
+ * Every entry takes a handful of instructions unless its comment says
+ * otherwise; EmitChem's time grows with its radius squared; only
+ * SetMemorySize and Divide allocate memory.
  *
  * Compiles as C11 and as C++.
  */
@@ -77,7 +141,7 @@ typedef struct TOrgOptions {
                                  by strength, 0 = the stronger always wins */
     uint8_t Reserved1[3];     /* offsets 1..3: untouched */
     int32_t EnergyPerStep;    /* offset 4: energy each organism loses at the
-                                 start of its step */
+                                 start of its turn, 0..10 */
     uint8_t DistributeEnergy; /* offset 8: 1 = food leaving organisms returns
                                  to the food map */
     uint8_t ChemGoAway;       /* offset 9: 1 = chemicals fade at random cells
@@ -88,119 +152,154 @@ typedef struct TOrgOptions {
 typedef struct IOrg IOrg;
 
 /* The operation table. The order is binding: plug-ins address entries by
- * position. */
+ * position. Unless an entry says otherwise it always returns, costs no
+ * energy and no move, and changes nothing but what it names. */
 typedef struct IOrgVtbl {
     /* 1. Identifier all zero: stores `org` in *out. The usual IUnknown
      * identifier {00000000-0000-0000-C000-000000000046}: stores the object's
      * identity in *out. Either takes a reference and returns 0; any other
-     * identifier stores NULL and returns 0x80004002. */
+     * identifier stores NULL and returns 0x80004002. A plug-in needs neither
+     * this nor AddRef/Release: the program holds the call's reference. */
     int32_t (*QueryInterface)(IOrg* org, const ZymGuid* iid, void** out);
     /* 2. Adds a reference; returns the new count. Inside OrgRun an organism
-     * held only by the world has count 2 (the world's and the call's). */
+     * held only by the world has count 2 (the world's and the call's). A
+     * reference does not keep `org` valid beyond the call. */
     int32_t (*AddRef)(IOrg* org);
-    /* 3. Gives back a reference taken with AddRef; returns the new count.
-     * Never release the call's own reference. */
+    /* 3. Gives back a reference taken with AddRef or QueryInterface; returns
+     * the new count. Never release more than you took. */
     int32_t (*Release)(IOrg* org);
-    /* 4. Body mass, byte 0..255. */
+    /* 4. Body mass, byte 0..255. Mass 0 at the end of the turn kills. */
     uint32_t (*GetMass)(IOrg* org);
     /* 5. Food swallowed but not yet converted, byte 0..255. */
     uint32_t (*GetVacuole)(IOrg* org);
-    /* 6. Energy, byte 0..255; the organism dies at the end of its step when
-     * this is 0. */
+    /* 6. Energy, byte 0..255, after this turn's drain. Energy 0 at the end of
+     * the turn kills. */
     uint32_t (*GetEnergy)(IOrg* org);
     /* 7. Column, 0..GetMaxX(). */
     int32_t (*GetX)(IOrg* org);
     /* 8. Row, 0..GetMaxY(). */
     int32_t (*GetY)(IOrg* org);
-    /* 9. The last row: world height - 1. (Y comes before X here.) */
+    /* 9. The last row: world height - 1, 0..255. (Y comes before X here.) */
     int32_t (*GetMaxY)(IOrg* org);
-    /* 10. The last column: world width - 1. */
+    /* 10. The last column: world width - 1, 0..255. */
     int32_t (*GetMaxX)(IOrg* org);
-    /* 11. The organism's own colour (what children inherit). */
+    /* 11. The organism's own colour (colour, not a byte): what the view
+     * shows in its own-colour mode and what children inherit. */
     uint32_t (*GetColor)(IOrg* org);
-    /* 12. The organism's species name (text). */
+    /* 12. The organism's species name (text): the file name without its
+     * extension. */
     const char* (*GetSpecies)(IOrg* org);
-    /* 13. Steps lived. */
+    /* 13. Turns lived: 0 in the first turn. */
     int32_t (*GetAge)(IOrg* org);
-    /* 14. The age at which the organism dies. */
+    /* 14. The age at which the organism dies: the turn in which its age
+     * reaches this value is its last. 2147483647 for placed organisms and
+     * their descendants. */
     int32_t (*GetMaxAge)(IOrg* org);
     /* 15. 0 for organisms placed by the user, parent's + 1 for a child. */
     int32_t (*GetGeneration)(IOrg* org);
-    /* 16. Memory entry `index` (byte), or ZYM_NO_MEMORY when index >=
-     * GetMemorySize(). */
+    /* 16. Memory entry `index` (byte: 256 reads entry 0), a full 32-bit
+     * signed value, or ZYM_NO_MEMORY when index >= GetMemorySize(). */
     int32_t (*GetMemory)(IOrg* org, uint32_t index);
     /* 17. Always 0. */
     int32_t (*Reserved1)(IOrg* org);
     /* 18. Always 0. */
     int32_t (*Reserved2)(IOrg* org);
-    /* 19. Always 5: the cells an organism may move per step, in any number
+    /* 19. Always 5: the cells an organism may move per turn, in any number
      * of Move calls. */
     int32_t (*GetMovesPerStep)(IOrg* org);
     /* 20. Number of memory entries, 0..256. */
     int32_t (*GetMemorySize)(IOrg* org);
-    /* 21. Fills *options with the current simulation options. */
+    /* 21. Fills *options with the current simulation options (writes 10 of
+     * its 12 bytes, see TOrgOptions). */
     void (*GetOptions)(IOrg* org, TOrgOptions* options);
     /* 22. The neighbour's memory entry `index` (byte), or ZYM_NO_MEMORY with
      * no neighbour or no such entry. The neighbour is the other organism that
-     * most recently entered this organism's cell. */
+     * most recently entered this organism's cell (by a Move, also of 0 cells,
+     * by birth or by placement); other organisms of the cell are never
+     * reached. */
     int32_t (*GetNeighbourMemory)(IOrg* org, uint32_t index);
     /* 23. The neighbour's memory size, or -1 with no neighbour. */
     int32_t (*GetNeighbourMemorySize)(IOrg* org);
     /* 24. Moves up to `amount` (byte) food from the own cell into the
-     * vacuole, bounded by the cell's food and the vacuole's room; returns the
-     * amount moved. Costs no energy. */
+     * vacuole, bounded by the cell's food and the vacuole's room (255 -
+     * vacuole); returns the amount moved, byte. Food in the vacuole is
+     * neither energy nor mass until converted. */
     uint32_t (*Eat)(IOrg* org, uint32_t amount);
-    /* 25. Vacuole into mass, bounded by both; returns the amount moved. */
+    /* 25. Up to `amount` (byte) from the vacuole into mass, bounded by the
+     * vacuole and the room in mass; returns the amount moved, byte. */
     uint32_t (*VacuoleToMass)(IOrg* org, uint32_t amount);
-    /* 26. Vacuole into energy, bounded by both; returns the amount moved. */
+    /* 26. Up to `amount` (byte) from the vacuole into energy, bounded by the
+     * vacuole and the room in energy; returns the amount moved, byte. The
+     * only way to gain energy. */
     uint32_t (*VacuoleToEnergy)(IOrg* org, uint32_t amount);
     /* 27. Moves in `direction` (byte, ZYM_UP..ZYM_RIGHT) by up to `distance`
-     * cells, bounded by energy / (mass / 16 + 1), by the moves left in this
-     * step (5 per step) and by the world's edge; costs 1 energy per cell and
-     * returns the cells moved. Always makes the organism the last to have
-     * entered its cell, even for 0 cells. A negative distance moves 0. */
+     * cells, bounded by energy / (mass / 16 + 1) (the heavier, the shorter),
+     * by the moves left in this turn (5 per turn) and by the world's edge;
+     * returns the cells moved. Costs 1 energy per cell moved (not the mass
+     * factor, which only bounds the distance), and spending the last energy
+     * kills at the end of the turn. Any other direction (4..255) moves
+     * nothing but still charges and returns the distance the energy and
+     * moves left allow. Always makes the organism the last to have entered
+     * its cell, even for 0 cells. A negative distance moves 0. */
     int32_t (*Move)(IOrg* org, uint32_t direction, int32_t distance);
-    /* 28. Mass into vacuole, bounded by both; returns the amount moved. */
+    /* 28. Up to `amount` (byte) from mass into the vacuole, bounded by the
+     * mass and the vacuole's room; returns the amount moved, byte. */
     uint32_t (*MassToVacuole)(IOrg* org, uint32_t amount);
-    /* 29. Vacuole onto the food of the own cell, bounded by the vacuole and
-     * the cell's room up to 255; returns the amount given back. */
+    /* 29. Up to `amount` (byte) from the vacuole onto the food of the own
+     * cell, bounded by the vacuole and the cell's room up to 255; returns the
+     * amount given back, byte. */
     uint32_t (*Excrete)(IOrg* org, uint32_t amount);
-    /* 30. Splits off a child in the same cell with the rounded-down halves of
-     * mass, vacuole and energy and an all-zero memory of the same size; the
-     * child first runs in the next step. Free; always succeeds. */
+    /* 30. Splits off a child in the same cell (see A NEW ORGANISM): the child
+     * takes the rounded-down halves of mass, vacuole and energy, the parent
+     * keeps the rest (Mass 1 keeps 1 and gives 0: such a child dies at the
+     * end of its first turn unless it turns vacuole into mass). The child
+     * becomes the neighbour of the others in the cell and first runs in the
+     * next step. Free, no precondition, always succeeds; allocates. */
     void (*Divide)(IOrg* org);
-    /* 31. Fights the neighbour; strength is mass + energy. Returns 0 with no
-     * neighbour, 1 after a won fight (the loser is dead). The winner pays the
-     * smaller mass and the smaller energy of the two. Does not return when
-     * the organism loses. */
+    /* 31. Fights the neighbour; strength is mass + energy (not the vacuole).
+     * With FuzzyAttack the attacker wins with probability a / (a + b) (never
+     * when both are 0), without it when a >= b. The winner pays the smaller
+     * mass and the smaller energy of the two, which can leave it with mass or
+     * energy 0 and so kill it at the end of its turn. Returns 0 with no
+     * neighbour, 1 after a won fight: the loser is dead and gone at once (a
+     * loser later in the list gets no turn in this step). Does not return
+     * when the attacker loses: its call ends there and it dies at the end of
+     * its turn. One fight per call. */
     uint32_t (*Attack)(IOrg* org);
-    /* 32. The organism dies at the end of this step. Does not return. */
+    /* 32. The organism dies at the end of this turn. Does not return. */
     void (*Die)(IOrg* org);
-    /* 33. Food of the cell at (dx, dy) from the own cell; 0 when |dx| or |dy|
-     * exceeds 1 or the cell lies outside the world. */
+    /* 33. Food of the cell at (dx, dy) from the own cell, byte; 0 when |dx|
+     * or |dy| exceeds 1 or the cell lies outside the world. */
     uint32_t (*GetFoodAt)(IOrg* org, int32_t dx, int32_t dy);
     /* 34. Species of an organism at (dx, dy): for (0, 0) the neighbour's,
      * for an adjacent cell the one that most recently entered it; "" when
      * there is none or the cell is out of reach (text). */
     const char* (*GetSpeciesAt)(IOrg* org, int32_t dx, int32_t dy);
-    /* 35. Sets memory entry `index` (byte); returns 0 when index >=
-     * GetMemorySize(). */
+    /* 35. Sets memory entry `index` (byte) to the 32-bit `value`; returns 1,
+     * or 0 and changes nothing when index >= GetMemorySize(). */
     uint32_t (*SetMemory)(IOrg* org, uint32_t index, int32_t value);
-    /* 36. Sets the neighbour's memory entry `index` (byte); returns 0 with no
-     * neighbour or no such entry. */
+    /* 36. Sets the neighbour's memory entry `index` (byte); returns 1, or 0
+     * with no neighbour or no such entry. */
     uint32_t (*SetNeighbourMemory)(IOrg* org, uint32_t index, int32_t value);
-    /* 37. Sets the own colour from three bytes. */
+    /* 37. Sets the own colour from three bytes; children inherit it. */
     void (*SetColor)(IOrg* org, uint32_t red, uint32_t green, uint32_t blue);
-    /* 38. Writes `value` (byte) into the chemical layer on the disc of
-     * `radius` (at most 9) around the own cell, shrunk until its cell count
-     * fits the energy; costs 1 energy per disc cell, also for cells outside
-     * the world. Returns the radius used, or -1 when nothing was written. */
+    /* 38. Writes `value` (byte; 0 erases) into the chemical layer on every
+     * cell (dx, dy) with dx*dx + dy*dy <= radius*radius around the own cell,
+     * replacing what was there. A radius above 9 acts as 9. The disc shrinks
+     * until its cell count fits the energy; it costs 1 energy per disc cell,
+     * also for cells outside the world, and spending the last energy kills
+     * at the end of the turn:
+     *     radius  0  1   2   3   4   5    6    7    8    9
+     *     cells   1  5  13  29  49  81  113  149  197  253
+     * Returns the radius used, or -1 when nothing was written and nothing
+     * paid (no energy, or a radius below 0). Time grows with radius squared. */
     int32_t (*EmitChem)(IOrg* org, int32_t radius, uint32_t value);
-    /* 39. Chemical of the cell at (dx, dy); rules of GetFoodAt. */
+    /* 39. Chemical of the cell at (dx, dy), byte; rules of GetFoodAt. */
     uint32_t (*GetChemAt)(IOrg* org, int32_t dx, int32_t dy);
     /* 40. Resizes memory to `size` entries (0..256), keeping the first
      * entries and zeroing new ones; returns the new size, or the unchanged
-     * size when `size` is out of range. Allocates. */
+     * size when `size` is out of range. Allocates and copies when the size
+     * changes; call it once, not every turn. */
     int32_t (*SetMemorySize)(IOrg* org, int32_t size);
 } IOrgVtbl;
 
@@ -209,10 +308,12 @@ struct IOrg {
     const IOrgVtbl* lpVtbl;
 };
 
-/* Marks the two exports of a plug-in. */
+/* Marks the two exports of a plug-in: default visibility, which survives
+ * -fvisibility=hidden. */
 #define ZYM_EXPORT __attribute__((visibility("default")))
 
-/* The two functions a plug-in defines. */
+/* The two functions a plug-in defines (C linkage also when defined in C++
+ * after including this header). */
 ZYM_EXPORT uint32_t OrgRequiredVersion(void);
 ZYM_EXPORT void OrgRun(IOrg* org);
 
