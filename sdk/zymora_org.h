@@ -88,8 +88,9 @@
  * organism goes into its memory entries (SetMemorySize, SetMemory): they are
  * saved with the world and read back with it, and nothing else of the
  * plug-in is.
- * The same seed gives the same run (zymora-cli run --seed N): fights and
- * chemical fading draw from the world's own generator. A plug-in with a
+ * The same seed gives the same run (zymora-cli run --seed N): fights, the
+ * scattering of food and chemical fading draw from the world's own
+ * generator. A plug-in with a
  * random source of its own (rand, the clock, addresses, a generator kept in
  * a static) breaks that. Derive every decision from what the interface
  * reports; for variety, keep a generator's state in a memory entry of each
