@@ -449,6 +449,10 @@ TEST_P(Fight, TheWinnerPaysAndTheLoserDies) {
     }
     // Whatever the outcome, every unit went back to the food map.
     EXPECT_EQ(SumFood(*Env) + Env->OrgFood, food);
+    // The notifications point into this test's frame: survivors must not
+    // call them when the world is torn down after it.
+    for (TOrg* o : Env->Orgs)
+        o->OnDestroy = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -215,6 +215,10 @@ TEST_P(Drain, DrainsThenDiesByTheDeathRule) {
     } else {
         EXPECT_EQ(Env->TotalFood, totalFood) << "nothing goes back without DistributeEnergy";
     }
+    // The notifications point into this test's frame: survivors must not
+    // call them when the world is torn down after it.
+    for (TOrg* o : Env->Orgs)
+        o->OnDestroy = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(
