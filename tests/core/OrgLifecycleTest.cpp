@@ -215,6 +215,8 @@ TEST_P(Drain, DrainsThenDiesByTheDeathRule) {
     } else {
         EXPECT_EQ(Env->TotalFood, totalFood) << "nothing goes back without DistributeEnergy";
     }
+    // The survivor's callback points into this frame; the world outlives it.
+    if (c.Survives) org->OnDestroy = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(
