@@ -45,6 +45,7 @@ int ListSpecies(const TRunOptions& o) {
 }
 
 int Run(const TRunOptions& o) {
+    CatchStopSignals();
     ApplyOptionSettings(o.Settings);
     TEnv env(o.Width, o.Height, {}, o.OrgDir);
     if (!o.OpenFile.empty()) {
@@ -126,7 +127,6 @@ int main(int argc, char** argv) {
         std::cerr << TerminalText(e.what()) << "\n" << Usage;
         return 2;
     }
-    CatchStopSignals();
     try {
         if (command == "info") return Info(info);
         return command == "species" ? ListSpecies(options) : Run(options);
