@@ -1,5 +1,7 @@
 #include "Summary.h"
 
+#include "TerminalText.h"
+
 #include <Env.h>
 #include <EnvFile.h>
 #include <Org.h>
@@ -54,7 +56,7 @@ void WriteSummaryText(std::ostream& out, const TEnv& env) {
         << "Cyklus:                 " << env.Cycle << "\n"
         << "Organismů:              " << env.Orgs.size() << "\n";
     for (int32_t s = 0; s < env.SpeciesCount; ++s)
-        out << "  " << env.GetSpeciesName(s) << ": " << env.GetHistory(0, s) << "\n";
+        out << "  " << TerminalText(env.GetSpeciesName(s)) << ": " << env.GetHistory(0, s) << "\n";
     out << "Potrava v prostředí:    " << env.TotalFood << "\n"
         << "Potrava v organismech:  " << env.OrgFood << "\n"
         << "Největší počet (graf):  " << env.MaxCount << "\n";
@@ -85,14 +87,14 @@ nlohmann::ordered_json FileFactsJson(const std::string& file, const TEnvFileFact
 }
 
 void WriteFileFactsText(std::ostream& out, const std::string& file, const TEnvFileFacts& facts) {
-    out << "Soubor:                 " << file << "\n"
+    out << "Soubor:                 " << TerminalText(file) << "\n"
         << "Verze:                  " << (facts.Version >> 16) << "\n"
         << "Komprese:               " << (facts.Compressed ? "zlib" : "žádná") << "\n"
         << "Organismů v souboru:    " << facts.OrgsInFile << "\n";
     if (facts.Version == 0x00050000u) {
         out << "Druhy v souboru:        ";
         for (size_t i = 0; i < facts.FileSpecies.size(); ++i)
-            out << (i ? ", " : "") << facts.FileSpecies[i];
+            out << (i ? ", " : "") << TerminalText(facts.FileSpecies[i]);
         out << "\n";
     }
 }

@@ -1,7 +1,9 @@
 // zymora-cli: the headless runner. Links the simulation core only.
 #include "ProgressBar.h"
 #include "RunOptions.h"
+#include "StopSignals.h"
 #include "Summary.h"
+#include "TerminalText.h"
 
 #include <EnvFile.h>
 #include <ZymObjects.h>
@@ -24,8 +26,11 @@ const char Usage[] =
 // The warning the window shows after reading a file with unknown species.
 void ReportUnknownSpecies(const std::string& file, const TEnvFileFacts& facts) {
     if (facts.UnknownSpecies.empty()) return;
+    std::vector<std::string> names;
+    for (const auto& name : facts.UnknownSpecies)
+        names.push_back(TerminalText(name));
     std::cerr << UnknownSpeciesTitle << "\n"
-              << UnknownSpeciesText(file, facts.UnknownSpecies) << "\n";
+              << UnknownSpeciesText(TerminalText(file), names) << "\n";
 }
 
 int ListSpecies(const TRunOptions& o) {
@@ -33,12 +38,14 @@ int ListSpecies(const TRunOptions& o) {
     for (const auto& s : env.SpeciesList) {
         char colour[16];
         std::snprintf(colour, sizeof colour, "0x%06X", s->Color);
-        std::cout << s->Index << "\t" << s->Name << "\t" << colour << "\t" << s->FileName << "\n";
+        std::cout << s->Index << "\t" << TerminalText(s->Name) << "\t" << colour << "\t"
+                  << TerminalText(s->FileName) << "\n";
     }
     return 0;
 }
 
 int Run(const TRunOptions& o) {
+    CatchStopSignals();
     ApplyOptionSettings(o.Settings);
     TEnv env(o.Width, o.Height, {}, o.OrgDir);
     if (!o.OpenFile.empty()) {
@@ -54,12 +61,12 @@ int Run(const TRunOptions& o) {
     {
         TProgressBar bar(o.Steps);
         try {
-            for (int64_t step = 0; step < o.Steps; ++step) {
+            for (int64_t step = 0; step < o.Steps && !StopSignal(); ++step) {
                 env.Step();
                 bar.Update(step + 1);
             }
         } catch (const EZymError& e) {
-            std::cerr << "\n" << e.what() << "\n";
+            std::cerr << "\n" << TerminalText(e.what()) << "\n";
             status = 1;
         }
     }
@@ -79,7 +86,7 @@ int Run(const TRunOptions& o) {
                   << "\n";
     else
         WriteSummaryText(std::cout, env);
-    return status;
+    return StopSignal() ? 128 + StopSignal() : status;
 }
 
 int Info(const TInfoOptions& o) {
@@ -117,14 +124,14 @@ int main(int argc, char** argv) {
         else
             options = ParseRunOptions(rest, command == "species");
     } catch (const EZymError& e) {
-        std::cerr << e.what() << "\n" << Usage;
+        std::cerr << TerminalText(e.what()) << "\n" << Usage;
         return 2;
     }
     try {
         if (command == "info") return Info(info);
         return command == "species" ? ListSpecies(options) : Run(options);
     } catch (const EZymError& e) {
-        std::cerr << e.what() << "\n";
+        std::cerr << TerminalText(e.what()) << "\n";
         return 1;
     } catch (const std::bad_alloc&) {
         std::cerr << "Nedostatek paměti.\n";

@@ -142,7 +142,8 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     std::unordered_set<std::u32string> unknown;
     std::vector<int32_t> live(size_t(env.SpeciesCount), 0);
     int64_t orgFood = 0;
-    file.Orgs.reserve(size_t(std::min(count, 1 << 20)));
+    // The count is a claim; the lists grow with the records actually read.
+    file.Orgs.reserve(size_t(std::min(count, 1 << 12)));
     file.Cells.reserve(file.Orgs.capacity());
     std::string raw;
     for (int32_t i = 0; i < count; ++i) {
@@ -177,36 +178,47 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     const size_t speciesCount = size_t(env.SpeciesCount);
     file.History.assign(speciesCount * HistorySlots, 0);
     if (v5) {
+        // The species count is only checked against what the rest of the file
+        // could hold; a compressed file may claim far more than it holds. So
+        // nothing is allocated from it: the names and the history are read
+        // piece by piece and only what the loaded species use is kept.
         const int32_t n = in.ReadInt32();
         if (n < 0 || int64_t(n) * int64_t(EnvNameField + HistorySlots * 4) > in.MaxAvailable())
             in.FormatError();
-        std::vector<uint8_t> fields(size_t(n) * EnvNameField);
-        in.Read(fields.data(), fields.size());
-        std::vector<std::u32string> folded;
+        std::vector<std::u32string> keys;
+        keys.reserve(speciesCount);
+        for (const auto& species : env.SpeciesList)
+            keys.push_back(FoldedText(species->Name));
+        // Each loaded species takes the column of the first file species of
+        // its name; -1 where the file has none.
+        std::vector<int32_t> column(speciesCount, -1);
         for (int32_t j = 0; j < n; ++j) {
-            const uint8_t* field = fields.data() + size_t(j) * EnvNameField;
+            uint8_t field[EnvNameField];
+            in.Read(field, sizeof field);
             const void* zero = std::memchr(field, 0, EnvNameField);
             size_t length = zero ? size_t(static_cast<const uint8_t*>(zero) - field) : EnvNameField;
             file.Facts.FileSpecies.push_back(
                 names.Codec.ToUtf8({reinterpret_cast<const char*>(field), length}));
-            folded.push_back(FoldedText(file.Facts.FileSpecies.back()));
+            const std::u32string folded = FoldedText(file.Facts.FileSpecies.back());
+            for (size_t s = 0; s < speciesCount; ++s)
+                if (column[s] < 0 && keys[s] == folded) column[s] = j;
         }
         progress(total - 1, total);
-        std::vector<int32_t> history(size_t(n) * HistorySlots);
-        in.Read(history.data(), history.size() * sizeof(int32_t));
 
-        // Each loaded species takes the column of the first file species of
-        // its name. Slot 0 stays the count of the organisms actually read: it
-        // is what their deaths count down from.
-        for (size_t s = 0; s < speciesCount; ++s) {
-            const std::u32string key = FoldedText(env.SpeciesList[s]->Name);
-            for (size_t j = 0; j < size_t(n); ++j) {
-                if (folded[j] != key) continue;
-                for (size_t slot = 1; slot < HistorySlots; ++slot)
-                    file.History[slot * speciesCount + s] = history[slot * size_t(n) + j];
-                break;
+        // Slot 0 stays the count of the organisms actually read: it is what
+        // their deaths count down from.
+        std::vector<int32_t> row;
+        constexpr size_t chunk = 4096;
+        for (size_t slot = 0; slot < HistorySlots; ++slot)
+            for (size_t first = 0; first < size_t(n); first += chunk) {
+                const size_t length = std::min(chunk, size_t(n) - first);
+                row.resize(length);
+                in.Read(row.data(), length * sizeof(int32_t));
+                if (slot == 0) continue;
+                for (size_t s = 0; s < speciesCount; ++s)
+                    if (column[s] >= 0 && size_t(column[s]) - first < length)
+                        file.History[slot * speciesCount + s] = row[size_t(column[s]) - first];
             }
-        }
         progress(total, total);
     }
     in.EndInflate();

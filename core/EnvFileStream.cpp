@@ -25,6 +25,30 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Why a file that is not a regular file cannot be read or written: a
+// folder, or a named pipe, device or socket.
+std::string NotRegularText(mode_t mode) {
+    return S_ISDIR(mode) ? ErrnoText(EISDIR) : "není to obyčejný soubor";
+}
+
+// The path a chain of symbolic links ends in, followed link by link so that
+// a link to a file that does not exist yet gives that file's path (realpath
+// would fail). A relative link is taken from the folder of the link.
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        char link[PATH_MAX];
+        ssize_t length = readlink(current.c_str(), link, sizeof link);
+        if (length <= 0 || size_t(length) >= sizeof link) return current;
+        std::string next(link, size_t(length));
+        current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
+    }
+    errno = ELOOP;
+    return {};
+}
+
 // The permissions a newly created file gets under the process's umask.
 mode_t NewFileMode() {
     mode_t mask = umask(0);
@@ -47,10 +71,20 @@ void TMemoryStream::Write(const void* buffer, size_t n) {
 }
 
 TFileReadStream::TFileReadStream(const std::string& path) : Path(path) {
-    Fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0) throw EZymError("Soubor \"" + Path + "\" nelze otevřít: " + ErrnoText(errno) + ".");
+    // Opening a named pipe blocks until a writer comes, and a device may
+    // block too: the file is opened without waiting and checked before
+    // anything is read from it.
+    Fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    auto fail = [&](const std::string& reason) {
+        if (Fd >= 0) close(Fd);
+        Fd = -1;
+        throw EZymError("Soubor \"" + Path + "\" nelze otevřít: " + reason + ".");
+    };
+    if (Fd < 0) fail(ErrnoText(errno));
     struct stat st {};
-    if (fstat(Fd, &st) == 0 && S_ISREG(st.st_mode)) Size = int64_t(st.st_size);
+    if (fstat(Fd, &st) != 0) fail(ErrnoText(errno));
+    if (!S_ISREG(st.st_mode)) fail(NotRegularText(st.st_mode));
+    Size = int64_t(st.st_size);
 }
 
 TFileReadStream::~TFileReadStream() {
@@ -81,15 +115,14 @@ int64_t TFileReadStream::Remaining() const {
     return Size < 0 ? -1 : std::max<int64_t>(0, Size - Offset);
 }
 
-TSafeFileStream::TSafeFileStream(const std::string& path) : Path(path), Target(path) {
+TSafeFileStream::TSafeFileStream(const std::string& path) : Path(path) {
+    Target = FollowLinks(path);
+    if (Target.empty()) Fail(errno);
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved)) Target = resolved;
-    }
     mode_t mode = NewFileMode();
     if (stat(Target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) Fail(EISDIR);
+        // A pipe, device or folder is never replaced by a regular file.
+        if (!S_ISREG(st.st_mode)) Fail(NotRegularText(st.st_mode));
         // A file the user may not write is not replaced either.
         if (access(Target.c_str(), W_OK) != 0) Fail(errno);
         mode = st.st_mode & 07777;
@@ -115,8 +148,12 @@ void TSafeFileStream::Discard() {
 }
 
 void TSafeFileStream::Fail(int error) {
+    Fail(ErrnoText(error));
+}
+
+void TSafeFileStream::Fail(const std::string& reason) {
     Discard();
-    throw EZymError("Soubor \"" + Path + "\" nelze zapsat: " + ErrnoText(error) + ".");
+    throw EZymError("Soubor \"" + Path + "\" nelze zapsat: " + reason + ".");
 }
 
 size_t TSafeFileStream::Read(void*, size_t) {

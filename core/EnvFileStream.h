@@ -36,7 +36,9 @@ public:
     size_t Position = 0; // next byte to read
 };
 
-// A file opened for reading. Errors name the file by the path given.
+// A regular file opened for reading; a named pipe, device or folder is
+// refused at once, without waiting for a writer. Errors name the file by the
+// path given.
 class TFileReadStream : public TStream {
 public:
     // Raises "Soubor "path" nelze otevřít: reason." when it cannot be opened.
@@ -62,7 +64,8 @@ private:
 // its temporary file and leaves the target as it was. The new file keeps the
 // permissions of the file it replaces, a file the user may not write is not
 // replaced, and a symbolic link is followed, so the file it points to is
-// replaced.
+// replaced, or made when it does not exist yet. A target that exists but is
+// not a regular file (a named pipe, device or folder) is refused.
 class TSafeFileStream : public TStream {
 public:
     // Raises "Soubor "path" nelze zapsat: reason." when the temporary file
@@ -82,6 +85,7 @@ public:
 
 private:
     [[noreturn]] void Fail(int error);
+    [[noreturn]] void Fail(const std::string& reason);
     void Discard();
 
     std::string Path;   // as given, for messages

@@ -21,6 +21,12 @@ void TAppDocument::Open() {
         OnUnknownSpecies(UnknownSpeciesTitle, UnknownSpeciesText(FileName, facts.UnknownSpecies));
 }
 
+void TAppDocument::OpenRecovered(const std::string& path) {
+    TEnvFileFacts facts = LoadEnvFile(*Env, path);
+    if (!facts.UnknownSpecies.empty() && OnUnknownSpecies)
+        OnUnknownSpecies(UnknownSpeciesTitle, UnknownSpeciesText(path, facts.UnknownSpecies));
+}
+
 void TAppDocument::Step() {
     Modified = true;
     Env->Step();

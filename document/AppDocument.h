@@ -26,6 +26,9 @@ public:
     // Organisms of species that are not loaded are left out and reported to
     // OnUnknownSpecies with the warning's title and text.
     void Open() override;
+    // Reads the world from a recovery file as Open does, the file name and
+    // flags left to the caller.
+    void OpenRecovered(const std::string& path);
 
     // Changes that mark the document modified. A step marks it also when it
     // ends with an error: the organisms before the failing one have moved.

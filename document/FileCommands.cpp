@@ -72,6 +72,19 @@ bool TFileCommands::FileDropped(const std::vector<std::string>& files) {
     return OpenNamed(files.front());
 }
 
+bool TFileCommands::FileOpenRecovered(const std::string& path) {
+    if (!QuerySave(Doc.FileName)) return false;
+    {
+        TBusy busy(Window);
+        Doc.OpenRecovered(path);
+    }
+    Doc.SetFileName(UntitledName);
+    Doc.HasFile = false;
+    Doc.Modified = true;
+    Window.DocumentReplaced();
+    return true;
+}
+
 bool TFileCommands::OpenNamed(const std::string& fileName) {
     const std::string oldName = Doc.FileName;
     const std::string oldTitle = Doc.Title;

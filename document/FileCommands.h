@@ -54,6 +54,9 @@ public:
     bool FileSaveAs();
     // Opens the first of the dropped files; the others are ignored.
     bool FileDropped(const std::vector<std::string>& files);
+    // Opens the world of a recovery file as a new, unsaved document: it has
+    // no name of its own, and Save asks for one.
+    bool FileOpenRecovered(const std::string& path);
     // Closing the main window: false keeps it open.
     bool CanClose();
 

@@ -3,6 +3,7 @@
 #include "AppMainForm.h"
 
 #include "Env.h"
+#include "PlainMessageBox.h"
 #include "StatusBar.h"
 #include "ViewWidgets.h"
 #include "ZymError.h"
@@ -133,6 +134,8 @@ void TMainForm::FormShow() {
         Splash->deleteLater();
         Splash = nullptr;
     }
+    Recovery = std::make_unique<TRecovery>();
+    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
     // The first idle moment gives the window the focus.
     QTimer::singleShot(0, this, [this] {
         if (FocusDone) return;
@@ -158,6 +161,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::FormClose() {
     SaveSettings();
+    if (Recovery) Recovery->Remove();
 }
 
 void TMainForm::FileQuit() {
@@ -205,21 +209,21 @@ bool TMainForm::Guarded(const std::function<void()>& work) {
 }
 
 void TMainForm::ShowError(const QString& text) {
-    QMessageBox::critical(this, QStringLiteral("Zymora"), text);
+    ShowPlainMessage(this, QMessageBox::Critical, QStringLiteral("Zymora"), text);
 }
 
 void TMainForm::ShowWarning(const QString& text) {
-    QMessageBox::warning(this, QStringLiteral("Zymora"), text);
+    ShowPlainMessage(this, QMessageBox::Warning, QStringLiteral("Zymora"), text);
 }
 
 void TMainForm::ShowUnknownSpecies(const QString& title, const QString& text) {
-    QMessageBox::warning(this, title, text);
+    ShowPlainMessage(this, QMessageBox::Warning, title, text);
 }
 
 TSaveChangesAnswer TMainForm::AskSaveChanges(const std::string& question) {
-    auto answer =
-        QMessageBox::question(this, QStringLiteral("Zymora"), QString::fromStdString(question),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    auto answer = ShowPlainMessage(this, QMessageBox::Question, QStringLiteral("Zymora"),
+                                   QString::fromStdString(question),
+                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) return TSaveChangesAnswer::Yes;
     if (answer == QMessageBox::No) return TSaveChangesAnswer::No;
     return TSaveChangesAnswer::Cancel;

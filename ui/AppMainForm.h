@@ -12,6 +12,7 @@
 
 #include "FileCommands.h"
 #include "MouseTool.h"
+#include "Recovery.h"
 #include "ViewComposer.h"
 
 #include <QImage>
@@ -263,6 +264,22 @@ public:
     QString SaveInitialDir;
 
     TWindowHooks Hooks;
+
+    // --- Recovery after a crash or a hang (MainFormRecovery.cpp) ---
+    // Writes the world to this window's recovery file; a failure is shown
+    // once, until a save succeeds again.
+    void SaveRecovery();
+    // Counts the running time of a tick and saves the recovery file once
+    // RecoveryInterval minutes of running have passed since the last one.
+    void RecoveryTick(bool running);
+    // Asks about each recovery file of an ended window and opens or deletes it.
+    void OfferRecovery();
+    std::unique_ptr<TRecovery> Recovery;
+    int32_t RecoveryInterval = 2; // minutes of running between saves; 0: only after errors
+    uint32_t RecoveryRunTime = 0; // ms of running since the last save
+    uint32_t LastRunningTick = 0; // TickCount of the last running tick
+    bool LastTickRan = false;     // LastRunningTick is valid
+    bool RecoveryFailureShown = false;
     // A tick is in progress (from its start to its end, including the
     // message processing of its step 8).
     bool InTick = false;
@@ -281,6 +298,9 @@ protected:
     virtual void ShowError(const QString& text);
     virtual void ShowWarning(const QString& text);
     virtual void ShowUnknownSpecies(const QString& title, const QString& text);
+    // Offers a world left by a window that ended without closing: true to
+    // open it, false to delete it.
+    virtual bool AskOpenRecovery(const QString& question);
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -48,6 +48,7 @@ void TMainForm::TimerTimer() {
         InTick = false;
         WasRunning = false;
         UpdateRunControls();
+        SaveRecovery();
         ShowError(failure);
         DrawView();
         if (MapForm && MapForm->isVisible()) DrawMap();
@@ -71,6 +72,7 @@ void TMainForm::TimerTimer() {
 
     TotalTime = StepTime + DrawTime + OtherTime;
     if (Hooks.RefreshInfo) Hooks.RefreshInfo();
+    RecoveryTick(WasRunning);
 
     // Commands that arrived meanwhile run here; a Run command only decides
     // the state the tick ends in (WasRunning).

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QVariant>
 #include <QtEndian>
@@ -54,6 +55,29 @@ std::optional<int32_t> StoredInteger(const QVariant& value) {
     return int32_t(uint32_t(number));
 }
 
+// Whether `bytes` is INI text as this store and a hand write it: UTF-8
+// (with or without a byte order mark) without control characters but tabs
+// and line ends, every line empty, a comment, a [section] or a key=value.
+// The INI reader itself accepts almost anything, and reads binary data as
+// an empty or partial file.
+bool WellFormedIni(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) return false;
+    for (const QChar c : text)
+        if ((c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || c.unicode() == 0x7F)
+            return false;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#')) continue;
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) continue;
+        if (trimmed.indexOf(u'=') > 0) continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString TRegistryEx::DefaultFileName() {
@@ -69,16 +93,26 @@ TRegistryEx::TOpenResult TRegistryEx::Open() {
     // The folder is made now, as a missing key is created on opening; a
     // folder that cannot be made shows up when the file is written.
     QDir().mkpath(QFileInfo(Name).absolutePath());
-    Settings = std::make_unique<QSettings>(Name, QSettings::IniFormat);
-    switch (Settings->status()) {
-    case QSettings::NoError: return TOpenResult::Opened;
-    case QSettings::AccessError:
-        Error = QString::fromUtf8("Soubor „%1“ nelze číst.").arg(Name);
-        Settings.reset();
-        return TOpenResult::Unreadable;
-    case QSettings::FormatError: break;
+    bool wellFormed = true;
+    if (QFile file(Name); file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            Error = QString::fromUtf8("Soubor „%1“ nelze číst.").arg(Name);
+            return TOpenResult::Unreadable;
+        }
+        wellFormed = WellFormedIni(file.readAll());
     }
-    Settings.reset();
+    if (wellFormed) {
+        Settings = std::make_unique<QSettings>(Name, QSettings::IniFormat);
+        switch (Settings->status()) {
+        case QSettings::NoError: return TOpenResult::Opened;
+        case QSettings::AccessError:
+            Error = QString::fromUtf8("Soubor „%1“ nelze číst.").arg(Name);
+            Settings.reset();
+            return TOpenResult::Unreadable;
+        case QSettings::FormatError: break;
+        }
+        Settings.reset();
+    }
     const QString moved = Name + QStringLiteral(".corrupt-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (!QFile::exists(moved) && QFile::rename(Name, moved)) {

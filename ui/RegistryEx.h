@@ -38,9 +38,10 @@ public:
         Unreadable, // the file exists but cannot be read (see ErrorText)
     };
     // Creates the folder if needed and reads the file. A file that cannot
-    // be parsed is moved aside as "<name>.corrupt-<yyyyMMdd-HHmmss>" and the
-    // store starts empty, so that the user's next save is not mixed with
-    // the remains of the broken one.
+    // be parsed, or is not INI text at all (binary bytes, a NUL, invalid
+    // UTF-8, a line that is neither a section nor a key), is moved aside as
+    // "<name>.corrupt-<yyyyMMdd-HHmmss>" and the store starts empty, so that the user's next save
+    // is not mixed with the remains of the broken one.
     TOpenResult Open();
     // The name a corrupt file was given.
     const QString& MovedTo() const { return MovedName; }

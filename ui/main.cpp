@@ -1,4 +1,5 @@
 // Zymora: the desktop program.
+#include "PlainMessageBox.h"
 #include "Startup.h"
 #include "ZymSplashScreen.h"
 
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
         mainForm.reset(CreateForms(splash, std::move(options)));
     } catch (const std::exception& e) {
         delete splash;
-        QMessageBox::critical(nullptr, QStringLiteral("Zymora"), QString::fromUtf8(e.what()));
+        ShowPlainMessage(nullptr, QMessageBox::Critical, QStringLiteral("Zymora"),
+                         QString::fromUtf8(e.what()));
         return 1;
     }
     mainForm->show();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +109,7 @@ TEST_F(CliFiles, FileErrorsNameTheFileAndFail) {
     std::ofstream(Path("verze.env"), std::ios::binary)
         << "ZYMO0C06" << std::string("\0\0\x07\0", 4);
     fs::create_directory(Path("slozka.env"));
+    ASSERT_EQ(mkfifo(Path("roura.env").c_str(), 0644), 0);
     struct TCase {
         std::vector<std::string> Args;
         int Status;
@@ -128,6 +130,16 @@ TEST_F(CliFiles, FileErrorsNameTheFileAndFail) {
          2,
          "Chybný argument: --size nelze spojit s --open"},
         {{"info"}, 2, "Chybný argument: chybí jméno souboru"},
+        // A pipe is refused at once, neither waited on nor replaced.
+        {{"info", Path("roura.env")},
+         1,
+         "Soubor \"" + Path("roura.env") + "\" nelze otevřít: není to obyčejný soubor.\n"},
+        {{"run", "--open", Path("roura.env")},
+         1,
+         "Soubor \"" + Path("roura.env") + "\" nelze otevřít: není to obyčejný soubor.\n"},
+        {{"run", "--size", "4x4", "--save", Path("roura.env")},
+         1,
+         "Soubor \"" + Path("roura.env") + "\" nelze zapsat: není to obyčejný soubor.\n"},
     };
     for (const TCase& c : cases) {
         std::vector<std::string> args = c.Args;
@@ -137,6 +149,41 @@ TEST_F(CliFiles, FileErrorsNameTheFileAndFail) {
         EXPECT_EQ(r.Err.rfind(c.Err, 0), 0u) << r.Err;
     }
     EXPECT_TRUE(fs::is_directory(Path("slozka.env")));
+    EXPECT_TRUE(fs::is_fifo(Path("roura.env")));
+}
+
+// Names from a file reach the terminal with their control characters
+// escaped: a file name, the species listed in the file, an unknown species.
+TEST_F(CliFiles, ControlCharactersInNamesAreEscaped) {
+    const std::string name = Path("a\x1b]0;titulek\x07"
+                                  "b.env");
+    std::string species(64, '\0');
+    species.replace(0, 5, "\x1b[2JX");
+    std::string file = "ZYMO0C06" + std::string("\0\0\x05\0\0\0\0\x05", 8);
+    auto i32 = [&](int32_t v) { file.append(reinterpret_cast<const char*>(&v), 4); };
+    i32(1), i32(1), file += std::string(2, '\0'), i32(9), i32(1);
+    file += species + std::string(4, '\0');   // mass, vacuole, energy, zero
+    for (int32_t v : {0, 0, 0, 0, 100, 0, 0}) // x, y, colour, age, max age, generation, memory
+        i32(v);
+    i32(1);
+    file += species + std::string(1024 * 4, '\0');
+    std::ofstream(name, std::ios::binary) << file;
+
+    TResult info = Cli({"info", name, "--org-dir", ZYM_FILE_ORG "/org-ab"});
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    const std::string shown = Path("a\\x1b]0;titulek\\x07b.env");
+    EXPECT_NE(info.Out.find("Soubor:                 " + shown + "\n"), std::string::npos)
+        << info.Out;
+    EXPECT_NE(info.Out.find("Druhy v souboru:        \\x1b[2JX\n"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Err.find("\"" + shown + "\""), std::string::npos) << info.Err;
+    EXPECT_NE(info.Err.find("• \\x1b[2JX\r\n"), std::string::npos) << info.Err;
+    for (const std::string* out : {&info.Out, &info.Err})
+        EXPECT_EQ(out->find_first_of("\x1b\x07"), std::string::npos) << *out;
+
+    TResult missing = Cli({"info", Path("\x9b\xc2\x9bq.env")});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find("\\x9b\\x9bq.env\" nelze otevřít"), std::string::npos)
+        << missing.Err;
 }
 
 } // namespace

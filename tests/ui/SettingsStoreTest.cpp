@@ -14,6 +14,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -183,6 +186,41 @@ TEST_F(RegistryExTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     TRegistryEx again(File());
     ASSERT_EQ(again.Open(), TRegistryEx::TOpenResult::Opened);
     EXPECT_EQ(again.ReadIntegerDef("Zoom", 4), 8);
+}
+
+// Whatever the INI reader would make of them, files that are not INI text
+// are never read as an empty store: each is moved aside, and the next save
+// starts a clean file.
+TEST_F(RegistryExTest, FilesThatAreNotIniTextAreMovedAside) {
+    std::vector<std::pair<const char*, QByteArray>> files = {
+        {"a NUL", QByteArray("[General]\nZoom=16\n\0\n", 20)},
+        {"invalid UTF-8", "[General]\nZoom=16\nPath=/home/\xff\xfe\n"},
+        {"a control character", "[General]\nZoom=16\x1b\n"},
+        {"a line that is no key", "[General]\nZoom=16\nsomething else\n"},
+    };
+    std::mt19937 random(13);
+    for (int i = 0; i < 20; ++i) {
+        QByteArray bytes(1 + int(random() % 300), '\0');
+        for (char& b : bytes)
+            b = char(random());
+        files.emplace_back("random bytes", bytes);
+    }
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        WriteRaw(bytes);
+        TRegistryEx reg(File());
+        ASSERT_EQ(reg.Open(), TRegistryEx::TOpenResult::MovedAside);
+        QFile moved(reg.MovedTo());
+        ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(moved.readAll(), bytes); // kept for the user as it was
+        EXPECT_FALSE(QFile::exists(File()));
+        moved.remove();
+    }
+    // Hand-written INI text with a byte order mark, comments and spaces is read.
+    WriteRaw("\xEF\xBB\xBF; nastaveni\r\n[General]\r\n  Zoom = 16\r\n\r\n# konec\tkonec\r\n");
+    TRegistryEx reg(File());
+    ASSERT_EQ(reg.Open(), TRegistryEx::TOpenResult::Opened);
+    EXPECT_EQ(reg.ReadIntegerDef("Zoom", 4), 16);
 }
 
 TEST_F(RegistryExTest, AFolderThatCannotBeMadeStoresNothing) {

@@ -53,6 +53,14 @@ void TTestMainForm::ShowUnknownSpecies(const QString& title, const QString& text
     UnknownSpeciesTexts.append(text);
 }
 
+bool TTestMainForm::AskOpenRecovery(const QString& question) {
+    RecoveryQuestions.append(question);
+    if (RecoveryAnswers.empty()) return false;
+    bool open = RecoveryAnswers.front();
+    RecoveryAnswers.pop_front();
+    return open;
+}
+
 TSpeciesFolder::TSpeciesFolder(std::initializer_list<const char*> species) {
     for (const char* name : species)
         Add(ZYM_TEST_ORG_DIR, name);
@@ -75,6 +83,7 @@ void MainFormTest::StartIn(const std::string& orgDir, const QStringList& argumen
     options.Arguments = arguments;
     options.SettingsFile = SettingsFile();
     Form = std::make_unique<TTestMainForm>(nullptr, options);
+    Form->RecoveryAnswers = RecoveryAnswers;
     CreateToolWindows(Form.get());
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));

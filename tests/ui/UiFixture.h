@@ -38,6 +38,8 @@ public:
     QStringList Warnings;
     QStringList UnknownSpeciesTitles;
     QStringList UnknownSpeciesTexts;
+    QStringList RecoveryQuestions;
+    std::deque<bool> RecoveryAnswers; // open (true) or delete each offered world; delete when empty
 
 protected:
     TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
@@ -47,6 +49,7 @@ protected:
     void ShowError(const QString& text) override;
     void ShowWarning(const QString& text) override;
     void ShowUnknownSpecies(const QString& title, const QString& text) override;
+    bool AskOpenRecovery(const QString& question) override;
 };
 
 // A species folder for one test holding copies of the named plug-ins.
@@ -84,4 +87,6 @@ protected:
     QString SettingsPath;
     std::unique_ptr<TSpeciesFolder> Species;
     std::unique_ptr<TTestMainForm> Form;
+    // The answers the next window gives to the recovery offers at its start.
+    std::deque<bool> RecoveryAnswers;
 };

@@ -1,5 +1,5 @@
-// Runs the window tests on Qt's off-screen platform with a settings folder of
-// their own and the Czech locale.
+// Runs the window tests on Qt's off-screen platform with settings and data
+// folders of their own and the Czech locale.
 #include "Startup.h"
 
 #include <QApplication>
@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QTemporaryDir config;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    QTemporaryDir data; // the recovery files
+    setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     SetUpApplication(app);
