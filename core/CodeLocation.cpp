@@ -32,8 +32,7 @@ bool FindUnit(Dwarf* dwarf, Dwarf_Addr address, Dwarf_Die& unit) {
 
 } // namespace
 
-std::optional<std::pair<std::string, int>> SourceLineAt(const std::string& path,
-                                                        uint64_t address) {
+std::optional<std::pair<std::string, int>> SourceLineAt(const std::string& path, uint64_t address) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::optional<std::pair<std::string, int>> result;

@@ -14,7 +14,7 @@
 #include <vector>
 
 struct TElfSymbol {
-    std::string Name;  // as stored (C++ names mangled)
+    std::string Name;   // as stored (C++ names mangled)
     uint64_t Value = 0; // the address in the file's own address space
     uint64_t Size = 0;
     bool Function = false; // STT_FUNC or STT_GNU_IFUNC

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 namespace {
 
@@ -46,23 +45,13 @@ bool LooksLike(const std::string& symbol, const std::string& wanted) {
 std::vector<std::string> NearMissSymbols(const std::string& path, const char* name) {
     const std::string wanted = name;
     std::vector<std::string> found;
-    std::set<std::string> exported;
     for (const TElfSymbol& s : ReadElfSymbols(path, TElfTable::Dynamic)) {
-        if (!s.Exported) continue;
-        exported.insert(s.Name);
-        if (s.Name == wanted || !LooksLike(s.Name, wanted)) continue;
+        if (!s.Exported || s.Name == wanted || !LooksLike(s.Name, wanted)) continue;
         if (s.Name.starts_with("_Z"))
             found.push_back(s.Name + " = " + DemangledName(s.Name) + ", chybí extern \"C\"");
         else
             found.push_back(s.Name);
     }
-    // The right name defined but kept out of the dynamic table: built with
-    // hidden visibility and without ZYM_EXPORT.
-    for (const TElfSymbol& s : ReadElfSymbols(path, TElfTable::Full))
-        if (s.Name == wanted && !exported.contains(s.Name)) {
-            found.push_back(s.Name + " není exportován, chybí ZYM_EXPORT");
-            break;
-        }
     return found;
 }
 

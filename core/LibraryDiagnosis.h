@@ -7,9 +7,9 @@
 #include <vector>
 
 // "chybí export OrgRun", followed by the names the library does define that
-// look like a mistake for it: a misspelling ("OrgRunn"), another case, a C++
-// name (the export was not declared extern "C"), or the right name kept
-// hidden (not exported). E.g. "chybí export OrgRun (nalezeno: OrgRunn)".
+// look like a mistake for it: a misspelling ("OrgRunn"), another case, or a
+// C++ name (the export was not declared extern "C"). E.g. "chybí export
+// OrgRun (nalezeno: OrgRunn)".
 std::string MissingExportReason(const std::string& path, const char* name);
 
 // The names of `path`'s symbols that look like a mistake for `name`, each

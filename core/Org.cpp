@@ -221,8 +221,9 @@ int RunPlugin(TAbandonPoint& point, ZymOrgRunFn run, IOrg* intf, std::string& wh
 // 3 and a plug-in cannot destroy its organism early.
 //
 // A fault or an exception inside the plug-in ends the call as an
-// EPluginError naming the organism and, for a fault, the place in the code. The organism keeps what its plug-in had done to it and
-// is idle again (not Running), so it can be killed, saved or run next step.
+// EPluginError naming the organism and, for a fault, the place in the code. The organism keeps what
+// its plug-in had done to it and is idle again (not Running), so it can be killed, saved or run
+// next step.
 void TOrg::CallOrgRun() {
     if (!SpeciesRec) return;
     ++RefCount;

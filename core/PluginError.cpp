@@ -26,7 +26,8 @@ std::string PluginErrorText(const TOrg& org, const std::string& what) {
 
 std::string DescribeFaultPlace(const TPluginFault& fault) {
     std::string text = DescribePluginFault(fault);
-    if (auto place = LocateCode(fault.InstructionAddress)) return text + " v " + FormatCodeLocation(*place);
+    if (auto place = LocateCode(fault.InstructionAddress))
+        return text + " v " + FormatCodeLocation(*place);
     char address[48];
     std::snprintf(address, sizeof address, " na adrese %p", fault.InstructionAddress);
     return text + address;

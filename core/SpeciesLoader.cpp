@@ -1,7 +1,7 @@
 // Finding, checking and loading the species plug-ins, and looking species up
 // by name.
-#include "Env.h"
 #include "ElfSymbols.h"
+#include "Env.h"
 #include "ErrnoText.h"
 #include "LibraryDiagnosis.h"
 #include "PluginLibrary.h"
@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
 #include <cwchar>
 #include <cwctype>
+#include <strings.h>
 
 namespace {
 
@@ -111,13 +111,13 @@ TOpenedLibrary OpenSpeciesLibrary(const std::string& path) {
         result.Reason = LoaderReason(PluginLoaderError(path));
         return result;
     }
-    auto version = reinterpret_cast<ZymOrgRequiredVersionFn>(
-        FindPluginExport(module, "OrgRequiredVersion"));
+    auto version =
+        reinterpret_cast<ZymOrgRequiredVersionFn>(FindPluginExport(module, "OrgRequiredVersion"));
     auto run = reinterpret_cast<ZymOrgRunFn>(FindPluginExport(module, "OrgRun"));
     if (!run) result.Reason = MissingExportReason(path, "OrgRun");
     if (!version)
-        result.Reason += (result.Reason.empty() ? "" : "; ") +
-                         MissingExportReason(path, "OrgRequiredVersion");
+        result.Reason +=
+            (result.Reason.empty() ? "" : "; ") + MissingExportReason(path, "OrgRequiredVersion");
     if (result.Reason.empty()) {
         const uint32_t asked = version();
         if (asked != ZYM_ORG_VERSION) result.Reason = VersionReason(asked);
@@ -137,7 +137,8 @@ void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required) {
     // Folders named by the user are all checked before anything is loaded.
     if (required)
         for (const std::string& folder : folders)
-            if (int error = FolderAccessError(folder)) throw EZymError(FolderErrorText(folder, error));
+            if (int error = FolderAccessError(folder))
+                throw EZymError(FolderErrorText(folder, error));
 
     SpeciesCount = 0;
     std::vector<size_t> folderOf; // per SpeciesList entry, its index in `folders`
@@ -193,8 +194,8 @@ TSpecies* TEnv::FindSpecies(const char* name) const {
         const std::string file = rejected.Path.substr(rejected.Path.rfind('/') + 1);
         if (file.size() > 3 && strcasecmp(file.c_str() + file.size() - 3, ".so") == 0 &&
             SameSpeciesName(SpeciesNameOf(file).c_str(), name))
-            throw EZymError(message + ": knihovna \"" + rejected.Path +
-                                   "\" nebyla načtena (" + rejected.Reason + ").");
+            throw EZymError(message + ": knihovna \"" + rejected.Path + "\" nebyla načtena (" +
+                            rejected.Reason + ").");
     }
     throw EZymError(message + ".");
 }
