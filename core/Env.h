@@ -105,6 +105,10 @@ public:
     // reason when a library of that name was not loaded.
     TSpecies* FindSpecies(const char* name) const;
 
+    // Kills every organism of `species` outside a step, packing Orgs once
+    // (not once per organism). Returns how many were killed.
+    int32_t KillSpecies(const TSpecies* species);
+
     // Appends an organism (holding the reference the environment keeps) to Orgs.
     void AppendOrg(TOrg* org);
     // The user's add: an organism of `species` at (x, y) with Mass 1, colour

@@ -3,6 +3,7 @@
 #include "AppMainForm.h"
 
 #include "Env.h"
+#include "LoadReport.h"
 #include "StatusBar.h"
 #include "ViewWidgets.h"
 #include "ZymError.h"
@@ -133,6 +134,7 @@ void TMainForm::FormShow() {
         Splash->deleteLater();
         Splash = nullptr;
     }
+    if (const QString report = LoadReportText(Env()); !report.isEmpty()) ShowLoadReport(report);
     // The first idle moment gives the window the focus.
     QTimer::singleShot(0, this, [this] {
         if (FocusDone) return;

@@ -449,6 +449,9 @@ TEST_P(Fight, TheWinnerPaysAndTheLoserDies) {
     }
     // Whatever the outcome, every unit went back to the food map.
     EXPECT_EQ(SumFood(*Env) + Env->OrgFood, food);
+    // The survivors die with the world after this function's locals are gone.
+    for (TOrg* org : Env->Orgs)
+        org->OnDestroy = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(

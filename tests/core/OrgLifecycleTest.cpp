@@ -215,6 +215,8 @@ TEST_P(Drain, DrainsThenDiesByTheDeathRule) {
     } else {
         EXPECT_EQ(Env->TotalFood, totalFood) << "nothing goes back without DistributeEnergy";
     }
+    // A survivor dies with the world after `destroyed` is gone.
+    if (c.Survives) org->OnDestroy = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,6 +251,25 @@ TEST_F(OrgLifecycle, APlacedOrganismLivesOnlyIfItEatsAndConvertsInItsFirstStep) 
     EXPECT_EQ(eater->Energy, 3);
     EXPECT_EQ(eater->Vacuole, 7);
     (void)idle;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OrgLifecycle, KillingASpeciesRemovesItsOrganismsOnly) {
+    TOrg* keptFirst = Add("Beta", 1, 1);
+    Add("Alfa", 1, 1);
+    Add("Alfa", 2, 2);
+    TOrg* keptLast = Add("Beta", 2, 2);
+    Add("Alfa", 3, 3);
+    const int64_t food = SumFood(*Env);
+    EXPECT_EQ(Env->KillSpecies(Env->FindSpecies("Alfa")), 3);
+    EXPECT_EQ(Env->Orgs, (std::vector<TOrg*>{keptFirst, keptLast}));
+    EXPECT_EQ(keptLast->ListIndex, 1);
+    EXPECT_FALSE(Env->Stepping);
+    EXPECT_EQ(Env->GetHistory(0, Env->FindSpecies("Alfa")->Index), 0);
+    EXPECT_EQ(SumFood(*Env), food + 3 * 20) << "each body (mass 10, energy 10) went back";
 }
 
 } // namespace

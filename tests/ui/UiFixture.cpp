@@ -53,6 +53,18 @@ void TTestMainForm::ShowUnknownSpecies(const QString& title, const QString& text
     UnknownSpeciesTexts.append(text);
 }
 
+TPluginErrorAction TTestMainForm::AskPluginErrorAction(const QString& text) {
+    Errors.append(text);
+    if (PluginErrorAnswers.empty()) return TPluginErrorAction::Leave;
+    TPluginErrorAction answer = PluginErrorAnswers.front();
+    PluginErrorAnswers.pop_front();
+    return answer;
+}
+
+void TTestMainForm::ShowLoadReport(const QString& text) {
+    LoadReports.append(text);
+}
+
 TSpeciesFolder::TSpeciesFolder(std::initializer_list<const char*> species) {
     for (const char* name : species)
         Add(ZYM_TEST_ORG_DIR, name);

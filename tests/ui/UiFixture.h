@@ -38,6 +38,10 @@ public:
     QStringList Warnings;
     QStringList UnknownSpeciesTitles;
     QStringList UnknownSpeciesTexts;
+    // Answers to the box after a plug-in's error (whose text goes to
+    // Errors); Leave when empty.
+    std::deque<TPluginErrorAction> PluginErrorAnswers;
+    QStringList LoadReports; // the start-up warnings about libraries not loaded
 
 protected:
     TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
@@ -47,6 +51,8 @@ protected:
     void ShowError(const QString& text) override;
     void ShowWarning(const QString& text) override;
     void ShowUnknownSpecies(const QString& title, const QString& text) override;
+    TPluginErrorAction AskPluginErrorAction(const QString& text) override;
+    void ShowLoadReport(const QString& text) override;
 };
 
 // A species folder for one test holding copies of the named plug-ins.
