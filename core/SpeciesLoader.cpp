@@ -147,7 +147,7 @@ void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required) {
         if (int error = FolderAccessError(folder)) {
             // A default folder may well not exist; one that cannot be read is said.
             if (error != ENOENT)
-                RejectedLibraries.push_back({folder, FolderErrorText(folder, error)});
+                RejectedLibraries.push_back({folder, "složku nelze přečíst: " + ErrnoText(error)});
             continue;
         }
         for (const std::string& name : SortedLibraryNames(folder)) {

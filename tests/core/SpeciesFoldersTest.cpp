@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -112,6 +113,29 @@ TEST(SpeciesFolders, ANamedFolderMustExist) {
     }
     const std::string file = dir.Path() + "/A.so";
     EXPECT_THROW(TEnv(2, 2, {}, file), EZymError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SpeciesFolders, AMissingUserFolderIsFineAnUnreadableOneIsSaid) {
+    TTempDir data;
+    TScopedEnv env("XDG_DATA_HOME", data.Path());
+    {
+        TEnv world(2, 2);
+        EXPECT_EQ(world.SpeciesCount, 1);
+        EXPECT_TRUE(world.RejectedLibraries.empty());
+    }
+    // A file where the folder should be.
+    std::filesystem::create_directories(data.Path() + "/Harvelo/Zymora");
+    std::ofstream(data.Path() + "/Harvelo/Zymora/org") << "not a folder";
+    TEnv world(2, 2);
+    EXPECT_EQ(world.SpeciesCount, 1);
+    ASSERT_EQ(world.RejectedLibraries.size(), 1u);
+    EXPECT_EQ(world.RejectedLibraries[0].Path, data.Path() + "/Harvelo/Zymora/org");
+    EXPECT_TRUE(world.RejectedLibraries[0].Reason.starts_with("složku nelze přečíst: "))
+        << world.RejectedLibraries[0].Reason;
 }
 
 } // namespace
