@@ -75,7 +75,7 @@ TInfoOptions ParseInfoOptions(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--org-dir") {
             if (i + 1 >= args.size()) Bad(a + " bez hodnoty");
-            o.OrgDir = args[++i];
+            o.OrgDirs.push_back(args[++i]);
         } else if (a == "--json") {
             o.Json = true;
         } else if (o.File.empty() && !a.starts_with("--")) {
@@ -98,7 +98,9 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
             return args[++i];
         };
         if (a == "--org-dir")
-            o.OrgDir = value();
+            o.OrgDirs.push_back(value());
+        else if (a == "--json")
+            o.Json = true;
         else if (speciesCommand)
             Bad("neznámá volba \"" + a + "\"");
         else if (a == "--size") {
@@ -118,8 +120,6 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
             o.Steps = ParseNumber(value(), 0, INT64_MAX, "počet kroků");
         else if (a == "--history")
             o.HistoryFile = value();
-        else if (a == "--json")
-            o.Json = true;
         else if (a == "--orgs")
             o.Orgs = true;
         else

@@ -19,7 +19,9 @@ struct TOptionSetting {
 };
 
 struct TRunOptions {
-    std::string OrgDir; // empty: the folder org beside the program
+    // Species folders, each --org-dir in order; empty: the default folders
+    // (org beside the program, then the user's).
+    std::vector<std::string> OrgDirs;
     int32_t Width = 256;
     int32_t Height = 256;
     std::optional<uint64_t> Seed; // empty: seeded from the clock
@@ -33,10 +35,10 @@ struct TRunOptions {
     bool Orgs = false;
 };
 
-// zymora-cli info FILE [--org-dir DIR] [--json]
+// zymora-cli info FILE [--org-dir DIR]... [--json]
 struct TInfoOptions {
     std::string File;
-    std::string OrgDir;
+    std::vector<std::string> OrgDirs;
     bool Json = false;
 };
 

@@ -2,6 +2,7 @@
 #include "ProgressBar.h"
 #include "RunOptions.h"
 #include "StopSignals.h"
+#include "SpeciesListing.h"
 #include "Summary.h"
 #include "TerminalText.h"
 
@@ -17,11 +18,24 @@ namespace {
 
 const char Usage[] =
     "Použití:\n"
-    "  zymora-cli species [--org-dir DIR]\n"
-    "  zymora-cli run [--org-dir DIR] [--size WxH] [--seed N] [--set VOLBA=HODNOTA]...\n"
+    "  zymora-cli species [--org-dir DIR]... [--json]\n"
+    "  zymora-cli run [--org-dir DIR]... [--size WxH] [--seed N] [--set VOLBA=HODNOTA]...\n"
     "                 [--add DRUH:X,Y[:POČET]]... [--steps N] [--history SOUBOR.csv]\n"
     "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json] [--orgs]\n"
-    "  zymora-cli info SOUBOR.env [--org-dir DIR] [--json]\n";
+    "  zymora-cli info SOUBOR.env [--org-dir DIR]... [--json]\n"
+    "\n"
+    "Druhy se načítají ze složky org vedle programu, potom ze složky\n"
+    "$XDG_DATA_HOME/Harvelo/Zymora/org (~/.local/share/...); stejnojmenný druh\n"
+    "ze složky uživatele má přednost. Každé --org-dir obě nahradí (lze opakovat).\n"
+    "Knihovny, které se nenačetly, se vypíší s důvodem na standardní chybový výstup.\n"
+    "Skončí-li běh chybou modulu druhu, --save uloží svět ve stavu chyby:\n"
+    "run --open SOUBOR.env ji s týmž modulem zopakuje.\n";
+
+// Each library of the species folders that was not loaded, with its reason.
+void ReportRejectedLibraries(const TEnv& env) {
+    for (const TRejectedLibrary& r : env.RejectedLibraries)
+        std::cerr << "Knihovna \"" << r.Path << "\" nebyla načtena: " << r.Reason << "\n";
+}
 
 // The warning the window shows after reading a file with unknown species.
 void ReportUnknownSpecies(const std::string& file, const TEnvFileFacts& facts) {
@@ -34,7 +48,14 @@ void ReportUnknownSpecies(const std::string& file, const TEnvFileFacts& facts) {
 }
 
 int ListSpecies(const TRunOptions& o) {
-    TEnv env(1, 1, {}, o.OrgDir);
+    TEnv env(1, 1, {}, o.OrgDirs);
+    ReportRejectedLibraries(env);
+    if (o.Json) {
+        std::cout << SpeciesListJson(env).dump(2, ' ', false,
+                                               nlohmann::ordered_json::error_handler_t::replace)
+                  << "\n";
+        return 0;
+    }
     for (const auto& s : env.SpeciesList) {
         char colour[16];
         std::snprintf(colour, sizeof colour, "0x%06X", s->Color);
@@ -47,7 +68,8 @@ int ListSpecies(const TRunOptions& o) {
 int Run(const TRunOptions& o) {
     CatchStopSignals();
     ApplyOptionSettings(o.Settings);
-    TEnv env(o.Width, o.Height, {}, o.OrgDir);
+    TEnv env(o.Width, o.Height, {}, o.OrgDirs);
+    ReportRejectedLibraries(env);
     if (!o.OpenFile.empty()) {
         ReportUnknownSpecies(o.OpenFile, LoadEnvFile(env, o.OpenFile));
         CheckAddsInside(o.Adds, env.Width, env.Height);
@@ -90,7 +112,8 @@ int Run(const TRunOptions& o) {
 }
 
 int Info(const TInfoOptions& o) {
-    TEnv env(1, 1, {}, o.OrgDir);
+    TEnv env(1, 1, {}, o.OrgDirs);
+    ReportRejectedLibraries(env);
     TEnvFileFacts facts = LoadEnvFile(env, o.File);
     ReportUnknownSpecies(o.File, facts);
     if (o.Json) {

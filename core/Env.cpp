@@ -6,6 +6,7 @@
 #include "PluginFault.h"
 #include "PluginLibrary.h"
 #include "Random.h"
+#include "SpeciesFolders.h"
 #include "ZymError.h"
 
 #include <algorithm>
@@ -13,12 +14,20 @@
 
 TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
            const std::string& orgDir)
+    : TEnv(width, height, std::move(onLoadSpecies),
+           orgDir.empty() ? std::vector<std::string>{} : std::vector<std::string>{orgDir}) {}
+
+TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
+           const std::vector<std::string>& orgDirs)
     : OnLoadSpecies(std::move(onLoadSpecies)), CellCount(new int32_t[GridCells]()),
       CellOrgs(new TCellList[GridCells]) {
     InstallPluginFaultHandlers();
     ZymRandom.SeedFromClock();
     try {
-        LoadSpecies(orgDir.empty() ? ProgramFolder() + "/org" : orgDir);
+        if (orgDirs.empty())
+            LoadSpecies(DefaultSpeciesFolders(), false);
+        else
+            LoadSpecies(orgDirs, true);
         ReturnBodies = true;
         NewEnvironment(width, height);
     } catch (...) {

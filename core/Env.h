@@ -43,10 +43,14 @@ struct TCellList {
 
 class TEnv {
 public:
-    // Loads the species from `orgDir` (the folder `org` beside the program
-    // when empty), then makes a new world of width x height.
+    // Loads the species from `orgDir` (when empty, from the default folders
+    // of SpeciesFolders.h), then makes a new world of width x height.
     TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies = {},
          const std::string& orgDir = {});
+    // The same with the species folders the user named, in their order
+    // (when none, the default folders).
+    TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
+         const std::vector<std::string>& orgDirs);
     ~TEnv();
     TEnv(const TEnv&) = delete;
     TEnv& operator=(const TEnv&) = delete;
@@ -89,10 +93,21 @@ public:
     // the step at that organism, with the lists packed and Stepping false.
     void Step();
 
-    void LoadSpecies(const std::string& orgDir);
+    // Loads the species libraries of `folders`, each folder's files in
+    // name order. A file that is not loaded goes to RejectedLibraries with
+    // its reason. A species name met again in a later folder replaces the
+    // earlier library in its place (index and colour), which is noted in
+    // RejectedLibraries too. A folder that does not exist raises EZymError
+    // when `required` and is skipped otherwise.
+    void LoadSpecies(const std::vector<std::string>& folders, bool required);
     // The first species whose name equals `name` with a..z folded; raises
-    // "Organismus "name" nebyl nalezen." when there is none.
+    // "Organismus "name" nebyl nalezen." when there is none, followed by the
+    // reason when a library of that name was not loaded.
     TSpecies* FindSpecies(const char* name) const;
+
+    // Kills every organism of `species` outside a step, packing Orgs once
+    // (not once per organism). Returns how many were killed.
+    int32_t KillSpecies(const TSpecies* species);
 
     // Appends an organism (holding the reference the environment keeps) to Orgs.
     void AppendOrg(TOrg* org);

@@ -6,6 +6,7 @@
 #include "Env.h"
 #include "Options.h"
 #include "OrgPool.h"
+#include "PluginError.h"
 #include "PluginFault.h"
 #include "ZymError.h"
 
@@ -219,9 +220,10 @@ int RunPlugin(TAbandonPoint& point, ZymOrgRunFn run, IOrg* intf, std::string& wh
 // the call until it returns or is abandoned, so AddRef inside OrgRun answers
 // 3 and a plug-in cannot destroy its organism early.
 //
-// A fault or an exception inside the plug-in ends the call as an EZymError
-// naming the species. The organism keeps what its plug-in had done to it and
-// is idle again (not Running), so it can be killed, saved or run next step.
+// A fault or an exception inside the plug-in ends the call as an
+// EPluginError naming the organism and, for a fault, the place in the code. The organism keeps what
+// its plug-in had done to it and is idle again (not Running), so it can be killed, saved or run
+// next step.
 void TOrg::CallOrgRun() {
     if (!SpeciesRec) return;
     ++RefCount;
@@ -232,11 +234,11 @@ void TOrg::CallOrgRun() {
     Running = false;
     if (why == AbandonFault) {
         RestoreSignalMaskAfterFault(LastPluginFault.Signal);
-        what = DescribePluginFault(LastPluginFault);
+        what = DescribeFaultPlace(LastPluginFault);
     } else {
         what = what.empty() ? "nezachycená výjimka" : "nezachycená výjimka (" + what + ")";
     }
-    throw EZymError("Organismus druhu \"" + SpeciesRec->Name + "\" způsobil chybu: " + what + ".");
+    throw EPluginError(PluginErrorText(*this, what), this, SpeciesRec);
 }
 
 void TOrg::Die() {

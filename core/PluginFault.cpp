@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdint>
 #include <sys/resource.h>
+#include <ucontext.h>
 
 TAbandonPoint* volatile ActivePluginCall = nullptr;
 TPluginFault LastPluginFault;
@@ -37,6 +38,21 @@ void HandOn(int sig, siginfo_t* info, void* context) {
     if (info->si_code <= 0) raise(sig);
 }
 
+// The faulting instruction, from the machine state the kernel saved.
+const void* InstructionAddressOf(void* context) {
+    const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+    return reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__i386__)
+    return reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_EIP]);
+#elif defined(__aarch64__)
+    return reinterpret_cast<const void*>(uc->uc_mcontext.pc);
+#else
+    (void)uc;
+    return nullptr;
+#endif
+}
+
 void OnFaultSignal(int sig, siginfo_t* info, void* context) {
     TAbandonPoint* point = ActivePluginCall;
     if (!point) {
@@ -47,6 +63,7 @@ void OnFaultSignal(int sig, siginfo_t* info, void* context) {
     LastPluginFault.Signal = sig;
     LastPluginFault.Code = info->si_code;
     LastPluginFault.Address = info->si_addr;
+    LastPluginFault.InstructionAddress = InstructionAddressOf(context);
     AbandonPluginCall(*point, AbandonFault);
 }
 

@@ -6,10 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 void* LoadPluginLibrary(const std::string& path) {
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+std::string PluginLoaderError(const std::string& path) {
+    const char* text = dlerror();
+    if (!text) return {};
+    std::string message = text;
+    if (message.starts_with(path + ": ")) message.erase(0, path.size() + 2);
+    return message;
 }
 
 void* FindPluginExport(void* module, const char* name) {
@@ -20,13 +29,23 @@ void UnloadPluginLibrary(void* module) {
     if (module) dlclose(module);
 }
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, size_t(n));
+    return n <= 0 ? std::string() : std::string(buf, size_t(n));
+}
+
+std::string ProgramFolder() {
+    std::string path = ProgramPath();
     auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+int FolderAccessError(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return errno;
+    closedir(dir);
+    return 0;
 }
 
 std::vector<std::string> ListFilesWithExtension(const std::string& folder, const std::string& ext) {

@@ -6,13 +6,21 @@
 #include <vector>
 
 // Loads the library at `path` with every symbol resolved now and kept local.
-// Returns nullptr when it cannot be loaded.
+// Returns nullptr when it cannot be loaded; PluginLoaderError then says why.
 void* LoadPluginLibrary(const std::string& path);
+// The dynamic linker's own text for the last failed load (English, as the
+// C library writes it), without the library's path in front.
+std::string PluginLoaderError(const std::string& path);
 void* FindPluginExport(void* module, const char* name);
 void UnloadPluginLibrary(void* module);
 
-// The folder that holds the running executable (no trailing slash).
+// The running executable's file, and the folder that holds it (no trailing slash).
+std::string ProgramPath();
 std::string ProgramFolder();
+
+// 0 when `folder` can be listed, else the error number (ENOENT when it does
+// not exist, ENOTDIR when it is a file).
+int FolderAccessError(const std::string& folder);
 
 // Names (without folder) of the regular files in `folder`, hidden ones
 // included, whose extension is `ext` compared without regard to case

@@ -10,7 +10,8 @@
 
 struct TSpecies {
     std::string Name;     // file name without extension, at most 63 bytes
-    std::string FileName; // file name without folder, as found in `org`
+    std::string FileName; // file name without folder, as found in its folder
+    std::string Path;     // the library's folder and file name
     void* Module = nullptr;
     ZymOrgRunFn OrgRun = nullptr;
     TColor Color = 0;  // SpeciesColors[Index mod 14]

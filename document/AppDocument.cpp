@@ -43,6 +43,12 @@ void TAppDocument::KillOrganism(TOrg* org) {
     Modified = true;
 }
 
+int32_t TAppDocument::KillSpecies(const TSpecies* species) {
+    const int32_t killed = Env->KillSpecies(species);
+    if (killed > 0) Modified = true;
+    return killed;
+}
+
 void TAppDocument::SetFood(int32_t x, int32_t y, uint8_t value) {
     if (Env->GetFood(x, y) == value) return;
     Env->SetFood(x, y, value);

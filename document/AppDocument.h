@@ -35,6 +35,8 @@ public:
     void Step();
     TOrg* AddOrganism(const char* species, int32_t x, int32_t y);
     void KillOrganism(TOrg* org);
+    // Kills every organism of `species`; returns how many.
+    int32_t KillSpecies(const TSpecies* species);
     void SetFood(int32_t x, int32_t y, uint8_t value);
 
     std::unique_ptr<TEnv> Env;

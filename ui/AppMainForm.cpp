@@ -4,6 +4,7 @@
 
 #include "Env.h"
 #include "PlainMessageBox.h"
+#include "LoadReport.h"
 #include "StatusBar.h"
 #include "ViewWidgets.h"
 #include "ZymError.h"
@@ -136,6 +137,7 @@ void TMainForm::FormShow() {
     }
     Recovery = std::make_unique<TRecovery>();
     QTimer::singleShot(0, this, [this] { OfferRecovery(); });
+    if (const QString report = LoadReportText(Env()); !report.isEmpty()) ShowLoadReport(report);
     // The first idle moment gives the window the focus.
     QTimer::singleShot(0, this, [this] {
         if (FocusDone) return;

@@ -40,9 +40,18 @@ class TScrollBox;
 class TSplashScreen;
 class TStatusBar;
 class TViewBox;
+struct TSpecies;
 
-// How the program was started: the species folder (empty: `org` beside the
-// program), the command-line arguments after the program's name and the
+// What the user chooses in the box after a species plug-in's error.
+enum class TPluginErrorAction {
+    KillOrganism, // kill the organism whose turn failed
+    KillSpecies,  // remove every organism of its species
+    Leave,        // leave the world as it is
+};
+
+// How the program was started: the species folder (empty: the default
+// folders, `org` beside the program and the user's), the command-line
+// arguments after the program's name and the
 // settings file (empty: the user's, TRegistryEx::DefaultFileName).
 struct TStartOptions {
     std::string OrgDir;
@@ -167,6 +176,8 @@ public:
     void TakeFoodValue(int32_t x, int32_t y);
     void MassKillAt(int32_t x, int32_t y);
     void OrgDestroyed(TOrg* org);
+    // Makes `org` the selected organism (nullptr: none) and shows its values.
+    void SelectOrg(TOrg* org);
     void HoverTimerTimer();
     // The tool whose button is down in the tools window; none without one.
     IMouseTool* ChosenTool() const;
@@ -301,6 +312,10 @@ protected:
     // Offers a world left by a window that ended without closing: true to
     // open it, false to delete it.
     virtual bool AskOpenRecovery(const QString& question);
+    // The error box of a failed step whose organism is known (MainFormPluginError.cpp).
+    virtual TPluginErrorAction AskPluginErrorAction(const QString& text);
+    // The one warning after start-up that names the libraries not loaded.
+    virtual void ShowLoadReport(const QString& text);
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -315,6 +330,9 @@ private:
     void CreateStatusBar();
     void CreateDialogs();
     void FormShow();
+    // After a plug-in's error in a step: selects the organism, shows the
+    // world, asks what to do and does it.
+    void AnswerPluginError(TOrg* org, TSpecies* species, const QString& text);
     void FormClose();
     void LoadSettings();
     void SaveSettings();

@@ -4,6 +4,7 @@
 
 #include "Env.h"
 #include "Hint.h"
+#include "PluginError.h"
 #include "StatusBar.h"
 #include "TickCount.h"
 #include "ViewWidgets.h"
@@ -34,9 +35,15 @@ void TMainForm::TimerTimer() {
     InTick = true;
 
     QString failure;
+    TOrg* faultyOrg = nullptr;
+    TSpecies* faultySpecies = nullptr;
     StepTime = TickCount();
     try {
         Doc().Step();
+    } catch (const EPluginError& e) {
+        failure = QString::fromUtf8(e.what());
+        faultyOrg = e.Org;
+        faultySpecies = e.Species;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -49,6 +56,10 @@ void TMainForm::TimerTimer() {
         WasRunning = false;
         UpdateRunControls();
         SaveRecovery();
+        if (faultyOrg) {
+            AnswerPluginError(faultyOrg, faultySpecies, failure);
+            return;
+        }
         ShowError(failure);
         DrawView();
         if (MapForm && MapForm->isVisible()) DrawMap();

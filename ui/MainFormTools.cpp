@@ -110,6 +110,12 @@ void TMainForm::SelectOrgAt(int32_t x, int32_t y) {
     if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
 }
 
+void TMainForm::SelectOrg(TOrg* org) {
+    SelectedOrg = org;
+    if (SelectedOrg) SelectedOrg->OnDestroy = TOrgNotify{this, OrgDestroyedProc};
+    if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
+}
+
 void TMainForm::OrgDestroyed(TOrg* org) {
     if (org != SelectedOrg) return;
     SelectedOrg = nullptr;

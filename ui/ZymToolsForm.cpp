@@ -4,6 +4,7 @@
 #include "Cursors.h"
 #include "Env.h"
 #include "Hint.h"
+#include "LoadReport.h"
 #include "Org.h"
 #include "Tahoma.h"
 #include "UpDown.h"
@@ -28,6 +29,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -125,9 +127,16 @@ QListWidget* MakeSpeciesList(TMainForm* main, const char* name, bool checkable, 
     list->setUniformItemSizes(true);
     list->setItemDelegate(new TSpeciesItemDelegate(main, checkable, list));
     const TEnv& env = main->Env();
+    // Each species names its library; the libraries that were not loaded
+    // follow, over the items and the list's empty part alike.
+    const QString report = LoadReportText(env);
+    if (!report.isEmpty()) list->setToolTip(Qt::convertFromPlainText(report));
     for (size_t i = 0; i < env.SpeciesList.size(); ++i) {
         auto* item = new QListWidgetItem(QString::fromUtf8(env.SpeciesList[i]->Name), list);
         item->setData(SpeciesIndexRole, int(i));
+        QString tip = QString::fromUtf8(env.SpeciesList[i]->Path);
+        if (!report.isEmpty()) tip += "\n\n" + report;
+        item->setToolTip(Qt::convertFromPlainText(tip));
         if (checkable) item->setCheckState(Qt::Unchecked);
     }
     return list;

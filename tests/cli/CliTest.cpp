@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 const std::string Cli = ZYM_CLI;
 const std::string OrgDir = ZYM_CLI_ORG_DIR;             // the example species
 const std::string LoadingOrgDir = ZYM_TEST_ORG_LOADING; // A, b, c and rejects
+const std::string BadOrgDir = ZYM_TEST_ORG_BAD;         // Dobry and libraries with a mistake
 
 // A fresh folder, removed with its contents at the end.
 struct TTempDir {
@@ -148,6 +150,54 @@ TEST(CliTest, SpeciesListsIndexNameColourAndFile) {
     EXPECT_EQ(r.Out, "");
 }
 
+TEST(CliTest, SpeciesNamesTheLibrariesNotLoadedWithTheirReasons) {
+    TResult r = RunCli({"species", "--org-dir", BadOrgDir});
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    EXPECT_EQ(r.Out, "0\tDobry\t0x0000FF\tDobry.so\n");
+    EXPECT_NE(
+        r.Err.find("Knihovna \"" + BadOrgDir +
+                   "/misspelt.so\" nebyla načtena: chybí export OrgRun (nalezeno: OrgRunn)\n"),
+        std::string::npos)
+        << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 6) << r.Err;
+
+    r = RunCli({"species", "--org-dir", BadOrgDir, "--json"});
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    const nlohmann::json j = nlohmann::json::parse(r.Out);
+    ASSERT_EQ(j["species"].size(), 1u);
+    EXPECT_EQ(j["species"][0]["name"], "Dobry");
+    EXPECT_EQ(j["species"][0]["path"], BadOrgDir + "/Dobry.so");
+    ASSERT_EQ(j["rejected"].size(), 6u);
+    EXPECT_EQ(j["rejected"][1],
+              (nlohmann::json{{"path", BadOrgDir + "/misspelt.so"},
+                              {"reason", "chybí export OrgRun (nalezeno: OrgRunn)"}}));
+}
+
+TEST(CliTest, SpeciesFoldersDefaultAndNamed) {
+    // By default the example species beside the program, then the user's.
+    TTempDir data;
+    const fs::path user = data.Path / "Harvelo/Zymora/org";
+    fs::create_directories(user);
+    fs::copy_file(ZYM_TEST_PLAIN_SPECIES, user / "Mlok.so");
+    const std::string oldData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", data.Path.c_str(), 1);
+    TResult r = RunCli({"species"});
+    setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    EXPECT_EQ(r.Out, "0\tLovec\t0x0000FF\tLovec.so\n"
+                     "1\tRoj\t0x00FF00\tRoj.so\n"
+                     "2\tVornik\t0xFF0000\tVornik.so\n"
+                     "3\tMlok\t0xFFFF00\tMlok.so\n");
+
+    // Named folders replace both, in the order given.
+    r = RunCli({"species", "--org-dir", BadOrgDir, "--org-dir", LoadingOrgDir});
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    EXPECT_EQ(r.Out, "0\tDobry\t0x0000FF\tDobry.so\n"
+                     "1\tA\t0x00FF00\tA.so\n"
+                     "2\tb\t0xFF0000\tb.so\n"
+                     "3\tc\t0xFFFF00\tc.SO\n");
+}
+
 TEST(CliTest, HistoryFileHasAHeaderAndOneRowPerSlot) {
     TTempDir dir;
     const std::string csv = (dir.Path / "history.csv").string();
@@ -219,6 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Organismus \"Nikdo\" nebyl nalezen."},
         BadCase{{"run", "--org-dir", "@org", "--add", "vornik:1,1", "--add", "Vor:1,1"},
                 "Organismus \"Vor\" nebyl nalezen."},
+        BadCase{{"species", "--org-dir", "/nonexistent/org"},
+                "Složka druhů \"/nonexistent/org\" neexistuje."},
+        BadCase{{"run", "--org-dir", "@org", "--org-dir", "/nonexistent/org", "--steps", "1"},
+                "Složka druhů \"/nonexistent/org\" neexistuje."},
         BadCase{{"run", "--set", "Bogus=1"}, "neznámá volba simulace \"Bogus\""},
         BadCase{{"run", "--set", "FoodGamma=1"}, "neznámá volba simulace"},
         BadCase{{"run", "--set", "FuzzyAttack=2"}, "FuzzyAttack přijímá jen 0 nebo 1"},

@@ -127,7 +127,7 @@ TEST(SpeciesLoadingTest, FindSpeciesFoldsOnlyTheLettersAToZ) {
 TEST(SpeciesLoadingTest, NoSpeciesAtAll) {
     TTempDir dir;
     std::vector<std::string> reported;
-    for (const std::string& folder : {dir.Path(), dir.Path() + "/missing"}) {
+    for (const std::string& folder : {dir.Path()}) {
         reported.clear();
         TEnv env(
             10, 10, [&](TEnv*, const std::string& name) { reported.push_back(name); }, folder);

@@ -14,7 +14,7 @@ namespace {
 
 struct TFaultCase {
     const char* Species;
-    const char* Fault; // the text after "způsobil chybu: "
+    const char* Fault; // the text after "chybu: "
     int FaultyCount;   // organisms of the faulty species, added between calm ones
 };
 
@@ -28,8 +28,15 @@ const TFaultCase Cases[] = {
     {"DieThenFault", "neplatný přístup do paměti", 2},
 };
 
-std::string Expected(const TFaultCase& c) {
-    return std::string("Organismus druhu \"") + c.Species + "\" způsobil chybu: " + c.Fault + ".";
+// The message names the species, the organism's cell and the fault; where a
+// fault struck follows as " v ..." (checked by the fault report's own test).
+bool Reports(const TFaultCase& c, const std::string& error) {
+    const std::string lead = std::string("Organismus druhu \"") + c.Species + "\" na [4, 4] (";
+    const std::string fault = std::string(" chybu: ") + c.Fault;
+    const size_t at = error.find(fault);
+    if (!error.starts_with(lead) || at == std::string::npos) return false;
+    const std::string rest = error.substr(at + fault.size());
+    return rest == "." || (rest.starts_with(" v ") && rest.ends_with("."));
 }
 
 // Steps once and returns the error text, or "" when the step succeeded.
@@ -54,7 +61,7 @@ std::string RunCase(const TFaultCase& c) {
     const int32_t maxCount = env.MaxCount;
 
     std::string error = StepError(env);
-    if (error != Expected(c)) return "first step: got \"" + error + "\"";
+    if (!Reports(c, error)) return "first step: got \"" + error + "\"";
     if (env.Cycle != 0) return "Cycle advanced";
     if (env.MaxCount != maxCount) return "MaxCount recomputed";
     if (env.Orgs[0]->Age != 1 || env.Orgs[1]->Age != 1)
@@ -64,7 +71,7 @@ std::string RunCase(const TFaultCase& c) {
 
     // The same plug-in is called again next step, and faults again.
     error = StepError(env);
-    if (error != Expected(c)) return "second step: got \"" + error + "\"";
+    if (!Reports(c, error)) return "second step: got \"" + error + "\"";
     if (std::string bad = CheckWorld(env); !bad.empty()) return "after second fault: " + bad;
 
     // With the faulty organisms killed by the user, the world runs on.

@@ -10,7 +10,7 @@ trap 'rm -rf "$dir"' EXIT
 rc=$?
 fail() { echo "FAIL: $*"; cat "$dir/err"; exit 1; }
 [ "$rc" -ne 0 ] || fail "exit code 0 after a plug-in fault"
-grep -qF 'Organismus druhu "NullWrite" způsobil chybu: neplatný přístup do paměti.' "$dir/err" ||
+grep -qF 'Organismus druhu "NullWrite" na [2, 2] (stáří 0, generace 0, pořadí v seznamu 1) způsobil v cyklu 0 chybu: neplatný přístup do paměti v NullWrite.so+0x' "$dir/err" ||
   fail "message missing"
 [ -s "$dir/world.env" ] || fail "the world was not saved"
 "$cli" info "$dir/world.env" --org-dir "$orgdir" >/dev/null || fail "the saved world does not read back"

@@ -61,6 +61,18 @@ bool TTestMainForm::AskOpenRecovery(const QString& question) {
     return open;
 }
 
+TPluginErrorAction TTestMainForm::AskPluginErrorAction(const QString& text) {
+    Errors.append(text);
+    if (PluginErrorAnswers.empty()) return TPluginErrorAction::Leave;
+    TPluginErrorAction answer = PluginErrorAnswers.front();
+    PluginErrorAnswers.pop_front();
+    return answer;
+}
+
+void TTestMainForm::ShowLoadReport(const QString& text) {
+    LoadReports.append(text);
+}
+
 TSpeciesFolder::TSpeciesFolder(std::initializer_list<const char*> species) {
     for (const char* name : species)
         Add(ZYM_TEST_ORG_DIR, name);

@@ -40,6 +40,10 @@ public:
     QStringList UnknownSpeciesTexts;
     QStringList RecoveryQuestions;
     std::deque<bool> RecoveryAnswers; // open (true) or delete each offered world; delete when empty
+    // Answers to the box after a plug-in's error (whose text goes to
+    // Errors); Leave when empty.
+    std::deque<TPluginErrorAction> PluginErrorAnswers;
+    QStringList LoadReports; // the start-up warnings about libraries not loaded
 
 protected:
     TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
@@ -50,6 +54,8 @@ protected:
     void ShowWarning(const QString& text) override;
     void ShowUnknownSpecies(const QString& title, const QString& text) override;
     bool AskOpenRecovery(const QString& question) override;
+    TPluginErrorAction AskPluginErrorAction(const QString& text) override;
+    void ShowLoadReport(const QString& text) override;
 };
 
 // A species folder for one test holding copies of the named plug-ins.

@@ -1,0 +1,34 @@
+#include "PluginError.h"
+
+#include "CodeLocation.h"
+#include "Env.h"
+#include "Org.h"
+#include "PluginFault.h"
+
+#include <cstdio>
+
+int32_t VisibleListIndex(const TOrg& org) {
+    const TEnv& env = *org.Env;
+    if (!env.Stepping || org.ListIndex < 0) return org.ListIndex;
+    int32_t emptied = 0;
+    for (int32_t i = 0; i < org.ListIndex && size_t(i) < env.Orgs.size(); ++i)
+        if (!env.Orgs[size_t(i)]) ++emptied;
+    return org.ListIndex - emptied;
+}
+
+std::string PluginErrorText(const TOrg& org, const std::string& what) {
+    return "Organismus druhu \"" + std::string(org.Species) + "\" na [" + std::to_string(org.X) +
+           ", " + std::to_string(org.Y) + "] (stáří " + std::to_string(org.Age) + ", generace " +
+           std::to_string(org.Generation) + ", pořadí v seznamu " +
+           std::to_string(VisibleListIndex(org)) + ") způsobil v cyklu " +
+           std::to_string(org.Env->Cycle) + " chybu: " + what + ".";
+}
+
+std::string DescribeFaultPlace(const TPluginFault& fault) {
+    std::string text = DescribePluginFault(fault);
+    if (auto place = LocateCode(fault.InstructionAddress))
+        return text + " v " + FormatCodeLocation(*place);
+    char address[48];
+    std::snprintf(address, sizeof address, " na adrese %p", fault.InstructionAddress);
+    return text + address;
+}

@@ -1,0 +1,17 @@
+// The folders species are loaded from when the user names none: the folder
+// org beside the program, then the user's own folder (a user may not be
+// allowed to write beside an installed program).
+#pragma once
+
+#include <string>
+#include <vector>
+
+// ProgramFolder() + "/org".
+std::string ProgramSpeciesFolder();
+
+// $XDG_DATA_HOME/Harvelo/Zymora/org, with $HOME/.local/share standing in for
+// an unset, empty or relative $XDG_DATA_HOME. Empty when neither is usable.
+std::string UserSpeciesFolder();
+
+// The program's folder, then the user's (when there is one).
+std::vector<std::string> DefaultSpeciesFolders();
