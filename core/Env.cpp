@@ -47,6 +47,7 @@ void TEnv::ReleaseAllOrgs() {
         CellOrgs[size_t(cell)] = {};
     }
     Orgs.clear();
+    ResetSpeciesStats(*this); // nor do the releases above count as deaths
     ReturnBodies = true;
     Clearing = false;
 }
