@@ -27,11 +27,12 @@ struct TRunOptions {
     std::vector<TAddRequest> Adds;
     int64_t Steps = 0;
     std::string HistoryFile;
-    std::string StatsFile; // per-species statistics, a row per step and species
-    std::string OpenFile;  // start from this environment file instead of a new world
-    std::string SaveFile;  // save the world here at the end
+    std::string OpenFile; // start from this environment file instead of a new world
+    std::string SaveFile; // save the world here at the end
     bool Json = false;
     bool Orgs = false;
+    // Per-species statistics, a row per step and species; empty: none.
+    std::string StatsFile;
 };
 
 // zymora-cli info FILE [--org-dir DIR] [--json]
