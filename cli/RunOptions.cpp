@@ -120,6 +120,8 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
             o.Steps = ParseNumber(value(), 0, INT64_MAX, "počet kroků");
         else if (a == "--history")
             o.HistoryFile = value();
+        else if (a == "--stats")
+            o.StatsFile = value();
         else if (a == "--orgs")
             o.Orgs = true;
         else

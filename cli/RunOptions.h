@@ -33,6 +33,8 @@ struct TRunOptions {
     std::string SaveFile; // save the world here at the end
     bool Json = false;
     bool Orgs = false;
+    // Per-species statistics, a row per step and species; empty: none.
+    std::string StatsFile;
 };
 
 // zymora-cli info FILE [--org-dir DIR]... [--json]

@@ -5,6 +5,7 @@
 #include <Env.h>
 #include <EnvFile.h>
 #include <Org.h>
+#include <SpeciesStats.h>
 
 #include <cstdio>
 
@@ -14,6 +15,36 @@ std::string Hex(uint32_t colour) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%06X", colour);
     return buf;
+}
+
+// What the organisms of a species did: in the last step, or in total.
+nlohmann::ordered_json CountersJson(const TSpeciesCounters& c) {
+    nlohmann::ordered_json j;
+    j["births"] = c.Births;
+    auto& deaths = j["deaths"] = nlohmann::ordered_json::object();
+    for (int i = 0; i < DeathCauseCount; ++i)
+        deaths[DeathCauseKeys[i]] = c.Deaths[i];
+    j["moves"] = c.Moves;
+    j["chemEmissions"] = c.Emissions;
+    j["orgRunNs"] = c.RunNanoseconds;
+    return j;
+}
+
+nlohmann::ordered_json StatisticsJson(const TEnv& env) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    const std::vector<TSpeciesPopulation> population = SpeciesPopulation(env);
+    for (const auto& species : env.SpeciesList) {
+        const TSpeciesPopulation& p = population[size_t(species->Index)];
+        nlohmann::ordered_json s;
+        s["organisms"] = p.Count;
+        s["meanMass"] = p.MeanMass;
+        s["meanEnergy"] = p.MeanEnergy;
+        s["meanVacuole"] = p.MeanVacuole;
+        s.update(CountersJson(species->Stats.Total));
+        s["lastStep"] = CountersJson(species->Stats.LastStep);
+        j[species->Name] = std::move(s);
+    }
+    return j;
 }
 
 } // namespace
@@ -30,6 +61,7 @@ nlohmann::ordered_json SummaryJson(const TEnv& env, bool withOrgs) {
     j["totalFood"] = env.TotalFood;
     j["orgFood"] = env.OrgFood;
     j["maxCount"] = env.MaxCount;
+    j["statistics"] = StatisticsJson(env);
     if (withOrgs) {
         auto& orgs = j["orgs"] = nlohmann::ordered_json::array();
         for (const TOrg* o : env.Orgs) {

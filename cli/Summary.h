@@ -9,6 +9,10 @@
 class TEnv;
 struct TEnvFileFacts;
 
+// "statistics" holds per species its organisms' number and mean body bytes,
+// what they did since the world was made or read (births, deaths by cause,
+// moves, chemEmissions, orgRunNs) and the same for the last step (lastStep).
+// Only the orgRunNs times differ between two runs with the same seed.
 nlohmann::ordered_json SummaryJson(const TEnv& env, bool withOrgs);
 void WriteSummaryText(std::ostream& out, const TEnv& env);
 // One row per history slot from the oldest (1023) to the newest (0), one

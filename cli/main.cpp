@@ -3,6 +3,7 @@
 #include "RunOptions.h"
 #include "StopSignals.h"
 #include "SpeciesListing.h"
+#include "StatsCsv.h"
 #include "Summary.h"
 #include "TerminalText.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -22,6 +24,7 @@ const char Usage[] =
     "  zymora-cli run [--org-dir DIR]... [--size WxH] [--seed N] [--set VOLBA=HODNOTA]...\n"
     "                 [--add DRUH:X,Y[:POČET]]... [--steps N] [--history SOUBOR.csv]\n"
     "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json] [--orgs]\n"
+    "                 [--stats SOUBOR.csv]\n"
     "  zymora-cli info SOUBOR.env [--org-dir DIR]... [--json]\n"
     "\n"
     "Druhy se načítají ze složky org vedle programu, potom ze složky\n"
@@ -79,15 +82,22 @@ int Run(const TRunOptions& o) {
         for (int32_t i = 0; i < add.Count; ++i)
             env.AddUserOrg(add.Species.c_str(), add.X, add.Y);
 
+    // Opened before the run, so a path that cannot be written costs no steps.
+    std::optional<TStatsCsv> stats;
+    if (!o.StatsFile.empty()) stats.emplace(o.StatsFile);
+
     int status = 0;
     {
         TProgressBar bar(o.Steps);
         try {
             for (int64_t step = 0; step < o.Steps && !StopSignal(); ++step) {
                 env.Step();
+                if (stats) stats->WriteStep(env, env.Cycle);
                 bar.Update(step + 1);
             }
         } catch (const EZymError& e) {
+            // The failed step's rows too: what its organisms did up to the error.
+            if (stats) stats->WriteStep(env, env.Cycle + 1);
             std::cerr << "\n" << TerminalText(e.what()) << "\n";
             status = 1;
         }
@@ -100,6 +110,7 @@ int Run(const TRunOptions& o) {
         if (csv) WriteHistoryCsv(csv, env);
         if (!csv || !csv.flush()) throw EZymError("Soubor \"" + o.HistoryFile + "\" nelze zapsat.");
     }
+    if (stats) stats->Close();
     // Species names come from file names, which need not be UTF-8: such bytes
     // are written as U+FFFD rather than aborting the output.
     if (o.Json)

@@ -56,6 +56,7 @@ void TEnv::ReleaseAllOrgs() {
         CellOrgs[size_t(cell)] = {};
     }
     Orgs.clear();
+    ResetSpeciesStats(*this); // nor do the releases above count as deaths
     ReturnBodies = true;
     Clearing = false;
 }

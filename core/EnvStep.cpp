@@ -5,6 +5,7 @@
 #include "Options.h"
 #include "Org.h"
 #include "Random.h"
+#include "SpeciesStats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,19 +58,23 @@ void TEnv::Step() {
     // in the next step; slots emptied earlier in this step get no turn.
     size_t count = Orgs.size();
     try {
+        TSpeciesTimer timer;
         for (size_t index = 0; index < count; ++index) {
             Prefetch(index, count);
             TOrg* org = Orgs[index];
             if (!org) continue;
             CurrentIndex = int32_t(index);
+            timer.Turn(org->SpeciesRec);
             org->Step();
         }
     } catch (...) {
+        EndStepStats(*this);
         PackLists();
         Stepping = false;
         throw;
     }
     PackLists();
+    EndStepStats(*this);
 
     ++Cycle;
     int32_t maxCount = 1;

@@ -56,6 +56,7 @@ TOrg* TOrg::Create(uint8_t mass, uint8_t vacuole, uint8_t energy, int32_t x, int
     org->SpeciesRec = nullptr;
     org->Killed = false;
     org->Running = false;
+    org->DeathCause = DeathNone;
     org->CellPrev = org->CellNext = nullptr;
     org->SetMemorySize(memorySize);
     org->EnterCell();
@@ -108,6 +109,8 @@ void TOrg::Destroy() {
     if (!env.Clearing) Unlink(env.CellOrgs[size_t(cell)]);
     delete[] Memory;
     if (SpeciesRec) --env.History[size_t(SpeciesRec->Index)];
+    // A death no rule has named is a kill from outside the organism's turn.
+    CountDeath(SpeciesRec, DeathCause != DeathNone ? DeathCause : DeathKilled);
     delete this;
 }
 
@@ -162,10 +165,12 @@ void TOrg::Step() {
     Running = true;
     CallOrgRun();
     ++Age;
-    if (Age >= MaxAge || Energy == 0 || Mass == 0 || Killed)
+    if (Age >= MaxAge || Energy == 0 || Mass == 0 || Killed) {
+        if (!Killed) DeathCause = Energy == 0 ? DeathEnergy : Mass == 0 ? DeathMass : DeathAge;
         Release();
-    else
+    } else {
         Running = false;
+    }
 }
 
 namespace {
@@ -247,6 +252,7 @@ void TOrg::Die() {
         return;
     }
     Killed = true;
+    if (DeathCause == DeathNone) DeathCause = DeathDie; // a lost fight has named its cause
     AbandonPluginCall(Env->Abandon, AbandonDied);
 }
 

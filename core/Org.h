@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Palettes.h"
+#include "SpeciesStats.h"
 
 #include <zymora_org.h>
 
@@ -124,6 +125,7 @@ public:
     uint8_t Energy;
     bool Killed;
     bool Running;
+    TDeathCause DeathCause; // set when death is decided, read when it is counted
     int32_t X;
     int32_t Y;
     int32_t MovesLeft;

@@ -85,6 +85,7 @@ int32_t TOrg::Move(uint8_t direction, int32_t distance) {
     EnterCell();
     LoseEnergy(uint8_t(distance));
     MovesLeft -= distance;
+    if (SpeciesRec) SpeciesRec->Stats.Current.Moves += distance;
     return distance;
 }
 
@@ -95,6 +96,7 @@ void TOrg::Divide() {
     int32_t generation = Generation < INT32_MAX ? Generation + 1 : Generation;
     TOrg* child = Create(m, v, e, X, Y, Color, Species, 0, MaxAge, generation, MemorySize, Env);
     Env->AppendOrg(child);
+    if (SpeciesRec) ++SpeciesRec->Stats.Current.Births;
     Mass = uint8_t(Mass - m);
     Vacuole = uint8_t(Vacuole - v);
     Energy = uint8_t(Energy - e);
@@ -114,9 +116,13 @@ bool TOrg::Attack() {
     uint8_t energy = std::min(Energy, opponent->Energy);
     winner->LoseMass(mass);
     winner->LoseEnergy(energy);
-    if (!won) Die();
+    if (!won) {
+        DeathCause = DeathLostAttack;
+        Die();
+    }
     int32_t current = Env->CurrentIndex;
     Env->CurrentIndex = opponent->ListIndex;
+    opponent->DeathCause = DeathLostAttack;
     opponent->Die();
     Env->CurrentIndex = current;
     return true;
@@ -139,5 +145,6 @@ int32_t TOrg::EmitChem(int32_t radius, uint8_t value) {
         }
     }
     LoseEnergy(uint8_t(DiscCells(radius)));
+    if (SpeciesRec) ++SpeciesRec->Stats.Current.Emissions;
     return radius;
 }

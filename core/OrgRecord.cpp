@@ -73,6 +73,7 @@ TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, std:
     o.SpeciesRec = nullptr;
     o.Killed = false;
     o.Running = false;
+    o.DeathCause = DeathNone;
     o.CellPrev = o.CellNext = nullptr;
 
     if (version == EnvVersion5) {

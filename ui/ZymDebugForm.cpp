@@ -3,6 +3,7 @@
 #include "AppMainForm.h"
 #include "Env.h"
 #include "MemoryCounters.h"
+#include "SpeciesStats.h"
 #include "Tahoma.h"
 
 #include <QCloseEvent>
@@ -58,6 +59,37 @@ QString PerOrg(double value, qsizetype count) {
     return count > 0 ? GeneralFormat(value / double(count)) : QStringLiteral("--");
 }
 
+// The species page's headers, in TSpeciesColumn order.
+QStringList SpeciesHeaders() {
+    return {U("Druh"),
+            U("Počet"),
+            U("Narozeno"),
+            U("Úmrtí: energie"),
+            U("Úmrtí: hmotnost"),
+            U("Úmrtí: věk"),
+            U("Úmrtí: zabit"),
+            U("Úmrtí: souboj"),
+            U("Úmrtí: Die"),
+            U("Průměr hmotnosti"),
+            U("Průměr energie"),
+            U("Průměr ve vakuole"),
+            U("Pohyby"),
+            U("Chemikálie"),
+            U("Čas [ms]")};
+}
+
+// The item at (row, column), made when the row is new.
+QTableWidgetItem* ItemAt(QTableWidget* view, int row, int column) {
+    QTableWidgetItem* item = view->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        if (column != TDebugForm::SpeciesName)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        view->setItem(row, column, item);
+    }
+    return item;
+}
+
 } // namespace
 
 QString GeneralFormat(double value) {
@@ -102,6 +134,11 @@ TDebugForm::TDebugForm(TMainForm* main, QWidget* parent) : QDockWidget(parent), 
         label->setMinimumWidth(76);
     PageControl->addTab(memory, U("Paměť"));
 
+    SpeciesView =
+        MakeView(nullptr, "SpeciesView", SpeciesHeaders(), QList<int>(SpeciesColumns, 60), {});
+    PageControl->addTab(SpeciesView, U("Druhy"));
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] { RefreshInfo(); });
+
     auto* client = new QWidget(this);
     client->setFixedSize(ClientWidth, ClientHeight);
     PageControl->setParent(client);
@@ -131,6 +168,36 @@ void TDebugForm::RefreshInfo() {
     const TMemoryCounters memory = ReadMemoryCounters();
     CountLabel->setText(QString::number(memory.Blocks));
     SizeLabel->setText(QString::number(memory.Bytes));
+
+    // The page walks every organism for its means: only when it is seen.
+    if (PageControl->currentWidget() == SpeciesView) RefreshSpecies();
+}
+
+void TDebugForm::RefreshSpecies() {
+    const TEnv& env = Main->Env();
+    const std::vector<TSpeciesPopulation> population = SpeciesPopulation(env);
+    SpeciesView->setRowCount(int(env.SpeciesList.size()));
+    for (const auto& species : env.SpeciesList) {
+        const int row = species->Index;
+        const TSpeciesCounters& c = species->Stats.LastStep;
+        const TSpeciesPopulation& p = population[size_t(row)];
+        auto set = [&](int column, const QString& text) {
+            ItemAt(SpeciesView, row, column)->setText(text);
+        };
+        set(SpeciesName, QString::fromStdString(species->Name));
+        set(SpeciesCount, QString::number(p.Count));
+        set(SpeciesBirths, QString::number(c.Births));
+        for (int i = 0; i < DeathCauseCount; ++i)
+            set(SpeciesDeathsFirst + i, QString::number(c.Deaths[i]));
+        const bool any = p.Count > 0;
+        set(SpeciesMeanMass, any ? GeneralFormat(p.MeanMass) : QStringLiteral("--"));
+        set(SpeciesMeanEnergy, any ? GeneralFormat(p.MeanEnergy) : QStringLiteral("--"));
+        set(SpeciesMeanVacuole, any ? GeneralFormat(p.MeanVacuole) : QStringLiteral("--"));
+        set(SpeciesMoves, QString::number(c.Moves));
+        set(SpeciesEmissions, QString::number(c.Emissions));
+        set(SpeciesTime, GeneralFormat(double(c.RunNanoseconds) / 1e6));
+    }
+    SpeciesView->resizeColumnsToContents();
 }
 
 void TDebugForm::showEvent(QShowEvent* event) {

@@ -1,7 +1,10 @@
-// TDebugForm: the tool window "Informace". Three pages show how the food is
+// TDebugForm: the tool window "Informace". Four pages show how the food is
 // divided between the environment and the organisms, how the last timer tick
-// spent its time, and how much memory the program holds.
+// spent its time, how much memory the program holds, and per species what
+// its organisms did in the last step and what they hold.
 #pragma once
+
+#include "SpeciesStats.h"
 
 #include <QDockWidget>
 #include <QString>
@@ -22,13 +25,27 @@ public:
     // The rows of the two tables.
     enum TFoodRow { FoodTotal, FoodInEnv, FoodInOrgs };
     enum TTimeRow { TimeTotal, TimeStep, TimeDraw, TimeOther };
+    // The columns of the species page; its rows are the species in list order.
+    enum TSpeciesColumn {
+        SpeciesName,
+        SpeciesCount,
+        SpeciesBirths,
+        SpeciesDeathsFirst, // one column per cause of death, in TDeathCause order
+        SpeciesMeanMass = SpeciesDeathsFirst + DeathCauseCount,
+        SpeciesMeanEnergy,
+        SpeciesMeanVacuole,
+        SpeciesMoves,
+        SpeciesEmissions,
+        SpeciesTime,
+        SpeciesColumns
+    };
 
     // Reads the environment and the tick timings of `main`.
     explicit TDebugForm(TMainForm* main, QWidget* parent = nullptr);
     ~TDebugForm() override;
 
-    // Rewrites every value cell and both memory labels; does nothing while
-    // the window is hidden.
+    // Rewrites every value cell and both memory labels, and the species page
+    // while it is the one shown; does nothing while the window is hidden.
     void RefreshInfo();
 
     QTabWidget* PageControl;
@@ -36,6 +53,7 @@ public:
     QTableWidget* TimesView;
     QLabel* CountLabel;
     QLabel* SizeLabel;
+    QTableWidget* SpeciesView;
 
 signals:
     // The user closed the window with its close box; it is only hidden.
@@ -46,6 +64,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void RefreshSpecies();
     TMainForm* Main;
 };
 

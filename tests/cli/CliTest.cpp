@@ -93,6 +93,17 @@ std::string Describe(const std::vector<std::string>& args) {
     return s;
 }
 
+// The summary without the statistics' turn times, the one part that varies
+// from run to run.
+std::string WithoutTimes(const std::string& out) {
+    auto summary = nlohmann::ordered_json::parse(out);
+    for (auto& [name, species] : summary["statistics"].items()) {
+        species.erase("orgRunNs");
+        species["lastStep"].erase("orgRunNs");
+    }
+    return summary.dump(2);
+}
+
 TEST(CliTest, TheSameSeedGivesTheSameRun) {
     const std::vector<std::string> args = {
         "run",   "--org-dir",       OrgDir,  "--size",      "48x40", "--seed",        "77",
@@ -101,7 +112,7 @@ TEST(CliTest, TheSameSeedGivesTheSameRun) {
     TResult first = RunCli(args);
     TResult second = RunCli(args);
     ASSERT_TRUE(first.Exited && first.Status == 0) << first.Err;
-    EXPECT_EQ(first.Out, second.Out);
+    EXPECT_EQ(WithoutTimes(first.Out), WithoutTimes(second.Out));
 
     auto summary = nlohmann::json::parse(first.Out);
     EXPECT_EQ(summary["width"], 48);
@@ -217,6 +228,42 @@ TEST(CliTest, HistoryFileHasAHeaderAndOneRowPerSlot) {
     EXPECT_EQ(rows[1024], "0,0,0,0");
 }
 
+// Plain species do nothing: of the organisms placed with no energy, 3 of b
+// and 1 of c die of it in the first step; nothing happens in the second.
+TEST(CliTest, StatisticsInTheCsvAndTheJsonSummary) {
+    TTempDir dir;
+    const std::string csv = (dir.Path / "stats.csv").string();
+    TResult r = RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "8x8", "--seed", "1", "--add",
+                        "b:1,1:3", "--add", "c:2,2", "--steps", "2", "--stats", csv, "--json"});
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    std::istringstream lines(ReadAll(csv));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 7u) << "a header and a row per step and species";
+    EXPECT_EQ(rows[0], "cycle,species,organisms,births,deaths_energy,deaths_mass,deaths_age,"
+                       "deaths_killed,deaths_lost_attack,deaths_die,mean_mass,mean_energy,"
+                       "mean_vacuole,moves,chem_emissions,orgrun_ns");
+    const std::string expected[] = {"1,A,0,0,0,0,0,0,0,0,0.000,0.000,0.000,0,0,",
+                                    "1,b,0,0,3,0,0,0,0,0,0.000,0.000,0.000,0,0,",
+                                    "1,c,0,0,1,0,0,0,0,0,0.000,0.000,0.000,0,0,",
+                                    "2,A,0,0,0,0,0,0,0,0,0.000,0.000,0.000,0,0,0",
+                                    "2,b,0,0,0,0,0,0,0,0,0.000,0.000,0.000,0,0,0",
+                                    "2,c,0,0,0,0,0,0,0,0,0.000,0.000,0.000,0,0,0"};
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(rows[i + 1].rfind(expected[i], 0), 0u) << rows[i + 1];
+    EXPECT_EQ(rows[1], "1,A,0,0,0,0,0,0,0,0,0.000,0.000,0.000,0,0,0") << "A had no turn";
+    EXPECT_GT(std::stoll(rows[2].substr(rows[2].rfind(',') + 1)), 0) << "b's turns took time";
+
+    auto b = nlohmann::json::parse(r.Out)["statistics"]["b"];
+    EXPECT_EQ(b["organisms"], 0);
+    EXPECT_EQ(b["births"], 0);
+    EXPECT_EQ(b["deaths"], nlohmann::json::parse(R"({"energy": 3, "mass": 0, "age": 0,
+        "killed": 0, "lostAttack": 0, "die": 0})"));
+    EXPECT_GT(b["orgRunNs"].get<int64_t>(), 0);
+    EXPECT_EQ(b["lastStep"]["deaths"]["energy"], 0);
+}
+
 struct BadCase {
     std::vector<std::string> Args;
     std::string Message; // a part of the Czech message on standard error
@@ -286,6 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"run", "--seed", "abc"}, "semínko \"abc\""},
         BadCase{{"run", "--open"}, "--open bez hodnoty"},
         BadCase{{"run", "--open", "/nonexistent/world.env"}, "nelze otevřít"},
+        BadCase{{"run", "--stats"}, "--stats bez hodnoty"},
+        BadCase{{"run", "--stats", "/nonexistent/stats.csv"},
+                "Soubor \"/nonexistent/stats.csv\" nelze zapsat."},
         BadCase{{"info"}, "chybí jméno souboru"},
         BadCase{{"info", "/nonexistent/world.env"}, "nelze otevřít"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });

@@ -58,6 +58,11 @@ void ScriptedWorld::SetUp() {
 
 void ScriptedWorld::TearDown() {
     if (Env) ExpectConsistent(*Env, CheckOrgFood);
+    // Notifications a test set point into its body, which has returned: the
+    // survivors must not call them when the world is destroyed.
+    if (Env)
+        for (TOrg* org : Env->Orgs)
+            org->OnDestroy = {};
     Host.reset();
     Env.reset();
     ResetOptions();

@@ -1,5 +1,6 @@
 // The information window: its "--" cells, the number formats in the Czech
-// locale, the per-organism columns and that a hidden window does no work.
+// locale, the per-organism columns, that a hidden window does no work, and
+// the species page after steps.
 #include "UiFixture.h"
 
 #include "Env.h"
@@ -7,7 +8,9 @@
 #include "ZymDebugForm.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTableWidget>
 
 namespace {
@@ -98,6 +101,55 @@ TEST_F(MainFormTest, InfoValuesWithAndWithoutOrganisms) {
     EXPECT_TRUE(Form->DebugItem->isChecked());
     Form->StatusBarDblClick();
     EXPECT_TRUE(DebugForm->isVisible());
+}
+
+// A foodless world: the two Vornik placed by the user (no energy) starve in
+// the first step, the two made with a full body live on; no Lovec at all.
+TEST_F(MainFormTest, InfoSpeciesPageAfterSteps) {
+    Start({"Lovec", "Vornik"});
+    TEnv& env = Env();
+    env.NewEnvironment(8, 8);
+    for (int32_t i = 0; i < 64; ++i)
+        env.SetFood(i % 8, i / 8, 0);
+    env.AddUserOrg("Vornik", 1, 1);
+    env.AddUserOrg("Vornik", 2, 2);
+    for (int32_t x : {4, 6})
+        env.AppendOrg(TOrg::Create(20, 4, 100, x, 4, 0x8000, "Vornik", 0, 1000, 0, 0, &env));
+    Form->DebugItem->trigger();
+    QTableWidget* view = DebugForm->SpeciesView;
+    Form->SimulationStep();
+    EXPECT_EQ(view->rowCount(), 0) << "filled only while its page is shown";
+
+    DebugForm->PageControl->setCurrentWidget(view);
+    EXPECT_EQ(DebugForm->PageControl->tabText(3), QStringLiteral("Druhy"));
+    ASSERT_EQ(view->rowCount(), 2);
+    auto cell = [&](int row, int column) { return Cell(view, row, column); };
+    EXPECT_EQ(cell(0, TDebugForm::SpeciesName), QStringLiteral("Lovec"));
+    EXPECT_EQ(cell(0, TDebugForm::SpeciesCount), QStringLiteral("0"));
+    EXPECT_EQ(cell(0, TDebugForm::SpeciesMeanMass), QStringLiteral("--"));
+    EXPECT_EQ(cell(0, TDebugForm::SpeciesTime), QStringLiteral("0"));
+    EXPECT_EQ(cell(1, TDebugForm::SpeciesName), QStringLiteral("Vornik"));
+    EXPECT_EQ(cell(1, TDebugForm::SpeciesCount), QStringLiteral("2"));
+    EXPECT_EQ(cell(1, TDebugForm::SpeciesBirths), QStringLiteral("0"));
+    EXPECT_EQ(cell(1, TDebugForm::SpeciesDeathsFirst + DeathEnergy - DeathEnergy),
+              QStringLiteral("2"));
+    EXPECT_EQ(cell(1, TDebugForm::SpeciesDeathsFirst + DeathAge - DeathEnergy),
+              QStringLiteral("0"));
+    ASSERT_EQ(env.Orgs.size(), 2u);
+    EXPECT_EQ(cell(1, TDebugForm::SpeciesMeanMass),
+              GeneralFormat((env.Orgs[0]->Mass + env.Orgs[1]->Mass) / 2.0));
+    EXPECT_GT(cell(1, TDebugForm::SpeciesTime).replace(',', '.').toDouble(), 0.0);
+
+    // The next step's figures replace the last; every column fits its header.
+    Form->SimulationStep();
+    EXPECT_EQ(cell(1, TDebugForm::SpeciesDeathsFirst), QStringLiteral("0"));
+    EXPECT_EQ(cell(1, TDebugForm::SpeciesCount), QStringLiteral("2"));
+    for (int column = 0; column < TDebugForm::SpeciesColumns; ++column) {
+        const QString header = view->horizontalHeaderItem(column)->text();
+        EXPECT_GE(view->columnWidth(column),
+                  view->horizontalHeader()->fontMetrics().horizontalAdvance(header))
+            << header.toStdString();
+    }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
