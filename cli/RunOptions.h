@@ -18,6 +18,15 @@ struct TOptionSetting {
     int32_t Value = 0;
 };
 
+// --trace X,Y[:N] FILE: the N-th organism (from 1, in arrival order) on cell
+// X,Y when the run starts.
+struct TTraceRequest {
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t Index = 1;
+    std::string File;
+};
+
 struct TRunOptions {
     std::string OrgDir; // empty: the folder org beside the program
     int32_t Width = 256;
@@ -31,6 +40,7 @@ struct TRunOptions {
     std::string SaveFile; // save the world here at the end
     bool Json = false;
     bool Orgs = false;
+    std::optional<TTraceRequest> Trace;
 };
 
 // zymora-cli info FILE [--org-dir DIR] [--json]

@@ -1,4 +1,5 @@
 // zymora-cli: the headless runner. Links the simulation core only.
+#include "CallTraceFile.h"
 #include "ProgressBar.h"
 #include "RunOptions.h"
 #include "Summary.h"
@@ -18,7 +19,8 @@ const char Usage[] =
     "  zymora-cli species [--org-dir DIR]\n"
     "  zymora-cli run [--org-dir DIR] [--size WxH] [--seed N] [--set VOLBA=HODNOTA]...\n"
     "                 [--add DRUH:X,Y[:POČET]]... [--steps N] [--history SOUBOR.csv]\n"
-    "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json] [--orgs]\n"
+    "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json [--orgs]]\n"
+    "                 [--trace X,Y[:N] SOUBOR.jsonl]\n"
     "  zymora-cli info SOUBOR.env [--org-dir DIR] [--json]\n";
 
 // The warning the window shows after reading a file with unknown species.
@@ -49,6 +51,8 @@ int Run(const TRunOptions& o) {
     for (const auto& add : o.Adds)
         for (int32_t i = 0; i < add.Count; ++i)
             env.AddUserOrg(add.Species.c_str(), add.X, add.Y);
+    std::optional<TCallTraceFile> trace;
+    if (o.Trace) trace.emplace(env, *o.Trace);
 
     int status = 0;
     {
@@ -64,6 +68,14 @@ int Run(const TRunOptions& o) {
         }
     }
 
+    if (trace) {
+        try {
+            trace->Finish();
+        } catch (const EZymError& e) {
+            std::cerr << e.what() << "\n";
+            status = 1;
+        }
+    }
     // The world is consistent also after a failed step, so it is saved then too.
     if (!o.SaveFile.empty()) SaveEnvFile(env, o.SaveFile);
     if (!o.HistoryFile.empty()) {
