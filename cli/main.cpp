@@ -2,6 +2,7 @@
 #include "CallTraceFile.h"
 #include "ProgressBar.h"
 #include "RunOptions.h"
+#include "SpeciesCheck.h"
 #include "Summary.h"
 
 #include <EnvFile.h>
@@ -21,7 +22,8 @@ const char Usage[] =
     "                 [--add DRUH:X,Y[:POČET]]... [--steps N] [--history SOUBOR.csv]\n"
     "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json [--orgs]]\n"
     "                 [--trace X,Y[:N] SOUBOR.jsonl]\n"
-    "  zymora-cli info SOUBOR.env [--org-dir DIR] [--json]\n";
+    "  zymora-cli info SOUBOR.env [--org-dir DIR] [--json]\n"
+    "  zymora-cli check DRUH.so [--json] [--seed N]\n";
 
 // The warning the window shows after reading a file with unknown species.
 void ReportUnknownSpecies(const std::string& file, const TEnvFileFacts& facts) {
@@ -115,7 +117,8 @@ int Info(const TInfoOptions& o) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || (args[0] != "species" && args[0] != "run" && args[0] != "info")) {
+    if (args.empty() ||
+        (args[0] != "species" && args[0] != "run" && args[0] != "info" && args[0] != "check")) {
         std::cerr << Usage;
         return 2;
     }
@@ -123,8 +126,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     TRunOptions options;
     TInfoOptions info;
+    TCheckOptions check;
     try {
-        if (command == "info")
+        if (command == "check")
+            check = ParseCheckOptions(rest);
+        else if (command == "info")
             info = ParseInfoOptions(rest);
         else
             options = ParseRunOptions(rest, command == "species");
@@ -133,6 +139,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (command == "check") return RunSpeciesCheck(check);
         if (command == "info") return Info(info);
         return command == "species" ? ListSpecies(options) : Run(options);
     } catch (const EZymError& e) {

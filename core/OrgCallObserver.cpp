@@ -78,29 +78,6 @@ template <typename R> void SetResult(TOrgCall& call, R result) {
         call.Result = int64_t(result);
 }
 
-template <TOrgEntry E, auto Field> struct TObserved;
-
-template <TOrgEntry E, typename R, typename... A, R (*IOrgVtbl::*Field)(IOrg*, A...)>
-struct TObserved<E, Field> {
-    static R Call(IOrg* o, A... args) {
-        TOrg* org = TOrg::FromIntf(o);
-        // Taken before the call: a plug-in's stray Release may destroy org.
-        TOrgCallObserver* observer = org->Env->CallObserver;
-        TOrgCall call = MakeCall(E, args...);
-        if constexpr (E == TOrgEntry::Die || E == TOrgEntry::Attack)
-            if (observer) observer->Calling(*org, call);
-        if constexpr (std::is_void_v<R>) {
-            (OrgVtbl.*Field)(o, args...);
-            if (observer) observer->Called(*org, call);
-        } else {
-            R result = (OrgVtbl.*Field)(o, args...);
-            SetResult(call, result);
-            if (observer) observer->Called(*org, call);
-            return result;
-        }
-    }
-};
-
 // Reports the use and leaves the plug-in call the way a memory fault does,
 // with the caller's address as the faulting instruction. Outside a plug-in
 // call (nothing to abandon) the entry does nothing and returns zero.
@@ -117,6 +94,38 @@ void UseOfFreed(IOrg* o, TOrgEntry entry, const void* caller) {
     LastPluginFault.InstructionAddress = caller;
     AbandonPluginCall(*point, AbandonFault);
 }
+
+template <TOrgEntry E, auto Field> struct TObserved;
+
+template <TOrgEntry E, typename R, typename... A, R (*IOrgVtbl::*Field)(IOrg*, A...)>
+struct TObserved<E, Field> {
+    static R Call(IOrg* o, A... args) {
+        TOrg* org = TOrg::FromIntf(o);
+        // A freed organism reached through another one's table (a plug-in
+        // that keeps its own lpVtbl and passes a stale pointer).
+        if (org->Vtbl == &FreedOrgVtbl) {
+            UseOfFreed(o, E, __builtin_return_address(0));
+            if constexpr (!std::is_void_v<R>)
+                return R{};
+            else
+                return;
+        }
+        // Taken before the call: a plug-in's stray Release may destroy org.
+        TOrgCallObserver* observer = org->Env->CallObserver;
+        TOrgCall call = MakeCall(E, args...);
+        if constexpr (E == TOrgEntry::Die || E == TOrgEntry::Attack)
+            if (observer) observer->Calling(*org, call);
+        if constexpr (std::is_void_v<R>) {
+            (OrgVtbl.*Field)(o, args...);
+            if (observer) observer->Called(*org, call);
+        } else {
+            R result = (OrgVtbl.*Field)(o, args...);
+            SetResult(call, result);
+            if (observer) observer->Called(*org, call);
+            return result;
+        }
+    }
+};
 
 template <TOrgEntry E, auto Field> struct TFreed;
 
@@ -209,6 +218,13 @@ void WatchAllOrgs(TEnv& env, TOrgCallObserver& observer) {
     env.NewOrgTable = &ObservedOrgVtbl;
     for (TOrg* org : env.Orgs)
         if (org) org->Vtbl = &ObservedOrgVtbl;
+}
+
+void StopWatching(TEnv& env) {
+    env.CallObserver = nullptr;
+    env.NewOrgTable = nullptr;
+    for (TOrg* org : env.Orgs)
+        if (org) org->Vtbl = &OrgVtbl;
 }
 
 void WatchOrg(TOrg& org) {

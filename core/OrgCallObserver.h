@@ -19,8 +19,7 @@
 //   read from a file get OrgVtbl; WatchOrg switches one organism over.
 // - The observer is called on the program's one thread, inside plug-in calls,
 //   and must neither throw nor touch the world's lists. It must outlive the
-//   world or be detached (CallObserver = nullptr, NewOrgTable = nullptr and
-//   every organism's table put back) before it goes.
+//   world or be detached (StopWatching) before it goes.
 // - Entries that may not return (Die always, Attack when the organism loses)
 //   are announced through Calling before they run; every entry that returns
 //   is reported through Called afterwards. Attack therefore shows up twice
@@ -138,6 +137,9 @@ extern const IOrgVtbl FreedOrgVtbl;
 // Gives every organism of `env`, now and later, the observed table, with
 // `observer` as the world's observer.
 void WatchAllOrgs(TEnv& env, TOrgCallObserver& observer);
+// Ends all watching in `env`: no observer, and every organism gets the plain
+// table back.
+void StopWatching(TEnv& env);
 // Gives `org` alone the observed table; its world's observer must be set.
 void WatchOrg(TOrg& org);
 // Returns a block held back by Freeing to the organism pool.
