@@ -4,7 +4,6 @@
 #include "SpeciesCheckCases.h"
 
 #include <ErrnoText.h>
-#include <OrgCallObserver.h>
 #include <ZymError.h>
 
 #include <charconv>
@@ -16,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <strings.h>
 
 namespace fs = std::filesystem;
 

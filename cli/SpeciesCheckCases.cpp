@@ -45,10 +45,6 @@ const TSpecies* FindByFile(const TEnv& env, const std::string& fileName) {
     return nullptr;
 }
 
-const char* DeathCauseName(TDeathCause cause) {
-    return DeathCauseKey(cause);
-}
-
 } // namespace
 
 std::vector<TCheckCase> CheckCases() {
@@ -196,7 +192,7 @@ nlohmann::ordered_json RunCheckCase(const TCheckCase& c, const TCheckSpecies& sp
 
     auto& deaths = j["deaths"] = nlohmann::ordered_json::object();
     for (size_t i = 0; i < observer.Deaths().size(); ++i)
-        if (observer.Deaths()[i] > 0) deaths[DeathCauseName(TDeathCause(i))] = observer.Deaths()[i];
+        if (observer.Deaths()[i] > 0) deaths[DeathCauseKey(TDeathCause(i))] = observer.Deaths()[i];
     auto& truncated = j["truncated"] = nlohmann::ordered_json::array();
     auto& freed = j["freed_use"] = nlohmann::ordered_json::array();
     for (int e = 0; e < OrgEntryCount; ++e) {
