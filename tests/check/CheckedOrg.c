@@ -32,8 +32,7 @@ ZYM_EXPORT void OrgRun(IOrg* o) {
 #elif CHECKED_FAULT == 2
     if (v->GetMaxX(o) == 0 && v->GetMaxY(o) == 0 && v->GetNeighbourMemorySize(o) < 0) {
         volatile int spin = 1;
-        while (spin) {
-        }
+        while (spin) {}
     }
 #elif CHECKED_FAULT == 3
     if (v->GetGeneration(o) > 0 && v->GetAge(o) == 0) {
