@@ -53,6 +53,24 @@ TAddRequest ParseAdd(const std::string& text) {
     return add;
 }
 
+// X,Y[:N] of --trace.
+TTraceRequest ParseTrace(const std::string& cell, const std::string& file) {
+    TTraceRequest t;
+    const std::string form = "--trace \"" + cell + "\" (čekáno X,Y[:N] SOUBOR.jsonl)";
+    auto comma = cell.find(',');
+    if (comma == std::string::npos) Bad(form);
+    auto colon = cell.find(':', comma);
+    t.X = int32_t(ParseNumber(cell.substr(0, comma), 0, MaxEnvSize - 1, "souřadnice X"));
+    t.Y = int32_t(
+        ParseNumber(cell.substr(comma + 1, colon == std::string::npos ? colon : colon - comma - 1),
+                    0, MaxEnvSize - 1, "souřadnice Y"));
+    if (colon != std::string::npos)
+        t.Index = int32_t(ParseNumber(cell.substr(colon + 1), 1, INT32_MAX, "pořadí organismu"));
+    if (file.empty()) Bad(form);
+    t.File = file;
+    return t;
+}
+
 TOptionSetting ParseSetting(const std::string& text) {
     auto eq = text.find('=');
     if (eq == std::string::npos) Bad("--set \"" + text + "\" (čekáno VOLBA=HODNOTA)");
@@ -124,9 +142,13 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
             o.StatsFile = value();
         else if (a == "--orgs")
             o.Orgs = true;
-        else
+        else if (a == "--trace") {
+            const std::string cell = value();
+            o.Trace = ParseTrace(cell, value());
+        } else
             Bad("neznámá volba \"" + a + "\"");
     }
+    if (o.Orgs && !o.Json) Bad("--orgs platí jen spolu s --json");
     if (sized && !o.OpenFile.empty()) Bad("--size nelze spojit s --open (velikost dá soubor)");
     // With --open the size is the file's; the runner checks the cells then.
     if (o.OpenFile.empty()) CheckAddsInside(o.Adds, o.Width, o.Height);

@@ -18,6 +18,15 @@ struct TOptionSetting {
     int32_t Value = 0;
 };
 
+// --trace X,Y[:N] FILE: the N-th organism (from 1, in arrival order) on cell
+// X,Y when the run starts.
+struct TTraceRequest {
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t Index = 1;
+    std::string File;
+};
+
 struct TRunOptions {
     // Species folders, each --org-dir in order; empty: the default folders
     // (org beside the program, then the user's).
@@ -35,6 +44,7 @@ struct TRunOptions {
     bool Orgs = false;
     // Per-species statistics, a row per step and species; empty: none.
     std::string StatsFile;
+    std::optional<TTraceRequest> Trace;
 };
 
 // zymora-cli info FILE [--org-dir DIR]... [--json]

@@ -1,9 +1,11 @@
 // zymora-cli: the headless runner. Links the simulation core only.
+#include "CallTraceFile.h"
 #include "ProgressBar.h"
 #include "RunOptions.h"
-#include "StopSignals.h"
+#include "SpeciesCheck.h"
 #include "SpeciesListing.h"
 #include "StatsCsv.h"
+#include "StopSignals.h"
 #include "Summary.h"
 #include "TerminalText.h"
 
@@ -23,9 +25,10 @@ const char Usage[] =
     "  zymora-cli species [--org-dir DIR]... [--json]\n"
     "  zymora-cli run [--org-dir DIR]... [--size WxH] [--seed N] [--set VOLBA=HODNOTA]...\n"
     "                 [--add DRUH:X,Y[:POČET]]... [--steps N] [--history SOUBOR.csv]\n"
-    "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json] [--orgs]\n"
-    "                 [--stats SOUBOR.csv]\n"
+    "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json [--orgs]]\n"
+    "                 [--stats SOUBOR.csv] [--trace X,Y[:N] SOUBOR.jsonl]\n"
     "  zymora-cli info SOUBOR.env [--org-dir DIR]... [--json]\n"
+    "  zymora-cli check DRUH.so [--json] [--seed N]\n"
     "\n"
     "Druhy se načítají ze složky org vedle programu, potom ze složky\n"
     "$XDG_DATA_HOME/Harvelo/Zymora/org (~/.local/share/...); stejnojmenný druh\n"
@@ -81,6 +84,8 @@ int Run(const TRunOptions& o) {
     for (const auto& add : o.Adds)
         for (int32_t i = 0; i < add.Count; ++i)
             env.AddUserOrg(add.Species.c_str(), add.X, add.Y);
+    std::optional<TCallTraceFile> trace;
+    if (o.Trace) trace.emplace(env, *o.Trace);
 
     // Opened before the run, so a path that cannot be written costs no steps.
     std::optional<TStatsCsv> stats;
@@ -103,6 +108,14 @@ int Run(const TRunOptions& o) {
         }
     }
 
+    if (trace) {
+        try {
+            trace->Finish();
+        } catch (const EZymError& e) {
+            std::cerr << e.what() << "\n";
+            status = 1;
+        }
+    }
     // The world is consistent also after a failed step, so it is saved then too.
     if (!o.SaveFile.empty()) SaveEnvFile(env, o.SaveFile);
     if (!o.HistoryFile.empty()) {
@@ -144,7 +157,8 @@ int Info(const TInfoOptions& o) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || (args[0] != "species" && args[0] != "run" && args[0] != "info")) {
+    if (args.empty() ||
+        (args[0] != "species" && args[0] != "run" && args[0] != "info" && args[0] != "check")) {
         std::cerr << Usage;
         return 2;
     }
@@ -152,8 +166,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     TRunOptions options;
     TInfoOptions info;
+    TCheckOptions check;
     try {
-        if (command == "info")
+        if (command == "check")
+            check = ParseCheckOptions(rest);
+        else if (command == "info")
             info = ParseInfoOptions(rest);
         else
             options = ParseRunOptions(rest, command == "species");
@@ -162,6 +179,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (command == "check") return RunSpeciesCheck(check);
         if (command == "info") return Info(info);
         return command == "species" ? ListSpecies(options) : Run(options);
     } catch (const EZymError& e) {

@@ -16,6 +16,7 @@
 
 class TOrg;
 class TEnv;
+class TOrgCallObserver;
 class TStream;
 struct TEnvFileFacts;
 struct TLoadedEnv;
@@ -159,6 +160,12 @@ public:
 
     // How many Orgs slots were emptied in this step; packing is skipped when none.
     int32_t EmptiedOrgSlots = 0;
+
+    // Watching interface calls (OrgCallObserver.h); both nullptr in normal
+    // runs. NewOrgTable is the table TOrg::Create gives new organisms
+    // (nullptr: the plain one).
+    TOrgCallObserver* CallObserver = nullptr;
+    const IOrgVtbl* NewOrgTable = nullptr;
 
 private:
     void ReleaseAllOrgs();

@@ -5,6 +5,7 @@
 
 #include "Env.h"
 #include "Options.h"
+#include "OrgCallObserver.h"
 #include "OrgPool.h"
 #include "PluginError.h"
 #include "PluginFault.h"
@@ -21,8 +22,6 @@
 static_assert(std::is_standard_layout_v<TOrg>, "the IOrg pointer is the organism's address");
 static_assert(offsetof(TOrg, Vtbl) == 0, "the interface table pointer comes first");
 
-extern const IOrgVtbl OrgVtbl;
-
 void* TOrg::operator new(size_t size) {
     return OrgPool::Allocate(size);
 }
@@ -34,7 +33,7 @@ TOrg* TOrg::Create(uint8_t mass, uint8_t vacuole, uint8_t energy, int32_t x, int
                    TColor color, const char* species, int32_t age, int32_t maxAge,
                    int32_t generation, int32_t memorySize, TEnv* env) {
     auto* org = new TOrg;
-    org->Vtbl = &OrgVtbl;
+    org->Vtbl = env->NewOrgTable ? env->NewOrgTable : &OrgVtbl;
     org->Env = env;
     org->Mass = mass;
     org->Vacuole = vacuole;
@@ -84,8 +83,10 @@ int32_t TOrg::Release() {
 }
 
 void TOrg::Destroy() {
-    if (OnDestroy) OnDestroy.Proc(OnDestroy.Receiver, this);
     TEnv& env = *Env;
+    // An observer may keep the block (poisoned) to catch later uses of it.
+    const bool held = env.CallObserver && env.CallObserver->Freeing(*this);
+    if (OnDestroy) OnDestroy.Proc(OnDestroy.Receiver, this);
     if (env.ReturnBodies && DistributeEnergy) {
         LoseMass(Mass);
         LoseVacuole(Vacuole);
@@ -111,6 +112,12 @@ void TOrg::Destroy() {
     if (SpeciesRec) --env.History[size_t(SpeciesRec->Index)];
     // A death no rule has named is a kill from outside the organism's turn.
     CountDeath(SpeciesRec, DeathCause != DeathNone ? DeathCause : DeathKilled);
+    if (held) {
+        Vtbl = &FreedOrgVtbl;
+        Memory = nullptr;
+        MemorySize = 0;
+        return;
+    }
     delete this;
 }
 

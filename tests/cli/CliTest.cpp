@@ -337,7 +337,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"run", "--stats", "/nonexistent/stats.csv"},
                 "Soubor \"/nonexistent/stats.csv\" nelze zapsat."},
         BadCase{{"info"}, "chybí jméno souboru"},
-        BadCase{{"info", "/nonexistent/world.env"}, "nelze otevřít"}),
+        BadCase{{"info", "/nonexistent/world.env"}, "nelze otevřít"},
+        BadCase{{"run", "--orgs"}, "--orgs platí jen spolu s --json"},
+        BadCase{{"run", "--trace", "1,1"}, "--trace bez hodnoty"},
+        BadCase{{"run", "--trace", "1", "t.jsonl"}, "X,Y[:N] SOUBOR.jsonl"},
+        BadCase{{"run", "--trace", "1,1:0", "t.jsonl"}, "pořadí organismu \"0\""},
+        BadCase{{"run", "--org-dir", "@org", "--size", "4x4", "--add", "Vornik:1,1", "--trace",
+                 "2,2", "/nonexistent/t.jsonl"},
+                "Na buňce [2, 2] není žádný organismus."},
+        BadCase{{"run", "--org-dir", "@org", "--size", "4x4", "--add", "Vornik:1,1", "--trace",
+                 "1,1:2", "/nonexistent/t.jsonl"},
+                "Na buňce [1, 1] není 2. organismus (je jich tam 1)."},
+        BadCase{{"run", "--org-dir", "@org", "--size", "4x4", "--add", "Vornik:1,1", "--trace",
+                 "1,1", "/nonexistent/t.jsonl"},
+                "Soubor \"/nonexistent/t.jsonl\" nelze zapsat."},
+        BadCase{{"check"}, "chybí knihovna druhu"},
+        BadCase{{"check", "x.so", "--seed", "-1"}, "semínko \"-1\""},
+        BadCase{{"check", "/nonexistent/x.so"}, "neexistuje"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(CliTest, AnUnwritableHistoryFileIsReported) {
@@ -347,6 +363,20 @@ TEST(CliTest, AnUnwritableHistoryFileIsReported) {
     ASSERT_TRUE(r.Exited) << r.Err;
     EXPECT_NE(r.Status, 0);
     EXPECT_NE(r.Err.find("nelze zapsat"), std::string::npos) << r.Err;
+}
+
+// The plain species makes no call and, placed without energy, dies in its
+// first step: the trace holds exactly its start and its death.
+TEST(CliTest, TraceFileFollowsTheOrganismToItsDeath) {
+    TTempDir dir;
+    const std::string trace = (dir.Path / "trace.jsonl").string();
+    TResult r = RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "4x4", "--add", "b:1,2:2",
+                        "--steps", "3", "--trace", "1,2:2", trace});
+    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    EXPECT_EQ(ReadAll(trace),
+              "{\"step\":0,\"event\":\"start\",\"species\":\"b\",\"x\":1,\"y\":2,\"age\":0,"
+              "\"generation\":0}\n"
+              "{\"step\":1,\"event\":\"death\",\"cause\":\"energy\"}\n");
 }
 
 // A species file name need not be valid UTF-8 (here "Červ" in code page

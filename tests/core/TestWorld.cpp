@@ -57,12 +57,13 @@ void ScriptedWorld::SetUp() {
 }
 
 void ScriptedWorld::TearDown() {
-    if (Env) ExpectConsistent(*Env, CheckOrgFood);
-    // Notifications a test set point into its body, which has returned: the
-    // survivors must not call them when the world is destroyed.
-    if (Env)
+    if (Env) {
+        ExpectConsistent(*Env, CheckOrgFood);
+        // A test's notifications point into its body, which has returned:
+        // the survivors must not call them when the world goes.
         for (TOrg* org : Env->Orgs)
             org->OnDestroy = {};
+    }
     Host.reset();
     Env.reset();
     ResetOptions();
