@@ -6,6 +6,7 @@
 //
 // When a rule changes on purpose, run the test, take the new hashes from its
 // failure message and give the reason in the commit that updates them.
+#include "RunProgram.h"
 #include "WorldCheck.h"
 
 #include <Env.h>
@@ -14,16 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -38,34 +35,10 @@ uint64_t Fnv1a64(const std::string& bytes) {
     return h;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string Hex(uint64_t v) {
     char text[20];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
     return text;
-}
-
-// Runs the runner with its output thrown away; returns its exit status, or
-// -1 when it did not exit normally.
-int RunCli(std::vector<std::string> args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-            _exit(126);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
 
 TEST(GoldenRun, FiveHundredStepsOfTheFrozenSpeciesGiveThePinnedFileAndHistory) {
@@ -73,23 +46,23 @@ TEST(GoldenRun, FiveHundredStepsOfTheFrozenSpeciesGiveThePinnedFileAndHistory) {
     fs::create_directories(dir);
     const fs::path env = dir / "golden.env", csv = dir / "golden.csv";
 
-    ASSERT_EQ(RunCli({ZYM_CLI,     "run",
-                      "--org-dir", ZYM_FROZEN_ORG_DIR,
-                      "--size",    "64x48",
-                      "--seed",    "2024",
-                      "--set",     "FuzzyAttack=1",
-                      "--set",     "DistributeEnergy=1",
-                      "--set",     "ChemGoAway=1",
-                      "--set",     "EnergyPerStep=1",
-                      "--set",     "CompressENVFiles=0",
-                      "--add",     "Vornik:10,10:12",
-                      "--add",     "Roj:45,30:8",
-                      "--add",     "Lovec:30,20:4",
-                      "--steps",   "500",
-                      "--save",    env.string(),
-                      "--history", csv.string()}),
+    ASSERT_EQ(RunProgram({ZYM_CLI,     "run",
+                          "--org-dir", ZYM_FROZEN_ORG_DIR,
+                          "--size",    "64x48",
+                          "--seed",    "2024",
+                          "--set",     "FuzzyAttack=1",
+                          "--set",     "DistributeEnergy=1",
+                          "--set",     "ChemGoAway=1",
+                          "--set",     "EnergyPerStep=1",
+                          "--set",     "CompressENVFiles=0",
+                          "--add",     "Vornik:10,10:12",
+                          "--add",     "Roj:45,30:8",
+                          "--add",     "Lovec:30,20:4",
+                          "--steps",   "500",
+                          "--save",    env.string(),
+                          "--history", csv.string()}),
               0);
-    const std::string file = ReadAll(env), history = ReadAll(csv);
+    const std::string file = ReadWholeFile(env), history = ReadWholeFile(csv);
 
     // The saved world is whole and consistent.
     ResetOptions();
