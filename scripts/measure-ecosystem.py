@@ -135,7 +135,8 @@ def png(path, width, height, pixels):
 
 
 def plot(path, names, rows, colours):
-    """Each species' count over the steps, each scaled to its own maximum,
+    """Each species' count over the steps, each scaled to its own maximum
+    after the first 500 steps (the start's first boom is cut off at the top),
     on a white ground with a faint grid every 1,000 steps and every 25 %."""
     w, h, margin = 1000, 400, 10
     pixels = bytearray([255] * (w * h * 3))
@@ -155,11 +156,11 @@ def plot(path, names, rows, colours):
             put(x, y, (220, 220, 220))
     for s, name in enumerate(names):
         series = [r[s] for r in rows]
-        top = max(series) or 1
+        top = max(series[500:] or series) or 1
         last = None
         for i, v in enumerate(series):
             x = margin + i * (w - 2 * margin) // max(steps - 1, 1)
-            y = h - margin - int(v / top * (h - 2 * margin))
+            y = h - margin - int(min(v, top) / top * (h - 2 * margin))
             if last:
                 y0, y1 = sorted((last[1], y))
                 for yy in range(y0, y1 + 1):
@@ -204,7 +205,7 @@ def main():
               f"waves={wave} still[{stills}] end[{counts}]", flush=True)
         if args.plot and args.plot.split(":", 1)[0] == str(seed):
             plot(args.plot.split(":", 1)[1], names, rows,
-                 {"Vornik": (40, 160, 40), "Lovec": (210, 30, 30), "Roj": (30, 90, 220)})
+                 {"Vornik": (30, 90, 220), "Lovec": (210, 30, 30), "Roj": (40, 160, 40)})
     print(f"{passed} of {len(seeds)} seeds pass")
     return 0 if passed >= len(seeds) * 8 // 10 else 1
 

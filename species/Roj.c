@@ -102,11 +102,11 @@ static void Digest(IOrg* o) {
     v->VacuoleToMass(o, GROWTH);
 }
 
-/* Blue, lighter the more energy it holds. */
+/* Green, lighter the more energy it holds. */
 static void Paint(IOrg* o) {
     uint32_t energy = o->lpVtbl->GetEnergy(o) & 0xFF;
-    uint32_t light = energy > 60 ? 120 : 2 * energy;
-    o->lpVtbl->SetColor(o, 30 + light / 2, 60 + light, 255);
+    uint32_t light = energy > 57 ? 114 : 2 * energy;
+    o->lpVtbl->SetColor(o, light / 2, 140 + light, light / 2);
 }
 
 ZYM_EXPORT void OrgRun(IOrg* o) {

@@ -90,11 +90,13 @@ static void Wander(IOrg* o) {
     }
 }
 
-/* Green, brighter the heavier it is. */
+/* Blue, brighter the heavier it is. (Blue is also the colour the program
+ * gives the third species of a folder, and with Lovec and Roj beside it
+ * Vornik is the third: the list of species and the map agree.) */
 static void Paint(IOrg* o) {
     uint32_t mass = o->lpVtbl->GetMass(o) & 0xFF;
-    uint32_t green = 90 + 2 * mass;
-    o->lpVtbl->SetColor(o, 20, green > 255 ? 255 : green, 20);
+    uint32_t blue = 90 + 2 * mass;
+    o->lpVtbl->SetColor(o, 30, 60 + mass / 2, blue > 255 ? 255 : blue);
 }
 
 ZYM_EXPORT void OrgRun(IOrg* o) {
