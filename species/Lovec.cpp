@@ -1,16 +1,26 @@
 /*
  * Lovec - a predator.
  *
- * Hunts organisms of other species: it attacks a stranger that shares its
- * cell and then eats the remains, which the fight leaves on the cell as food.
- * It steps towards strangers it sees in the eight cells around it, and when
- * it sees none it follows the chemical trails other species lay, preferring
- * the strongest scent. Cells it has searched in vain it marks with its own
- * scent so it does not search them again soon. It grazes only when starving,
- * so its numbers follow its prey's.
+ * Shows fighting (Attack), looking at the organisms around (GetSpeciesAt),
+ * following chemicals (GetChemAt), marking with its own (EmitChem), turning
+ * its body back into energy when hungry (MassToVacuole), memory, and a
+ * plug-in written in C++.
  *
- * Memory: entry 0 is the heading (0..3) it keeps while nothing better shows
- * up, entry 1 counts the turns since its last kill.
+ * It hunts organisms of other species: it attacks a stranger that shares its
+ * cell and then eats the remains, which the fight leaves on the cell as food.
+ * It steps towards strangers it sees in the eight cells around it; when it
+ * sees none it follows the strongest foreign chemical, and when there is none
+ * either it roams in a straight line, turning now and then, marking its path
+ * with its own scent. A hungry hunter lives on its own mass; one that has
+ * killed nothing for StarveTurns turns dies.
+ *
+ * Why the numbers swing: where prey is plenty hunters kill often and divide,
+ * until they have thinned the prey out; then most of them starve, and the
+ * prey grows back on the food the dead bodies leave.
+ *
+ * Memory: entry 0 is the heading (ZYM_UP..ZYM_RIGHT) it keeps while nothing
+ * better shows up, entry 1 counts the turns since its last kill, entry 2 is
+ * 1 once it has made its first kill.
  */
 #include <zymora_org.h>
 
@@ -18,13 +28,15 @@
 
 namespace {
 
-constexpr int32_t OwnScent = 250;       // chemical value Lovec marks searched cells with
-constexpr uint32_t AdultMass = 230;     // below this it grazes to grow; above, it hunts
-constexpr uint32_t StarvingEnergy = 20; // an adult grazes a morsel only below this
-constexpr uint32_t EnergyGoal = 200;    // energy is half its strength in a fight
-constexpr uint32_t FightEnergy = 60;    // it picks fights only this strong
-constexpr uint32_t DivideMass = 255;
-constexpr uint32_t DivideEnergy = 200;
+constexpr int32_t OwnScent = 250;      // chemical value Lovec marks its path with
+constexpr uint32_t AdultMass = 120;    // below this it grazes to grow; above, it hunts
+constexpr uint32_t EnergyGoal = 255;   // energy is half its strength in a fight
+constexpr uint32_t FightEnergy = 40;   // it picks fights only this strong
+constexpr uint32_t HungryEnergy = 40;  // below this it burns mass into energy
+constexpr uint32_t DivideMass = 200;   // it divides when it holds this much mass
+constexpr uint32_t DivideEnergy = 180; // ... and this much energy
+constexpr int32_t Stride = 3;          // cells per turn while roaming
+constexpr int32_t StarveTurns = 60;    // turns without a kill it survives
 
 struct Hunter {
     IOrg* o;
@@ -35,7 +47,10 @@ struct Hunter {
     bool IsPrey(const char* species) const {
         return species[0] != 0 && std::strcmp(species, v->GetSpecies(o)) != 0;
     }
+    // Vacuole into energy up to the goal, the rest into mass; a hungry hunter
+    // first turns some of its mass back into food.
     void Digest() const {
+        if (Energy() < HungryEnergy) v->MassToVacuole(o, HungryEnergy - Energy());
         uint32_t energy = Energy();
         if (energy < EnergyGoal) v->VacuoleToEnergy(o, EnergyGoal - energy);
         v->VacuoleToMass(o, v->GetVacuole(o) & 0xFF);
@@ -71,10 +86,15 @@ struct Hunter {
     // Attacks a stranger in the own cell; after a win eats what is left.
     bool Strike() const {
         if (Energy() < FightEnergy || !IsPrey(v->GetSpeciesAt(o, 0, 0))) return false;
+        // Clear the cell first: remains that do not fit on it (255 at most)
+        // would be scattered over the world and lost.
+        v->Eat(o, 255);
+        Digest();
         if (!(v->Attack(o) & 0xFF)) return false; // a lost fight does not return
         v->Eat(o, 255);
         Digest();
         v->SetMemory(o, 1, 0);
+        v->SetMemory(o, 2, 1);
         return true;
     }
     // The adjacent cell with a stranger in it, else the one with the
@@ -98,6 +118,8 @@ struct Hunter {
             }
         return bestScent > 0;
     }
+    // Red, brighter the more energy it holds.
+    void Paint() const { v->SetColor(o, 120 + Energy() / 2, 20, 20 + Energy() / 8); }
 };
 
 } // namespace
@@ -108,14 +130,20 @@ extern "C" ZYM_EXPORT uint32_t OrgRequiredVersion(void) {
 
 extern "C" ZYM_EXPORT void OrgRun(IOrg* o) {
     Hunter h{o, o->lpVtbl};
-    if (h.v->GetMemorySize(o) < 2) h.v->SetMemorySize(o, 2);
-    h.v->SetMemory(o, 1, h.v->GetMemory(o, 1) + 1);
+    if (h.v->GetMemorySize(o) < 3) h.v->SetMemorySize(o, 3);
+    int32_t hungry = h.v->GetMemory(o, 1) + 1;
+    h.v->SetMemory(o, 1, hungry);
 
-    if (h.Mass() < AdultMass) {
-        h.Graze();
+    // A hunter placed by hand starts as a speck (mass 1): it grazes until its
+    // first kill, which it tries once it has grown to AdultMass and a
+    // stranger shares its cell. From then on (memory entry 2 set) it hunts.
+    if (h.v->GetGeneration(o) == 0 && h.v->GetMemory(o, 2) == 0) {
+        h.v->SetMemory(o, 1, 0);
+        if (h.Mass() < AdultMass || !h.Strike()) h.Graze();
+        h.Paint();
         return;
     }
-    if (h.Energy() < StarvingEnergy) h.v->Eat(o, 10);
+    if (hungry > StarveTurns) h.v->Die(o); // does not return
     h.Digest();
 
     if (!h.Strike()) {
@@ -126,13 +154,14 @@ extern "C" ZYM_EXPORT void OrgRun(IOrg* o) {
         } else {
             int32_t heading = h.v->GetMemory(o, 0) & 3;
             // Turn every so often, and whenever the edge stops the stride.
-            if ((h.v->GetAge(o) & 15) == 0 || h.v->Move(o, uint32_t(heading), 1) == 0) {
+            if ((h.v->GetAge(o) & 15) == 0 || h.v->Move(o, uint32_t(heading), Stride) == 0) {
                 heading = (heading + 1 + (h.v->GetAge(o) >> 4 & 1) * 2) & 3;
                 h.v->SetMemory(o, 0, heading);
             }
-            if (h.Energy() > 150) h.v->EmitChem(o, 0, OwnScent);
+            if (h.Energy() > 100) h.v->EmitChem(o, 0, OwnScent);
         }
     }
 
     if (h.Mass() >= DivideMass && h.Energy() >= DivideEnergy) h.v->Divide(o);
+    h.Paint();
 }

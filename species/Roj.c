@@ -1,23 +1,50 @@
 /*
  * Roj - a swarming grazer that talks to its kin.
  *
- * Grazes like a plain grazer, but it remembers the direction in which it last
- * found rich food (memory entry 0, -1 for none) and shares that with a
- * kinsman it meets in its cell: it reads the kinsman's hint with
+ * Shows memory (SetMemorySize, GetMemory, SetMemory), the neighbour
+ * operations (GetSpeciesAt, GetNeighbourMemory, SetNeighbourMemory) and the
+ * chemical layer (EmitChem, GetChemAt).
+ *
+ * It grazes like a plain grazer, but it remembers the direction in which it
+ * last found rich food (memory entry 0, NO_HINT for none) and trades that
+ * with a kinsman it meets in its cell: it reads the kinsman's hint with
  * GetNeighbourMemory, hands its own over with SetNeighbourMemory, and follows
- * a hint when its own cell is poor. On a rich cell it lays a faint chemical
- * trail (value 64) that its kin follow - and that predators can follow too.
+ * a hint when its own cell is poor. On a rich cell it lays a small chemical
+ * mark (TRAIL) that draws its kin to the place - so a swarm gathers where the
+ * food is and eats it bare, then moves on. The price: a predator can follow
+ * the marks too, so where Roj is many the hunters soon come.
+ *
+ * Against that it keeps away from strangers: when it sees one in the eight
+ * cells around (GetSpeciesAt), it flees FLIGHT cells the other way. And it
+ * is not picky: it eats even the single crumbs of food that Vornik leaves
+ * lying, which is how the two grazers share the world.
+ *
+ * Memory entry 1 holds the steps it has stayed on poor ground; after
+ * RESTLESS of them it takes a long stride in its remembered direction.
  */
 #include <zymora_org.h>
 
 #include <string.h>
 
 #define NO_HINT (-1)
+/* The chemical value of the mark Roj lays; every other value is ignored. */
 #define TRAIL 64
-#define RICH_CELL 150
-#define POOR_CELL 30
-#define DIVIDE_MASS 100
-#define DIVIDE_ENERGY 30
+/* Radius of the mark: the own cell only, paid with 1 energy. */
+#define TRAIL_RADIUS 0
+/* Food on which it lays a mark, and below which it moves on. */
+#define RICH_CELL 200
+#define POOR_CELL 24
+/* Energy it holds, food it keeps in the vacuole, mass it builds per turn. */
+#define ENERGY_RESERVE 10
+#define STOMACH 80
+#define GROWTH 4
+/* Mass at which it divides, when it also holds at least DIVIDE_ENERGY. */
+#define DIVIDE_MASS 60
+#define DIVIDE_ENERGY 10
+/* Turns on poor ground after which it takes a long stride. */
+#define RESTLESS 6
+/* Cells it flees from a stranger in one turn. */
+#define FLIGHT 2
 
 ZYM_EXPORT uint32_t OrgRequiredVersion(void) {
     return ZYM_ORG_VERSION;
@@ -27,16 +54,17 @@ static int IsKin(IOrg* o, const char* species) {
     return species[0] != 0 && strcmp(species, o->lpVtbl->GetSpecies(o)) == 0;
 }
 
-/* The direction (0..3) of the richest of the four side cells, or NO_HINT. */
-static int RichestSide(IOrg* o) {
+/* The direction (ZYM_UP..ZYM_RIGHT) of the best of the four side cells, or
+ * NO_HINT when none beats the own cell. A mark of kin counts like extra
+ * food. */
+static int BestSide(IOrg* o) {
     static const int dx[4] = {0, -1, 0, 1};
     static const int dy[4] = {-1, 0, 1, 0};
     uint32_t best = o->lpVtbl->GetFoodAt(o, 0, 0) & 0xFF;
     int dir = NO_HINT;
     for (int d = 0; d < 4; ++d) {
         uint32_t food = o->lpVtbl->GetFoodAt(o, dx[d], dy[d]) & 0xFF;
-        /* A trail of kin counts like extra food. */
-        if ((o->lpVtbl->GetChemAt(o, dx[d], dy[d]) & 0xFF) == TRAIL) food += 32;
+        if ((o->lpVtbl->GetChemAt(o, dx[d], dy[d]) & 0xFF) == TRAIL) food += 40;
         if (food > best) {
             best = food;
             dir = d;
@@ -45,17 +73,53 @@ static int RichestSide(IOrg* o) {
     return dir;
 }
 
+/* The direction away from a stranger in one of the eight cells around, or
+ * NO_HINT when there is none: a swarm keeps to itself. */
+static int AwayFromStrangers(IOrg* o) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            const char* species = o->lpVtbl->GetSpeciesAt(o, dx, dy);
+            if (species[0] == 0 || IsKin(o, species)) continue;
+            if (dx != 0) return dx < 0 ? ZYM_RIGHT : ZYM_LEFT;
+            return dy < 0 ? ZYM_DOWN : ZYM_UP;
+        }
+    return NO_HINT;
+}
+
+/* Eats only what fills its stomach; the rest stays on the cell. */
+static void Feed(IOrg* o) {
+    const IOrgVtbl* v = o->lpVtbl;
+    uint32_t vacuole = v->GetVacuole(o) & 0xFF;
+    if (vacuole < STOMACH) v->Eat(o, STOMACH - vacuole);
+}
+
+/* Vacuole into energy up to the reserve, and at most GROWTH into mass. */
+static void Digest(IOrg* o) {
+    const IOrgVtbl* v = o->lpVtbl;
+    uint32_t energy = v->GetEnergy(o) & 0xFF;
+    if (energy < ENERGY_RESERVE) v->VacuoleToEnergy(o, ENERGY_RESERVE - energy);
+    v->VacuoleToMass(o, GROWTH);
+}
+
+/* Green, lighter the more energy it holds. */
+static void Paint(IOrg* o) {
+    uint32_t energy = o->lpVtbl->GetEnergy(o) & 0xFF;
+    uint32_t light = energy > 57 ? 114 : 2 * energy;
+    o->lpVtbl->SetColor(o, light / 2, 140 + light, light / 2);
+}
+
 ZYM_EXPORT void OrgRun(IOrg* o) {
     const IOrgVtbl* v = o->lpVtbl;
-    if (v->GetMemorySize(o) < 1) {
-        v->SetMemorySize(o, 1);
+    if (v->GetMemorySize(o) < 2) {
+        v->SetMemorySize(o, 2);
         v->SetMemory(o, 0, NO_HINT);
     }
 
-    v->Eat(o, 255);
-    if ((v->GetEnergy(o) & 0xFF) < 40) v->VacuoleToEnergy(o, 40 - (v->GetEnergy(o) & 0xFF));
-    v->VacuoleToMass(o, 255);
+    Feed(o);
+    Digest(o);
 
+    /* Trade hints with a kinsman in the same cell. */
     int hint = v->GetMemory(o, 0);
     if (IsKin(o, v->GetSpeciesAt(o, 0, 0)) && v->GetNeighbourMemorySize(o) >= 1) {
         int theirs = v->GetNeighbourMemory(o, 0);
@@ -64,18 +128,33 @@ ZYM_EXPORT void OrgRun(IOrg* o) {
     }
 
     uint32_t food = v->GetFoodAt(o, 0, 0) & 0xFF;
-    if (food >= RICH_CELL && (v->GetEnergy(o) & 0xFF) > 20) v->EmitChem(o, 0, TRAIL);
-    if (food < POOR_CELL) {
-        int dir = RichestSide(o);
-        if (dir == NO_HINT) dir = hint != NO_HINT ? hint : (v->GetAge(o) & 3);
-        if (v->Move(o, (uint32_t)dir, 2) > 0) {
-            v->Eat(o, 255);
-            v->VacuoleToMass(o, 255);
+    int restless = v->GetMemory(o, 1);
+    if (food >= RICH_CELL) v->EmitChem(o, TRAIL_RADIUS, TRAIL);
+    int away = AwayFromStrangers(o);
+    if (away != NO_HINT) {
+        v->VacuoleToEnergy(o, 4); /* fuel for the flight */
+        if (v->Move(o, (uint32_t)away, FLIGHT) > 0) Feed(o);
+    } else if (food < POOR_CELL) {
+        int dir = BestSide(o);
+        int stride = 1;
+        if (dir == NO_HINT) {
+            dir = hint != NO_HINT ? hint : (v->GetAge(o) & 3);
+            /* Poor ground for a while: a long stride to somewhere else. */
+            if (++restless >= RESTLESS) {
+                stride = 4;
+                restless = 0;
+            }
         }
+        v->VacuoleToEnergy(o, (uint32_t)stride * 2); /* fuel for the move */
+        if (v->Move(o, (uint32_t)dir, stride) > 0) Feed(o);
         hint = dir;
+    } else {
+        restless = 0;
     }
     v->SetMemory(o, 0, hint);
+    v->SetMemory(o, 1, restless);
 
     if ((v->GetMass(o) & 0xFF) >= DIVIDE_MASS && (v->GetEnergy(o) & 0xFF) >= DIVIDE_ENERGY)
         v->Divide(o);
+    Paint(o);
 }

@@ -207,6 +207,10 @@ QString HelpIndexPath() {
     return QApplication::applicationDirPath() + QStringLiteral("/help/index.htm");
 }
 
+QString ExampleWorldPath() {
+    return QApplication::applicationDirPath() + QStringLiteral("/examples/ekosystem.env");
+}
+
 // The Help menu's commands of the main window.
 
 void TMainForm::HelpAbout() {
@@ -219,4 +223,19 @@ void TMainForm::HelpContents() {
     const QString index = HelpIndexPath();
     if (!QFileInfo::exists(index)) return;
     TAboutDlg::OpenUrl(QUrl::fromLocalFile(index));
+}
+
+void TMainForm::HelpExampleWorld() {
+    OpenExampleWorld(ExampleWorldPath());
+}
+
+// Opens like a dropped file (asking first about unsaved changes; a missing or
+// unreadable file is reported), then forgets the file name, so that Save asks
+// where to put the user's world instead of overwriting the shipped example.
+void TMainForm::OpenExampleWorld(const QString& fileName) {
+    bool opened = false;
+    Guarded([&] { opened = Commands->FileDropped({fileName.toStdString()}); });
+    if (!opened) return;
+    Doc().HasFile = false;
+    UpdateCaption();
 }

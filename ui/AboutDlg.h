@@ -64,3 +64,5 @@ QString ZymoraWeb();
 
 // The help's start page beside the program: <program folder>/help/index.htm.
 QString HelpIndexPath();
+// The example world beside the program: <program folder>/examples/ekosystem.env.
+QString ExampleWorldPath();

@@ -146,9 +146,11 @@ public:
     void DebugFormClose();
 
     // --- Tools and Help menus ---
-    void ToolsOptions(); // ZymOptionsForm.cpp
-    void HelpContents(); // AboutDlg.cpp
-    void HelpAbout();    // AboutDlg.cpp
+    void ToolsOptions();                            // ZymOptionsForm.cpp
+    void HelpContents();                            // AboutDlg.cpp
+    void HelpExampleWorld();                        // AboutDlg.cpp
+    void OpenExampleWorld(const QString& fileName); // AboutDlg.cpp
+    void HelpAbout();                               // AboutDlg.cpp
     // Sets every check mark and button of the View toggles from what they control.
     void SyncViewToggles();
 
@@ -210,7 +212,7 @@ public:
     QAction* StatusBarItem;
     QAction *RunItem, *StepItem, *QuickenItem, *SlowItem;
     QAction* OptionsItem;
-    QAction *HelpContentsItem, *AboutItem;
+    QAction *HelpContentsItem, *ExampleWorldItem, *AboutItem;
     QToolBar* StandardBar;
     QToolBar* SimulationBar;
     QAction *NewBtn, *OpenBtn, *SaveBtn, *ZoomBtn, *UnZoomBtn;

@@ -189,13 +189,18 @@ void TMainForm::CreateMenus() {
     HelpMenu = bar->addMenu(U("&Nápověda"));
     HelpContentsItem = MakeAction(this, "HelpContentsItem", "O&bsah",
                                   "Obsah|Zobrazí obsah nápovědy.", QKeySequence(Qt::Key_F1));
+    ExampleWorldItem = MakeAction(this, "ExampleWorldItem", "&Ukázkový svět",
+                                  "Ukázkový svět|Otevře ukázkové prostředí se všemi třemi "
+                                  "ukázkovými druhy.");
     AboutItem =
         MakeAction(this, "AboutItem", "&O aplikaci...", "Info|Zobrazí informace o aplikaci.");
     HelpMenu->addAction(HelpContentsItem);
+    HelpMenu->addAction(ExampleWorldItem);
     HelpMenu->addSeparator();
     HelpMenu->addAction(AboutItem);
     connect(OptionsItem, &QAction::triggered, this, &TMainForm::ToolsOptions);
     connect(HelpContentsItem, &QAction::triggered, this, &TMainForm::HelpContents);
+    connect(ExampleWorldItem, &QAction::triggered, this, &TMainForm::HelpExampleWorld);
     connect(AboutItem, &QAction::triggered, this, &TMainForm::HelpAbout);
 }
 

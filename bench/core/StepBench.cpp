@@ -1,6 +1,6 @@
-// Step throughput with the example grazer, the same rules hand-written over
-// flat arrays for reference, the fixed cost of an empty step and the memory
-// an organism costs.
+// Step throughput with a frozen copy of the example grazer (bench/species), the
+// same rules hand-written over flat arrays for reference, the fixed cost of an
+// empty step and the memory an organism costs.
 #include "ReferenceGrazer.h"
 
 #include <OrgPool.h>
