@@ -1,5 +1,6 @@
 #include "RunOptions.h"
 
+#include <CallWatchdog.h>
 #include <Env.h>
 #include <Options.h>
 #include <ZymError.h>
@@ -99,6 +100,8 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
         };
         if (a == "--org-dir")
             o.OrgDir = value();
+        else if (a == "--call-timeout")
+            o.CallTimeout = int32_t(ParseNumber(value(), 0, MaxCallTimeoutSeconds, "limit volání"));
         else if (speciesCommand)
             Bad("neznámá volba \"" + a + "\"");
         else if (a == "--size") {

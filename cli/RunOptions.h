@@ -19,7 +19,8 @@ struct TOptionSetting {
 };
 
 struct TRunOptions {
-    std::string OrgDir; // empty: the folder org beside the program
+    std::string OrgDir;      // empty: the folder org beside the program
+    int32_t CallTimeout = 5; // seconds a plug-in call may take (0..3600); 0 = no limit
     int32_t Width = 256;
     int32_t Height = 256;
     std::optional<uint64_t> Seed; // empty: seeded from the clock

@@ -3,6 +3,7 @@
 #include "RunOptions.h"
 #include "Summary.h"
 
+#include <CallWatchdog.h>
 #include <EnvFile.h>
 #include <ZymObjects.h>
 
@@ -15,9 +16,10 @@ namespace {
 
 const char Usage[] =
     "Použití:\n"
-    "  zymora-cli species [--org-dir DIR]\n"
+    "  zymora-cli species [--org-dir DIR] [--call-timeout SEKUNDY]\n"
     "  zymora-cli run [--org-dir DIR] [--size WxH] [--seed N] [--set VOLBA=HODNOTA]...\n"
     "                 [--add DRUH:X,Y[:POČET]]... [--steps N] [--history SOUBOR.csv]\n"
+    "                 [--call-timeout SEKUNDY]\n"
     "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json] [--orgs]\n"
     "  zymora-cli info SOUBOR.env [--org-dir DIR] [--json]\n";
 
@@ -29,6 +31,7 @@ void ReportUnknownSpecies(const std::string& file, const TEnvFileFacts& facts) {
 }
 
 int ListSpecies(const TRunOptions& o) {
+    SetPluginCallTimeout(o.CallTimeout * 1000);
     TEnv env(1, 1, {}, o.OrgDir);
     for (const auto& s : env.SpeciesList) {
         char colour[16];
@@ -40,6 +43,7 @@ int ListSpecies(const TRunOptions& o) {
 
 int Run(const TRunOptions& o) {
     ApplyOptionSettings(o.Settings);
+    SetPluginCallTimeout(o.CallTimeout * 1000);
     TEnv env(o.Width, o.Height, {}, o.OrgDir);
     if (!o.OpenFile.empty()) {
         ReportUnknownSpecies(o.OpenFile, LoadEnvFile(env, o.OpenFile));

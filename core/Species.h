@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Palettes.h"
+#include "PluginFault.h"
 
 #include <zymora_org.h>
 
@@ -15,6 +16,7 @@ struct TSpecies {
     ZymOrgRunFn OrgRun = nullptr;
     TColor Color = 0;  // SpeciesColors[Index mod 14]
     int32_t Index = 0; // position in SpeciesList and column in History
+    TCodeRange Code;   // where the library lies, found at its first call
 };
 
 // The longest species name in bytes; it must fit a zero-terminated 64-byte field.

@@ -1,6 +1,7 @@
 // Finding, checking and loading the species plug-ins, and looking species up
 // by name.
 #include "Env.h"
+#include "GuardedLoad.h"
 #include "PluginLibrary.h"
 #include "ZymError.h"
 
@@ -76,7 +77,9 @@ void TEnv::LoadSpecies(const std::string& orgDir) {
         auto version = reinterpret_cast<ZymOrgRequiredVersionFn>(
             FindPluginExport(module, "OrgRequiredVersion"));
         auto run = reinterpret_cast<ZymOrgRunFn>(FindPluginExport(module, "OrgRun"));
-        if (!version || !run || version() != ZYM_ORG_VERSION) {
+        if (!version || !run ||
+            GuardedRequiredVersion(version, orgDir + "/" + name, RejectedLibraries) !=
+                ZYM_ORG_VERSION) {
             UnloadPluginLibrary(module);
             continue;
         }

@@ -58,6 +58,10 @@ void ScriptedWorld::SetUp() {
 
 void ScriptedWorld::TearDown() {
     if (Env) ExpectConsistent(*Env, CheckOrgFood);
+    // Notifications set by a test point at its locals, gone by now.
+    if (Env)
+        for (TOrg* org : Env->Orgs)
+            org->OnDestroy = {};
     Host.reset();
     Env.reset();
     ResetOptions();

@@ -1,35 +1,72 @@
-// A fault inside a plug-in ends the step at that organism as an error naming
-// the species, and leaves a consistent world that runs on. Each case runs in a
-// child process, so a handler that failed to catch cannot take the runner down.
+// A fault, a time-out or an abort inside a plug-in ends the step at that
+// organism as an error naming the species, and leaves a consistent world that
+// runs on; what cannot be recovered from ends the process loudly. Each case
+// runs in a child process, so a handler that failed to catch cannot take the
+// runner down.
+#include <CallWatchdog.h>
 #include <WorldCheck.h>
 #include <ZymObjects.h>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <new>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Allocation with one injected failure: while FailIn is positive, the
+// allocation that brings it to 0 throws.
+static int FailIn = 0;
+
+void* operator new(size_t size) {
+    if (FailIn > 0 && --FailIn == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
+// The limit the time-out cases run with, in milliseconds.
+constexpr int32_t TestLimit = 200;
+
 struct TFaultCase {
     const char* Species;
-    const char* Fault; // the text after "způsobil chybu: "
+    const char* Fault; // the text after "Organismus druhu "Species" "
     int FaultyCount;   // organisms of the faulty species, added between calm ones
 };
 
 const TFaultCase Cases[] = {
-    {"NullWrite", "neplatný přístup do paměti", 1},
-    {"DivZero", "chyba celočíselného dělení (dělení nulou nebo přetečení)", 1},
-    {"IntMinDiv", "chyba celočíselného dělení (dělení nulou nebo přetečení)", 1},
-    {"Throws", "nezachycená výjimka (rozbito)", 1},
-    {"ThrowsInt", "nezachycená výjimka", 1},
-    {"Recursion", "přetečení zásobníku", 1},
-    {"DieThenFault", "neplatný přístup do paměti", 2},
+    {"NullWrite", "způsobil chybu: neplatný přístup do paměti.", 1},
+    {"DivZero", "způsobil chybu: chyba celočíselného dělení (dělení nulou nebo přetečení).", 1},
+    {"IntMinDiv", "způsobil chybu: chyba celočíselného dělení (dělení nulou nebo přetečení).", 1},
+    {"Throws", "způsobil chybu: nezachycená výjimka (rozbito).", 1},
+    {"ThrowsInt", "způsobil chybu: nezachycená výjimka.", 1},
+    {"Recursion", "způsobil chybu: přetečení zásobníku.", 1},
+    {"DieThenFault", "způsobil chybu: neplatný přístup do paměti.", 2},
+    {"Loops", "na [4, 4] neodpověděl do 0,2 s.", 1},
+    {"Aborts", "způsobil chybu: volání abort.", 1},
 };
 
 std::string Expected(const TFaultCase& c) {
-    return std::string("Organismus druhu \"") + c.Species + "\" způsobil chybu: " + c.Fault + ".";
+    return std::string("Organismus druhu \"") + c.Species + "\" " + c.Fault;
 }
 
 // Steps once and returns the error text, or "" when the step succeeded.
@@ -44,6 +81,7 @@ std::string StepError(TEnv& env) {
 
 // The whole case; returns what went wrong, or "".
 std::string RunCase(const TFaultCase& c) {
+    SetPluginCallTimeout(TestLimit);
     TEnv env(16, 16, {}, ZYM_FAULT_ORG_DIR);
     ZymRandom.Seed(7);
     env.AddUserOrg("Calm", 1, 1);
@@ -108,6 +146,144 @@ TEST(PluginFaultHandlers, LeaveFaultsOutsidePluginsAlone) {
             std::raise(SIGSEGV);
         },
         "");
+}
+
+// Running out of memory inside an interface operation (the plug-in is C++,
+// yet no exception of the program may reach it) ends the call as an error,
+// and the operation leaves no trace: no child in a cell but not in Orgs, no
+// food counted twice. Every allocation of the turn fails once in turn.
+TEST(PluginFaultMemory, FailedAllocationEndsTheCallCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string bad;
+            int failures = 0;
+            for (int nth = 1; bad.empty(); ++nth) {
+                TEnv env(8, 8, {}, ZYM_FAULT_ORG_DIR);
+                env.AddUserOrg("Calm", 1, 1);
+                env.AddUserOrg("Divides", 4, 4);
+                env.AddUserOrg("Calm", 2, 2);
+                env.AddUserOrg("Calm", 3, 3); // Orgs is full: the child needs a larger one
+                FailIn = nth;
+                std::string error = StepError(env);
+                bool injected = FailIn == 0;
+                FailIn = 0;
+                if (!injected) break; // the turn needs fewer allocations than nth
+                ++failures;
+                if (error != "Organismus druhu \"Divides\" způsobil chybu: nedostatek paměti." &&
+                    !error.empty())
+                    bad = "allocation " + std::to_string(nth) + ": " + error;
+                else if (std::string w = CheckWorld(env); !w.empty())
+                    bad = "allocation " + std::to_string(nth) + ": " + w;
+            }
+            if (bad.empty() && failures < 4)
+                bad = "only " + std::to_string(failures) + " allocations";
+            if (!bad.empty()) std::cerr << bad << std::endl;
+            std::exit(bad.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// What the program cannot recover from ends the process with a line naming
+// the species, never silently and never by running on: a fault on a thread
+// the plug-in started, exit() inside OrgRun, a call that never returns to its
+// own code, a lock left held after an abandoned call.
+struct TFatalCase {
+    const char* Species; // nullptr: no plug-in, an abandoned call that never recovers
+    const char* Line;    // a part of the line on standard error
+    bool ByWatchdog;     // ends with PluginFatalExitCode (else by the fault's own signal)
+};
+
+const TFatalCase FatalCases[] = {
+    {"ThreadFault", "vlákno organismu druhu \"ThreadFault\": neplatný přístup do paměti", false},
+    {"Exits", "organismus druhu \"Exits\": volání exit; program končí.", true},
+    {"Sleeps", "organismus druhu \"Sleeps\": neodpověděl do 0,4 s; program končí.", true},
+    {nullptr, "\"Otrava\": neplatný přístup do paměti; program se po chybě nevzpamatoval do 3 s",
+     true},
+};
+
+class PluginFatal : public testing::TestWithParam<TFatalCase> {};
+
+TEST_P(PluginFatal, EndsTheProcessLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TFatalCase& c = GetParam();
+    auto ended = [&c](int status) {
+        if (c.ByWatchdog) return WIFEXITED(status) && WEXITSTATUS(status) == PluginFatalExitCode;
+        return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    EXPECT_EXIT(
+        {
+            SetPluginCallTimeout(TestLimit);
+            TEnv env(16, 16, {}, ZYM_FAULT_ORG_DIR);
+            if (c.Species) {
+                env.AddUserOrg(c.Species, 4, 4);
+                try {
+                    env.Step();
+                } catch (const EZymError& e) {
+                    std::cerr << "recovered: " << e.what() << std::endl;
+                }
+            } else {
+                NoteAbandonedCall("Otrava", "neplatný přístup do paměti");
+            }
+            for (;;)
+                pause();
+        },
+        ended, c.Line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PluginFatal, testing::ValuesIn(FatalCases),
+                         [](const testing::TestParamInfo<TFatalCase>& info) {
+                             return std::string(info.param.Species ? info.param.Species
+                                                                   : "LockLeftHeld");
+                         });
+
+// OrgRequiredVersion that throws, faults or never returns costs its own
+// library only: the others load, and the world made from them runs.
+TEST(PluginFaultLoading, SkipsTheFailingLibraryWithItsReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetPluginCallTimeout(TestLimit);
+            TEnv env(8, 8, {}, ZYM_LOAD_FAULT_ORG_DIR);
+            std::string seen;
+            for (const auto& species : env.SpeciesList)
+                seen += species->Name + ";";
+            for (const auto& r : env.RejectedLibraries)
+                seen += r.Path.substr(r.Path.rfind('/') + 1) + ": " + r.Reason + ";";
+            env.AddUserOrg("Calm", 1, 1);
+            env.Step();
+            std::string bad = CheckWorld(env);
+            const std::string expected =
+                "Calm;"
+                "VersionFaults.so: při načítání: neplatný přístup do paměti;"
+                "VersionLoops.so: neodpověděl do 0,2 s;"
+                "VersionThrows.so: při načítání: výjimka (rozbito);";
+            if (seen != expected) bad += "got " + seen;
+            if (!bad.empty()) std::cerr << bad << std::endl;
+            std::exit(bad.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Offsets at the ends of int32_t and null out pointers are answered, not
+// overflowed or written through (the sanitizer build checks the arithmetic).
+TEST(InterfaceArguments, ExtremeOffsetsAndNullPointers) {
+    TEnv env(8, 8, {}, ZYM_FAULT_ORG_DIR);
+    IOrg* o = env.AddUserOrg("Calm", 0, 0)->Intf();
+    const std::pair<int32_t, int32_t> offsets[] = {
+        {INT32_MAX, 0}, {0, INT32_MAX}, {INT32_MIN, 0}, {0, INT32_MIN}, {INT32_MAX, INT32_MIN}};
+    for (auto [dx, dy] : offsets) {
+        SCOPED_TRACE(std::to_string(dx) + ", " + std::to_string(dy));
+        EXPECT_EQ(o->lpVtbl->GetFoodAt(o, dx, dy), 0u);
+        EXPECT_EQ(o->lpVtbl->GetChemAt(o, dx, dy), 0u);
+        EXPECT_STREQ(o->lpVtbl->GetSpeciesAt(o, dx, dy), "");
+    }
+    const ZymGuid iorg{};
+    EXPECT_EQ(uint32_t(o->lpVtbl->QueryInterface(o, nullptr, nullptr)), 0x80004003u);
+    EXPECT_EQ(uint32_t(o->lpVtbl->QueryInterface(o, &iorg, nullptr)), 0x80004003u);
+    EXPECT_EQ(o->lpVtbl->AddRef(o), 2); // no reference was taken above
+    o->lpVtbl->Release(o);
+    EXPECT_EQ(CheckWorld(env), "");
 }
 
 } // namespace
