@@ -65,6 +65,10 @@ const TFaultCase Cases[] = {
     {"Aborts", "způsobil chybu: volání abort.", 1},
 };
 
+void PrintTo(const TFaultCase& c, std::ostream* os) {
+    *os << c.Species;
+}
+
 std::string Expected(const TFaultCase& c) {
     return std::string("Organismus druhu \"") + c.Species + "\" " + c.Fault;
 }
@@ -201,6 +205,10 @@ const TFatalCase FatalCases[] = {
     {nullptr, "\"Otrava\": neplatný přístup do paměti; program se po chybě nevzpamatoval do 3 s",
      true},
 };
+
+void PrintTo(const TFatalCase& c, std::ostream* os) {
+    *os << (c.Species ? c.Species : "LockLeftHeld");
+}
 
 class PluginFatal : public testing::TestWithParam<TFatalCase> {};
 
