@@ -33,7 +33,7 @@ QString U(const char* text) {
 }
 
 constexpr int ClientWidth = 312;
-constexpr int ClientHeight = 262;
+constexpr int ClientHeight = 276;
 
 } // namespace
 
@@ -121,13 +121,13 @@ TOptionsForm::TOptionsForm(TMainForm* main, QWidget* parent) : QDialog(parent), 
     CallTimeoutUpDown->setObjectName("CallTimeoutUpDown");
     CallTimeoutUpDown->Associate(CallTimeoutEdit);
     limitLabel->setBuddy(CallTimeoutEdit);
+    limitLabel->setWordWrap(true); // two lines where the font runs wide
     auto* limitRow = new QHBoxLayout;
     limitRow->setSpacing(0);
-    limitRow->addWidget(limitLabel);
+    limitRow->addWidget(limitLabel, 1);
     limitRow->addSpacing(6);
     limitRow->addWidget(CallTimeoutEdit);
     limitRow->addWidget(CallTimeoutUpDown);
-    limitRow->addStretch();
     auto* variousLayout = new QVBoxLayout(various);
     variousLayout->addWidget(display);
     variousLayout->addWidget(saving);
