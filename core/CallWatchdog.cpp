@@ -64,8 +64,8 @@ void SleepMs(int32_t ms) {
     while (nanosleep(&ts, &ts) != 0) {}
 }
 
-[[noreturn]] void EndProcess(const char* name, const char* cause) {
-    WriteFatalLine("organismus druhu", name, cause);
+[[noreturn]] void EndProcess(const char* subject, const char* name, const char* cause) {
+    WriteFatalLine(subject, name, cause);
     _exit(PluginFatalExitCode);
 }
 
@@ -88,7 +88,7 @@ void* Watch(void*) {
             FormatLimit(RecoverySeconds * 1000, cause);
             line << cause;
             line.Text[line.Size] = 0;
-            EndProcess(RecoveryName, line.Text);
+            EndProcess("organismus druhu", RecoveryName, line.Text);
         }
 
         uint32_t call = PluginCallSerial.load(std::memory_order_acquire);
@@ -101,7 +101,9 @@ void* Watch(void*) {
             FormatLimit(2 * limit, text);
             cause << "neodpověděl do " << text;
             cause.Text[cause.Size] = 0;
-            EndProcess(PluginCallName.load(std::memory_order_relaxed), cause.Text);
+            // No code range: the library's constructors, inside dlopen.
+            EndProcess(PluginCallCode ? "organismus druhu" : "knihovna druhu",
+                       PluginCallName.load(std::memory_order_relaxed), cause.Text);
         } else if (now - callSince >= limit) {
             // Sent again and again until the thread is caught in the
             // species' own code or the call ends.

@@ -2,6 +2,7 @@
 
 #include "CallWatchdog.h"
 #include "PluginFault.h"
+#include "PluginLibrary.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -56,6 +57,15 @@ int Call(ZymOrgRequiredVersionFn fn, const char* name, const TCodeRange* code, u
 }
 
 } // namespace
+
+void* LoadWatchedPluginLibrary(const std::string& path) {
+    InstallPluginFaultHandlers();
+    const std::string name = NameOf(path);
+    BeginPluginCall(nullptr, name.c_str(), nullptr);
+    void* module = LoadPluginLibrary(path);
+    EndPluginCall();
+    return module;
+}
 
 uint32_t GuardedRequiredVersion(ZymOrgRequiredVersionFn fn, const std::string& path,
                                 std::vector<TRejectedLibrary>& rejected) {

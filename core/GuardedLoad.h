@@ -4,9 +4,10 @@
 // program down.
 //
 // The library's constructors run inside dlopen, which holds the loader's lock
-// while they run: jumping out of them would leave that lock held, so they are
-// not guarded this way. A fault there ends the process as any fault outside
-// a call does.
+// while they run: jumping out of them would leave that lock held, so they
+// cannot be abandoned. They are watched instead: a fault there, or a run past
+// twice the limit, ends the process with a line naming the library rather
+// than silently or never.
 #pragma once
 
 #include "RejectedLibrary.h"
@@ -15,6 +16,9 @@
 
 #include <string>
 #include <vector>
+
+// LoadPluginLibrary (PluginLibrary.h) with the library's constructors watched.
+void* LoadWatchedPluginLibrary(const std::string& path);
 
 // Returns what `fn` answers, or 0 when it faulted, threw or ran out of time;
 // then `path` joins `rejected` with a Czech reason, and the library stays

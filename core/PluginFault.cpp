@@ -77,7 +77,10 @@ void OnFaultSignal(int sig, siginfo_t* info, void* context) {
         // Jumping from here would run the call's thread's recovery on this
         // thread's stack: the process ends instead, and says which species
         // was running when it can.
-        if (point) WriteFatalLine("vlákno organismu druhu", PluginFaultCause(fault));
+        if (point)
+            WriteFatalLine("vlákno organismu druhu", PluginFaultCause(fault));
+        else if ((PluginCallSerial.load(std::memory_order_relaxed) & 1) && OnCallThread())
+            WriteFatalLine("knihovna druhu", PluginFaultCause(fault)); // in its constructors
         HandOn(sig, info, context);
         return;
     }

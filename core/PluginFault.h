@@ -59,7 +59,9 @@ extern std::atomic<pthread_t> PluginCallThread;
 extern std::atomic<const char*> PluginCallName; // the species (or library file) name
 extern const TCodeRange* volatile PluginCallCode;
 
-// Plain stores only: this runs for every organism turn.
+// Plain stores only: this runs for every organism turn. While a library's
+// constructors run inside dlopen, point and code are nullptr: the call is
+// watched (CallWatchdog.h) but never abandoned.
 inline void BeginPluginCall(TAbandonPoint* point, const char* name, const TCodeRange* code) {
     PluginCallThread.store(pthread_self(), std::memory_order_relaxed);
     PluginCallName.store(name, std::memory_order_relaxed);

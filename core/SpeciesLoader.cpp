@@ -72,7 +72,7 @@ void TEnv::LoadSpecies(const std::string& orgDir) {
     SpeciesCount = 0;
     for (const auto& [key, name] : keyed) {
         if (OnLoadSpecies) OnLoadSpecies(this, name);
-        void* module = LoadPluginLibrary(orgDir + "/" + name);
+        void* module = LoadWatchedPluginLibrary(orgDir + "/" + name);
         if (!module) continue;
         auto version = reinterpret_cast<ZymOrgRequiredVersionFn>(
             FindPluginExport(module, "OrgRequiredVersion"));

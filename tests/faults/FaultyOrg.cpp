@@ -25,6 +25,8 @@
 #define VERSION_THROWS 14
 #define VERSION_FAULTS 15
 #define VERSION_LOOPS 16
+#define CTOR_LOOPS 17
+#define CTOR_FAULTS 18
 
 namespace {
 
@@ -47,6 +49,18 @@ __attribute__((noinline)) int Recurse(int depth) {
 void* WriteNull(void*) {
     *static_cast<volatile int*>(nullptr) = 3;
     return nullptr;
+}
+#endif
+
+#if FAULT_KIND == CTOR_LOOPS
+__attribute__((constructor)) void HangOnLoad() {
+    for (;;)
+        Sink = Sink + 1;
+}
+#elif FAULT_KIND == CTOR_FAULTS
+int* volatile NullPointer = nullptr; // a constant null store would be dropped as undefined
+__attribute__((constructor)) void CrashOnLoad() {
+    *NullPointer = 5;
 }
 #endif
 

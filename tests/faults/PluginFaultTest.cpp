@@ -196,6 +196,7 @@ struct TFatalCase {
     const char* Species; // nullptr: no plug-in, an abandoned call that never recovers
     const char* Line;    // a part of the line on standard error
     bool ByWatchdog;     // ends with PluginFatalExitCode (else by the fault's own signal)
+    bool OnLoad = false; // the library fails in its constructors, in a folder of its own
 };
 
 const TFatalCase FatalCases[] = {
@@ -204,6 +205,8 @@ const TFatalCase FatalCases[] = {
     {"Sleeps", "organismus druhu \"Sleeps\": neodpověděl do 0,4 s; program končí.", true},
     {nullptr, "\"Otrava\": neplatný přístup do paměti; program se po chybě nevzpamatoval do 3 s",
      true},
+    {"CtorLoops", "knihovna druhu \"CtorLoops\": neodpověděl do 0,4 s; program končí.", true, true},
+    {"CtorFaults", "knihovna druhu \"CtorFaults\": neplatný přístup do paměti", false, true},
 };
 
 void PrintTo(const TFatalCase& c, std::ostream* os) {
@@ -222,6 +225,7 @@ TEST_P(PluginFatal, EndsTheProcessLoudly) {
     EXPECT_EXIT(
         {
             SetPluginCallTimeout(TestLimit);
+            if (c.OnLoad) TEnv(4, 4, {}, std::string(ZYM_CTOR_ORG_DIR) + c.Species);
             TEnv env(16, 16, {}, ZYM_FAULT_ORG_DIR);
             if (c.Species) {
                 env.AddUserOrg(c.Species, 4, 4);
