@@ -1,5 +1,6 @@
 #include "RunOptions.h"
 
+#include <CallWatchdog.h>
 #include <Env.h>
 #include <Options.h>
 #include <ZymError.h>
@@ -119,6 +120,8 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
             o.OrgDirs.push_back(value());
         else if (a == "--json")
             o.Json = true;
+        else if (a == "--call-timeout")
+            o.CallTimeout = int32_t(ParseNumber(value(), 0, MaxCallTimeoutSeconds, "limit volání"));
         else if (speciesCommand)
             Bad("neznámá volba \"" + a + "\"");
         else if (a == "--size") {

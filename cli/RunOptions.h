@@ -31,6 +31,7 @@ struct TRunOptions {
     // Species folders, each --org-dir in order; empty: the default folders
     // (org beside the program, then the user's).
     std::vector<std::string> OrgDirs;
+    int32_t CallTimeout = 5; // seconds a plug-in call may take (0..3600); 0 = no limit
     int32_t Width = 256;
     int32_t Height = 256;
     std::optional<uint64_t> Seed; // empty: seeded from the clock

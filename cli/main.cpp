@@ -9,6 +9,7 @@
 #include "Summary.h"
 #include "TerminalText.h"
 
+#include <CallWatchdog.h>
 #include <EnvFile.h>
 #include <ZymObjects.h>
 
@@ -22,9 +23,10 @@ namespace {
 
 const char Usage[] =
     "Použití:\n"
-    "  zymora-cli species [--org-dir DIR]... [--json]\n"
+    "  zymora-cli species [--org-dir DIR]... [--json] [--call-timeout SEKUNDY]\n"
     "  zymora-cli run [--org-dir DIR]... [--size WxH] [--seed N] [--set VOLBA=HODNOTA]...\n"
     "                 [--add DRUH:X,Y[:POČET]]... [--steps N] [--history SOUBOR.csv]\n"
+    "                 [--call-timeout SEKUNDY]\n"
     "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json [--orgs]]\n"
     "                 [--stats SOUBOR.csv] [--trace X,Y[:N] SOUBOR.jsonl]\n"
     "  zymora-cli info SOUBOR.env [--org-dir DIR]... [--json]\n"
@@ -54,6 +56,7 @@ void ReportUnknownSpecies(const std::string& file, const TEnvFileFacts& facts) {
 }
 
 int ListSpecies(const TRunOptions& o) {
+    SetPluginCallTimeout(o.CallTimeout * 1000);
     TEnv env(1, 1, {}, o.OrgDirs);
     ReportRejectedLibraries(env);
     if (o.Json) {
@@ -74,6 +77,7 @@ int ListSpecies(const TRunOptions& o) {
 int Run(const TRunOptions& o) {
     CatchStopSignals();
     ApplyOptionSettings(o.Settings);
+    SetPluginCallTimeout(o.CallTimeout * 1000);
     TEnv env(o.Width, o.Height, {}, o.OrgDirs);
     ReportRejectedLibraries(env);
     if (!o.OpenFile.empty()) {

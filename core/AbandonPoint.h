@@ -1,6 +1,7 @@
 // The abandon point of a plug-in call: where execution resumes when the
-// organism dies inside its own OrgRun (Die, or a lost Attack), or when the
-// plug-in faults.
+// organism dies inside its own OrgRun (Die, or a lost Attack), when the
+// plug-in faults or overruns its time limit, or when an interface operation
+// fails in the program's own code.
 //
 // The jump leaves foreign plug-in code without running any more of it: no
 // destructors, no catch blocks. It is made with sigsetjmp(.., 0), which does
@@ -18,9 +19,11 @@ struct TAbandonPoint {
 
 // Why execution came back to the abandon point (the value of the jump).
 enum TAbandonReason : int {
-    AbandonNone = 0,  // sigsetjmp's first return: the call is about to start
-    AbandonDied = 1,  // the running organism died
-    AbandonFault = 2, // a fault signal was raised inside the call
+    AbandonNone = 0,      // sigsetjmp's first return: the call is about to start
+    AbandonDied = 1,      // the running organism died
+    AbandonFault = 2,     // a fault signal (or abort) was raised inside the call
+    AbandonTimeout = 3,   // the call ran past its time limit
+    AbandonCoreError = 4, // an interface operation failed (out of memory)
 };
 
 [[noreturn]] inline void AbandonPluginCall(TAbandonPoint& point, TAbandonReason why) {

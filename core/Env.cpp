@@ -126,6 +126,8 @@ void TEnv::AppendOrg(TOrg* org) {
 }
 
 TOrg* TEnv::AddUserOrg(const char* species, int32_t x, int32_t y) {
+    Orgs.push_back(nullptr); // room first: AppendOrg must not fail after Create
+    Orgs.pop_back();
     TOrg* org = TOrg::Create(1, 0, 0, x, y, 0x8000, species, 0, 2147483647, 0, 0, this);
     AppendOrg(org);
     return org;

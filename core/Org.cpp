@@ -3,6 +3,7 @@
 // ways food leaves it.
 #include "Org.h"
 
+#include "CallWatchdog.h"
 #include "Env.h"
 #include "Options.h"
 #include "OrgCallObserver.h"
@@ -57,7 +58,12 @@ TOrg* TOrg::Create(uint8_t mass, uint8_t vacuole, uint8_t energy, int32_t x, int
     org->Running = false;
     org->DeathCause = DeathNone;
     org->CellPrev = org->CellNext = nullptr;
-    org->SetMemorySize(memorySize);
+    try {
+        org->SetMemorySize(memorySize);
+    } catch (...) {
+        delete org; // registered nowhere yet
+        throw;
+    }
     org->EnterCell();
     env->OrgFood += mass + vacuole + energy;
     try {
@@ -182,14 +188,15 @@ void TOrg::Step() {
 
 namespace {
 
-enum : int { AbandonException = AbandonFault + 1 };
+enum : int { AbandonException = AbandonCoreError + 1 };
 
 // Calls OrgRun under the abandon point and returns why the call ended:
 // AbandonNone when OrgRun returned, AbandonDied when the organism died in it,
-// AbandonFault after a fault signal, AbandonException when a C++ exception
-// escaped the plug-in (its text in `what`). Locals here are never modified
-// between sigsetjmp and the jump back.
-int RunPlugin(TAbandonPoint& point, ZymOrgRunFn run, IOrg* intf, std::string& what) {
+// AbandonFault after a fault signal, AbandonTimeout when the watchdog cut it
+// short, AbandonCoreError when an interface operation failed, AbandonException
+// when a C++ exception escaped the plug-in (its text in `what`). Locals here
+// are never modified between sigsetjmp and the jump back.
+int RunPlugin(TAbandonPoint& point, TSpecies& species, IOrg* intf, std::string& what) {
     // The exception being handled when the call starts (none, normally). A
     // plug-in that jumps out of one of its own catch blocks (Die, a lost
     // Attack or a fault inside it) leaves that handler open; closing what it
@@ -199,29 +206,35 @@ int RunPlugin(TAbandonPoint& point, ZymOrgRunFn run, IOrg* intf, std::string& wh
         while (std::current_exception() != handled)
             abi::__cxa_end_catch();
     };
+    auto abandoned = [&](int why, const char* cause) {
+        EndPluginCall();
+        if (cause) NoteAbandonedCall(species.Name.c_str(), cause);
+        closeHandlers();
+        return why;
+    };
+    // Every other way back comes from a handler or a failed operation, which
+    // have cleared ActivePluginCall before the jump.
     switch (sigsetjmp(point.Jump, 0)) {
     case AbandonNone: break;
-    case AbandonDied:
-        ActivePluginCall = nullptr;
-        closeHandlers();
-        return AbandonDied;
-    default: // the handler has cleared ActivePluginCall
-        closeHandlers();
-        return AbandonFault;
+    case AbandonDied: return abandoned(AbandonDied, nullptr);
+    case AbandonFault: return abandoned(AbandonFault, PluginFaultCause(LastPluginFault));
+    case AbandonTimeout: return abandoned(AbandonTimeout, "neodpověděl v časovém limitu");
+    default: return abandoned(AbandonCoreError, nullptr);
     }
+    if (species.Code.End == 0) species.Code = CodeRangeOf(reinterpret_cast<void*>(species.OrgRun));
     LastPluginFault.StackAnchor = __builtin_frame_address(0);
-    ActivePluginCall = &point;
+    BeginPluginCall(&point, species.Name.c_str(), &species.Code);
     try {
-        run(intf);
+        species.OrgRun(intf);
     } catch (const std::exception& e) {
-        ActivePluginCall = nullptr;
+        EndPluginCall();
         what = e.what();
         return AbandonException;
     } catch (...) {
-        ActivePluginCall = nullptr;
+        EndPluginCall();
         return AbandonException;
     }
-    ActivePluginCall = nullptr;
+    EndPluginCall();
     return AbandonNone;
 }
 
@@ -232,25 +245,39 @@ int RunPlugin(TAbandonPoint& point, ZymOrgRunFn run, IOrg* intf, std::string& wh
 // the call until it returns or is abandoned, so AddRef inside OrgRun answers
 // 3 and a plug-in cannot destroy its organism early.
 //
-// A fault or an exception inside the plug-in ends the call as an
-// EPluginError naming the organism and, for a fault, the place in the code. The organism keeps what
-// its plug-in had done to it and is idle again (not Running), so it can be killed, saved or run
-// next step.
+// A fault, a time-out or an exception inside the plug-in, or an interface
+// operation that failed, ends the call as an EPluginError naming the organism,
+// the cycle and, for a fault or a time-out, the place in the library's code.
+// The organism keeps what its plug-in had done to it and is idle again (not
+// Running), so it can be killed, saved or run next step.
 void TOrg::CallOrgRun() {
     if (!SpeciesRec) return;
     ++RefCount;
     std::string what;
-    int why = RunPlugin(Env->Abandon, SpeciesRec->OrgRun, Intf(), what);
+    int why = RunPlugin(Env->Abandon, *SpeciesRec, Intf(), what);
     --RefCount; // never the last: the environment still holds its reference
     if (why == AbandonNone || why == AbandonDied) return;
     Running = false;
-    if (why == AbandonFault) {
+    std::string message;
+    switch (why) {
+    case AbandonFault:
         RestoreSignalMaskAfterFault(LastPluginFault.Signal);
         what = DescribeFaultPlace(LastPluginFault);
-    } else {
-        what = what.empty() ? "nezachycená výjimka" : "nezachycená výjimka (" + what + ")";
+        message = PluginErrorText(*this, what);
+        break;
+    case AbandonTimeout:
+        RestoreSignalMaskAfterFault(LastPluginFault.Signal);
+        message = PluginTimeoutText(*this, DescribeCallLimit(PluginCallTimeout()), LastPluginFault);
+        break;
+    case AbandonCoreError: message = PluginErrorText(*this, InterfaceCallError); break;
+    default:
+        message = PluginErrorText(*this, what.empty() ? "nezachycená výjimka"
+                                                      : "nezachycená výjimka (" + what + ")");
     }
-    throw EPluginError(PluginErrorText(*this, what), this, SpeciesRec);
+    EPluginError error(message, this, SpeciesRec);
+    // Allocation works again: no lock was left behind by the jump.
+    AbandonedCallRecovered();
+    throw error;
 }
 
 void TOrg::Die() {
@@ -310,9 +337,10 @@ bool TOrg::SetNeighbourMemory(uint8_t index, int32_t value) {
 }
 
 // The own or an adjacent cell, inside the world. Unsigned comparisons fold
-// each pair of bounds into one test.
+// each pair of bounds into one test; the offsets are added in unsigned
+// arithmetic, as any int32_t may arrive.
 static bool InReach(const TEnv& env, int32_t x, int32_t y, int32_t dx, int32_t dy) {
-    return uint32_t(dx + 1) <= 2 && uint32_t(dy + 1) <= 2 &&
+    return uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u &&
            uint32_t(x + dx) < uint32_t(env.Width) && uint32_t(y + dy) < uint32_t(env.Height);
 }
 

@@ -34,6 +34,10 @@ inline constexpr int32_t DiscCells(int32_t r) {
     return DiscCellsTable[r + 1];
 }
 
+// Why the last interface operation that failed inside a plug-in call failed
+// (a literal, e.g. "nedostatek paměti"); see OrgInterface.cpp.
+extern const char* InterfaceCallError;
+
 // The object is standard-layout with the interface table pointer first, so
 // the IOrg pointer a plug-in receives is the organism's own address.
 class TOrg {

@@ -89,12 +89,16 @@ int32_t TOrg::Move(uint8_t direction, int32_t distance) {
     return distance;
 }
 
+// Everything that can fail (room in Orgs, the child and its memory) comes
+// before the first change, so running out of memory leaves no trace.
 void TOrg::Divide() {
     uint8_t m = Mass / 2, v = Vacuole / 2, e = Energy / 2;
-    Env->OrgFood -= m + v + e;
     // A generation read from a file may already be the largest int: it stays there.
     int32_t generation = Generation < INT32_MAX ? Generation + 1 : Generation;
+    Env->Orgs.push_back(nullptr); // room for the child, grown as push_back grows
+    Env->Orgs.pop_back();
     TOrg* child = Create(m, v, e, X, Y, Color, Species, 0, MaxAge, generation, MemorySize, Env);
+    Env->OrgFood -= m + v + e; // the child's share, counted again by Create
     Env->AppendOrg(child);
     if (SpeciesRec) ++SpeciesRec->Stats.Current.Births;
     Mass = uint8_t(Mass - m);

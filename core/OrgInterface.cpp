@@ -1,12 +1,20 @@
 // The IOrg operation table a plug-in receives: 40 C entry points in their
 // binding order, each turning the IOrg pointer back into its organism. Byte
 // arguments arrive in 32-bit slots of which only the low 8 bits count.
+//
+// No exception of the program's own code crosses into the plug-in, which may
+// be C: every entry that can meet one (those that allocate, or destroy an
+// organism and so call its notification) catches it and ends the plug-in call through the abandon
+// point as an error ("nedostatek paměti"). The operations themselves either
+// complete or change nothing before they can throw.
 #include "Env.h"
 #include "Options.h"
 #include "Org.h"
+#include "PluginFault.h"
 
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 static_assert(sizeof(IOrgVtbl) == 40 * sizeof(void*), "IOrg has exactly 40 entries");
 static_assert(offsetof(IOrgVtbl, QueryInterface) == 0 * sizeof(void*));
@@ -24,7 +32,30 @@ static_assert(offsetof(TOrgOptions, EnergyPerStep) == 4);
 static_assert(offsetof(TOrgOptions, DistributeEnergy) == 8);
 static_assert(offsetof(TOrgOptions, ChemGoAway) == 9);
 
+const char* InterfaceCallError = "";
+
 namespace {
+
+[[noreturn]] void AbandonFailedCall() {
+    TAbandonPoint* point = ActivePluginCall;
+    ActivePluginCall = nullptr;
+    AbandonPluginCall(*point, AbandonCoreError);
+}
+
+// Runs one operation. Outside a plug-in call (the program's own C++ code
+// calling an entry) the exception goes on to the caller.
+template <class F> auto Guarded(F f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        if (!ActivePluginCall) throw;
+        InterfaceCallError = "nedostatek paměti";
+    } catch (...) {
+        if (!ActivePluginCall) throw;
+        InterfaceCallError = "vnitřní chyba programu";
+    }
+    AbandonFailedCall(); // after the catch block: no exception is left open
+}
 
 inline TOrg* Self(IOrg* intf) {
     return TOrg::FromIntf(intf);
@@ -46,6 +77,7 @@ int32_t QueryInterface(IOrg* o, const ZymGuid* iid, void** out) {
     // The organism has one identity: IUnknown and IOrg are the same pointer.
     // The out pointer is written before the reference is taken, so a bad
     // pointer from the plug-in faults before any count changes.
+    if (!out) return int32_t(0x80004003u); // E_POINTER
     if (iid && (SameGuid(*iid, IOrgId) || SameGuid(*iid, IUnknownId))) {
         *out = o;
         Self(o)->AddRef();
@@ -58,7 +90,7 @@ int32_t AddRef(IOrg* o) {
     return Self(o)->AddRef();
 }
 int32_t Release(IOrg* o) {
-    return Self(o)->Release();
+    return Guarded([o] { return Self(o)->Release(); });
 }
 uint32_t GetMass(IOrg* o) {
     return Self(o)->Mass;
@@ -140,13 +172,13 @@ uint32_t Excrete(IOrg* o, uint32_t amount) {
     return Self(o)->Excrete(Byte(amount));
 }
 void Divide(IOrg* o) {
-    Self(o)->Divide();
+    Guarded([o] { Self(o)->Divide(); });
 }
 uint32_t Attack(IOrg* o) {
-    return Self(o)->Attack() ? 1 : 0;
+    return Guarded([o] { return Self(o)->Attack() ? 1u : 0u; });
 }
 void Die(IOrg* o) {
-    Self(o)->Die();
+    Guarded([o] { Self(o)->Die(); });
 }
 uint32_t GetFoodAt(IOrg* o, int32_t dx, int32_t dy) {
     return Self(o)->GetFoodAt(dx, dy);
@@ -170,7 +202,7 @@ uint32_t GetChemAt(IOrg* o, int32_t dx, int32_t dy) {
     return Self(o)->GetChemAt(dx, dy);
 }
 int32_t SetMemorySize(IOrg* o, int32_t size) {
-    return Self(o)->SetMemorySize(size);
+    return Guarded([o, size] { return Self(o)->SetMemorySize(size); });
 }
 
 } // extern "C"

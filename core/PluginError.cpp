@@ -16,12 +16,30 @@ int32_t VisibleListIndex(const TOrg& org) {
     return org.ListIndex - emptied;
 }
 
-std::string PluginErrorText(const TOrg& org, const std::string& what) {
+namespace {
+
+// "Organismus druhu "Cuchac" na [12, 40] (stáří 5, generace 2, pořadí v seznamu 17)"
+std::string Subject(const TOrg& org) {
     return "Organismus druhu \"" + std::string(org.Species) + "\" na [" + std::to_string(org.X) +
            ", " + std::to_string(org.Y) + "] (stáří " + std::to_string(org.Age) + ", generace " +
            std::to_string(org.Generation) + ", pořadí v seznamu " +
-           std::to_string(VisibleListIndex(org)) + ") způsobil v cyklu " +
-           std::to_string(org.Env->Cycle) + " chybu: " + what + ".";
+           std::to_string(VisibleListIndex(org)) + ")";
+}
+
+} // namespace
+
+std::string PluginErrorText(const TOrg& org, const std::string& what) {
+    return Subject(org) + " způsobil v cyklu " + std::to_string(org.Env->Cycle) +
+           " chybu: " + what + ".";
+}
+
+std::string PluginTimeoutText(const TOrg& org, const std::string& limit,
+                              const TPluginFault& interrupted) {
+    std::string text =
+        Subject(org) + " neodpověděl do " + limit + " (cyklus " + std::to_string(org.Env->Cycle);
+    if (auto place = LocateCode(interrupted.InstructionAddress))
+        text += ", přerušen v " + FormatCodeLocation(*place);
+    return text + ").";
 }
 
 std::string DescribeFaultPlace(const TPluginFault& fault) {

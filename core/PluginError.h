@@ -32,6 +32,13 @@ int32_t VisibleListIndex(const TOrg& org);
 // Cycle, the number of steps completed before the failing one.
 std::string PluginErrorText(const TOrg& org, const std::string& what);
 
+// A call abandoned at its time limit: "Organismus druhu "Cuchac" na [12, 40]
+// (stáří 5, ...) neodpověděl do 5 s (cyklus 120, přerušen v Cuchac.so+0x11a9
+// (HledejPotravu, cuchac.c:42))." `limit` as DescribeCallLimit gives it; the
+// place is where the call was interrupted. Reads the library's file.
+std::string PluginTimeoutText(const TOrg& org, const std::string& limit,
+                              const TPluginFault& interrupted);
+
 // The fault's Czech description followed by where it struck: "neplatný
 // přístup do paměti v Cuchac.so+0x11a9 (HledejPotravu, cuchac.c:42)", or
 // "... na adrese 0x0" when the instruction lies in no loaded library. Reads

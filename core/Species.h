@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Palettes.h"
+#include "PluginFault.h"
 #include "SpeciesStats.h"
 
 #include <zymora_org.h>
@@ -18,6 +19,7 @@ struct TSpecies {
     TColor Color = 0;  // SpeciesColors[Index mod 14]
     int32_t Index = 0; // position in SpeciesList and column in History
     TSpeciesStats Stats;
+    TCodeRange Code; // where the library lies, found at its first call
 };
 
 // The longest species name in bytes; it must fit a zero-terminated 64-byte field.

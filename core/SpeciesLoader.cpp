@@ -3,6 +3,7 @@
 #include "ElfSymbols.h"
 #include "Env.h"
 #include "ErrnoText.h"
+#include "GuardedLoad.h"
 #include "LibraryDiagnosis.h"
 #include "PluginLibrary.h"
 #include "ZymError.h"
@@ -106,7 +107,7 @@ TOpenedLibrary OpenSpeciesLibrary(const std::string& path) {
         result.Reason = NotElfReason();
         return result;
     }
-    void* module = LoadPluginLibrary(path);
+    void* module = LoadWatchedPluginLibrary(path);
     if (!module) {
         result.Reason = LoaderReason(PluginLoaderError(path));
         return result;
@@ -119,7 +120,14 @@ TOpenedLibrary OpenSpeciesLibrary(const std::string& path) {
         result.Reason +=
             (result.Reason.empty() ? "" : "; ") + MissingExportReason(path, "OrgRequiredVersion");
     if (result.Reason.empty()) {
-        const uint32_t asked = version();
+        std::vector<TRejectedLibrary> failed;
+        const uint32_t asked = GuardedRequiredVersion(version, path, failed);
+        if (!failed.empty()) {
+            // Faulted, threw or ran out of time: its destructors are as
+            // suspect as its code, so the library stays mapped.
+            result.Reason = failed.front().Reason;
+            return result;
+        }
         if (asked != ZYM_ORG_VERSION) result.Reason = VersionReason(asked);
     }
     if (!result.Reason.empty()) {

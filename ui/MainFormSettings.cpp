@@ -5,6 +5,7 @@
 // simulation options. They are read and written in one fixed order, so that
 // the defaults that depend on the main window's bounds see them restored.
 #include "AppMainForm.h"
+#include "CallWatchdog.h"
 
 #include "DockSites.h"
 #include "Env.h"
@@ -307,6 +308,18 @@ void TMainForm::LoadSettings() {
     CompressENVFiles = reg.ReadBoolDef("CompressENVFiles", false);
     const double gamma = reg.ReadFloatDef("FoodGamma", 1.0);
     FoodGamma = SensibleGamma(gamma);
+    // The plug-in call limit is the program's, not the world's: never in .env files.
+    const int callTimeout = reg.ReadIntegerDef("CallTimeout", DefaultCallTimeoutSeconds);
+    if (callTimeout < 0 || callTimeout > MaxCallTimeoutSeconds) {
+        NoteSetting(QString::fromUtf8("Limit volání modulu druhu %1 s byl mimo rozsah 0 až %2 s; "
+                                      "použito %3 s.")
+                        .arg(callTimeout)
+                        .arg(MaxCallTimeoutSeconds)
+                        .arg(DefaultCallTimeoutSeconds));
+        SetPluginCallTimeout(DefaultCallTimeoutSeconds * 1000);
+    } else {
+        SetPluginCallTimeout(callTimeout * 1000);
+    }
     if (!(FoodGamma == float(gamma)))
         NoteSetting(QString::fromUtf8("Gama potravy %1 je mimo rozsah; použito %2.")
                         .arg(gamma)
@@ -394,6 +407,7 @@ void TMainForm::SaveSettings() {
     reg.WriteBool("ChemGoAway", ChemGoAway);
     reg.WriteBool("CompressENVFiles", CompressENVFiles);
     reg.WriteFloat("FoodGamma", double(FoodGamma));
+    reg.WriteInteger("CallTimeout", PluginCallTimeout() / 1000);
 
     if (!reg.Close()) reportFailure();
 }

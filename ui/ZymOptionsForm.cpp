@@ -1,6 +1,7 @@
 #include "ZymOptionsForm.h"
 
 #include "AppMainForm.h"
+#include "CallWatchdog.h"
 #include "DialogButtons.h"
 #include "Env.h"
 #include "Prefs.h"
@@ -32,7 +33,7 @@ QString U(const char* text) {
 }
 
 constexpr int ClientWidth = 312;
-constexpr int ClientHeight = 232;
+constexpr int ClientHeight = 276;
 
 } // namespace
 
@@ -112,9 +113,25 @@ TOptionsForm::TOptionsForm(TMainForm* main, QWidget* parent) : QDialog(parent), 
     CompressENVFilesCheck->setObjectName("CompressENVFilesCheck");
     auto* savingLayout = new QVBoxLayout(saving);
     savingLayout->addWidget(CompressENVFilesCheck);
+    auto* limitLabel = new QLabel(U("&Limit volání modulu druhu (s, 0 = bez limitu):"), various);
+    CallTimeoutEdit = new QLineEdit(various);
+    CallTimeoutEdit->setObjectName("CallTimeoutEdit");
+    CallTimeoutEdit->setFixedWidth(40);
+    CallTimeoutUpDown = new TUpDown(0, MaxCallTimeoutSeconds, 0, various);
+    CallTimeoutUpDown->setObjectName("CallTimeoutUpDown");
+    CallTimeoutUpDown->Associate(CallTimeoutEdit);
+    limitLabel->setBuddy(CallTimeoutEdit);
+    limitLabel->setWordWrap(true); // two lines where the font runs wide
+    auto* limitRow = new QHBoxLayout;
+    limitRow->setSpacing(0);
+    limitRow->addWidget(limitLabel, 1);
+    limitRow->addSpacing(6);
+    limitRow->addWidget(CallTimeoutEdit);
+    limitRow->addWidget(CallTimeoutUpDown);
     auto* variousLayout = new QVBoxLayout(various);
     variousLayout->addWidget(display);
     variousLayout->addWidget(saving);
+    variousLayout->addLayout(limitRow);
     variousLayout->addStretch();
     PageControl->addTab(various, U("Různé"));
 
@@ -153,6 +170,7 @@ void TOptionsForm::LoadControls() {
     ChemGoAwayCheck->setChecked(ChemGoAway);
     GammaBar->setValue(int(std::nearbyint(double(FoodGamma) * 10.0)));
     CompressENVFilesCheck->setChecked(CompressENVFiles);
+    CallTimeoutUpDown->SetPosition(int16_t(PluginCallTimeout() / 1000));
 }
 
 void TOptionsForm::StoreOptions() {
@@ -163,6 +181,7 @@ void TOptionsForm::StoreOptions() {
     ChemGoAway = ChemGoAwayCheck->isChecked();
     FoodGamma = float(GammaBar->value() / 10.0);
     CompressENVFiles = CompressENVFilesCheck->isChecked();
+    SetPluginCallTimeout(CallTimeoutUpDown->Position() * 1000);
 }
 
 void TOptionsForm::GammaBarChange() {

@@ -24,9 +24,9 @@ public:
     explicit TOptionsForm(TMainForm* main, QWidget* parent = nullptr);
     ~TOptionsForm() override;
 
-    // Puts the six options into the controls.
+    // Puts the six options and the plug-in call limit into the controls.
     void LoadControls();
-    // Stores the six options from the controls (the dialog was confirmed).
+    // Stores them from the controls (the dialog was confirmed).
     void StoreOptions();
 
     // The chosen item of FuzzyAttackGroup: 0, 1, or -1 for none.
@@ -46,6 +46,8 @@ public:
     QSlider* GammaBar;
     QLabel* GammaLabel;
     QCheckBox* CompressENVFilesCheck;
+    QLineEdit* CallTimeoutEdit;
+    TUpDown* CallTimeoutUpDown;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     float SavedGamma = 1.0f;

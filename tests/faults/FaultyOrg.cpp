@@ -3,7 +3,10 @@
 #include <zymora_org.h>
 
 #include <climits>
+#include <cstdlib>
+#include <pthread.h>
 #include <stdexcept>
+#include <unistd.h>
 
 #define CALM 0
 #define NULL_WRITE 1
@@ -13,6 +16,17 @@
 #define THROWS_INT 5
 #define RECURSION 6
 #define DIE_THEN_FAULT 7
+#define THREAD_FAULT 8
+#define LOOPS 9
+#define SLEEPS 10
+#define ABORTS 11
+#define EXITS 12
+#define DIVIDES 13
+#define VERSION_THROWS 14
+#define VERSION_FAULTS 15
+#define VERSION_LOOPS 16
+#define CTOR_LOOPS 17
+#define CTOR_FAULTS 18
 
 namespace {
 
@@ -31,9 +45,36 @@ __attribute__((noinline)) int Recurse(int depth) {
 }
 #endif
 
+#if FAULT_KIND == THREAD_FAULT
+void* WriteNull(void*) {
+    *static_cast<volatile int*>(nullptr) = 3;
+    return nullptr;
+}
+#endif
+
+#if FAULT_KIND == CTOR_LOOPS
+__attribute__((constructor)) void HangOnLoad() {
+    for (;;)
+        Sink = Sink + 1;
+}
+#elif FAULT_KIND == CTOR_FAULTS
+int* volatile NullPointer = nullptr; // a constant null store would be dropped as undefined
+__attribute__((constructor)) void CrashOnLoad() {
+    *NullPointer = 5;
+}
+#endif
+
 } // namespace
 
 extern "C" ZYM_EXPORT uint32_t OrgRequiredVersion(void) {
+#if FAULT_KIND == VERSION_THROWS
+    throw std::runtime_error("rozbito");
+#elif FAULT_KIND == VERSION_FAULTS
+    *static_cast<volatile int*>(nullptr) = 4;
+#elif FAULT_KIND == VERSION_LOOPS
+    for (;;)
+        Sink = Sink + 1;
+#endif
     return ZYM_ORG_VERSION;
 }
 
@@ -59,5 +100,23 @@ extern "C" ZYM_EXPORT void OrgRun(IOrg* o) {
     // The very first call dies (using the jump); every later one faults.
     if (Calls++ == 0) o->lpVtbl->Die(o);
     *static_cast<volatile int*>(nullptr) = 2;
+#elif FAULT_KIND == THREAD_FAULT
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, WriteNull, nullptr) == 0) pthread_join(thread, nullptr);
+#elif FAULT_KIND == LOOPS
+    for (;;) // in the library's own code only
+        Sink = Sink + 1;
+#elif FAULT_KIND == SLEEPS
+    for (;;) // inside the C library and the kernel only
+        pause();
+#elif FAULT_KIND == ABORTS
+    abort();
+#elif FAULT_KIND == EXITS
+    exit(0);
+#elif FAULT_KIND == DIVIDES
+    // Every operation that allocates, and the child's memory too.
+    o->lpVtbl->SetMemorySize(o, 200);
+    o->lpVtbl->Divide(o);
+    o->lpVtbl->SetMemorySize(o, 100);
 #endif
 }

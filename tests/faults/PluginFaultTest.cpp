@@ -1,42 +1,84 @@
-// A fault inside a plug-in ends the step at that organism as an error naming
-// the species, and leaves a consistent world that runs on. Each case runs in a
-// child process, so a handler that failed to catch cannot take the runner down.
+// A fault, a time-out or an abort inside a plug-in ends the step at that
+// organism as an error naming the species, and leaves a consistent world that
+// runs on; what cannot be recovered from ends the process loudly. Each case
+// runs in a child process, so a handler that failed to catch cannot take the
+// runner down.
+#include <CallWatchdog.h>
 #include <WorldCheck.h>
 #include <ZymObjects.h>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <new>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Allocation with one injected failure: while FailIn is positive, the
+// allocation that brings it to 0 throws.
+static int FailIn = 0;
+
+void* operator new(size_t size) {
+    if (FailIn > 0 && --FailIn == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
+// The limit the time-out cases run with, in milliseconds.
+constexpr int32_t TestLimit = 200;
+
 struct TFaultCase {
     const char* Species;
-    const char* Fault; // the text after "chybu: "
+    const char* Fault; // what follows the organism's description, without the end
     int FaultyCount;   // organisms of the faulty species, added between calm ones
 };
 
 const TFaultCase Cases[] = {
-    {"NullWrite", "neplatný přístup do paměti", 1},
-    {"DivZero", "chyba celočíselného dělení (dělení nulou nebo přetečení)", 1},
-    {"IntMinDiv", "chyba celočíselného dělení (dělení nulou nebo přetečení)", 1},
-    {"Throws", "nezachycená výjimka (rozbito)", 1},
-    {"ThrowsInt", "nezachycená výjimka", 1},
-    {"Recursion", "přetečení zásobníku", 1},
-    {"DieThenFault", "neplatný přístup do paměti", 2},
+    {"NullWrite", "chybu: neplatný přístup do paměti", 1},
+    {"DivZero", "chybu: chyba celočíselného dělení (dělení nulou nebo přetečení)", 1},
+    {"IntMinDiv", "chybu: chyba celočíselného dělení (dělení nulou nebo přetečení)", 1},
+    {"Throws", "chybu: nezachycená výjimka (rozbito)", 1},
+    {"ThrowsInt", "chybu: nezachycená výjimka", 1},
+    {"Recursion", "chybu: přetečení zásobníku", 1},
+    {"DieThenFault", "chybu: neplatný přístup do paměti", 2},
+    {"Loops", ") neodpověděl do 0,2 s", 1},
+    {"Aborts", "chybu: volání abort", 1},
 };
 
-// The message names the species, the organism's cell and the fault; where a
-// fault struck follows as " v ..." (checked by the fault report's own test).
+// The message names the species, the organism's cell and what happened; the
+// place in the code may follow (checked by the fault report's own test).
 bool Reports(const TFaultCase& c, const std::string& error) {
     const std::string lead = std::string("Organismus druhu \"") + c.Species + "\" na [4, 4] (";
-    const std::string fault = std::string(" chybu: ") + c.Fault;
-    const size_t at = error.find(fault);
+    const size_t at = error.find(c.Fault);
     if (!error.starts_with(lead) || at == std::string::npos) return false;
-    const std::string rest = error.substr(at + fault.size());
-    return rest == "." || (rest.starts_with(" v ") && rest.ends_with("."));
+    const std::string rest = error.substr(at + std::strlen(c.Fault));
+    return rest == "." || (rest.starts_with(" v ") && rest.ends_with(".")) ||
+           (rest.starts_with(" (cyklus ") && rest.ends_with(")."));
+}
+
+void PrintTo(const TFaultCase& c, std::ostream* os) {
+    *os << c.Species;
 }
 
 // Steps once and returns the error text, or "" when the step succeeded.
@@ -51,6 +93,7 @@ std::string StepError(TEnv& env) {
 
 // The whole case; returns what went wrong, or "".
 std::string RunCase(const TFaultCase& c) {
+    SetPluginCallTimeout(TestLimit);
     TEnv env(16, 16, {}, ZYM_FAULT_ORG_DIR);
     ZymRandom.Seed(7);
     env.AddUserOrg("Calm", 1, 1);
@@ -115,6 +158,153 @@ TEST(PluginFaultHandlers, LeaveFaultsOutsidePluginsAlone) {
             std::raise(SIGSEGV);
         },
         "");
+}
+
+// Running out of memory inside an interface operation (the plug-in is C++,
+// yet no exception of the program may reach it) ends the call as an error,
+// and the operation leaves no trace: no child in a cell but not in Orgs, no
+// food counted twice. Every allocation of the turn fails once in turn.
+TEST(PluginFaultMemory, FailedAllocationEndsTheCallCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string bad;
+            int failures = 0;
+            for (int nth = 1; bad.empty(); ++nth) {
+                TEnv env(8, 8, {}, ZYM_FAULT_ORG_DIR);
+                env.AddUserOrg("Calm", 1, 1);
+                env.AddUserOrg("Divides", 4, 4);
+                env.AddUserOrg("Calm", 2, 2);
+                env.AddUserOrg("Calm", 3, 3); // Orgs is full: the child needs a larger one
+                FailIn = nth;
+                std::string error = StepError(env);
+                bool injected = FailIn == 0;
+                FailIn = 0;
+                if (!injected) break; // the turn needs fewer allocations than nth
+                ++failures;
+                if (!error.empty() &&
+                    (!error.starts_with("Organismus druhu \"Divides\" na [4, 4]") ||
+                     !error.ends_with(" chybu: nedostatek paměti.")))
+                    bad = "allocation " + std::to_string(nth) + ": " + error;
+                else if (std::string w = CheckWorld(env); !w.empty())
+                    bad = "allocation " + std::to_string(nth) + ": " + w;
+            }
+            if (bad.empty() && failures < 4)
+                bad = "only " + std::to_string(failures) + " allocations";
+            if (!bad.empty()) std::cerr << bad << std::endl;
+            std::exit(bad.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// What the program cannot recover from ends the process with a line naming
+// the species, never silently and never by running on: a fault on a thread
+// the plug-in started, exit() inside OrgRun, a call that never returns to its
+// own code, a lock left held after an abandoned call.
+struct TFatalCase {
+    const char* Species; // nullptr: no plug-in, an abandoned call that never recovers
+    const char* Line;    // a part of the line on standard error
+    bool ByWatchdog;     // ends with PluginFatalExitCode (else by the fault's own signal)
+    bool OnLoad = false; // the library fails in its constructors, in a folder of its own
+};
+
+const TFatalCase FatalCases[] = {
+    {"ThreadFault", "vlákno organismu druhu \"ThreadFault\": neplatný přístup do paměti", false},
+    {"Exits", "organismus druhu \"Exits\": volání exit; program končí.", true},
+    {"Sleeps", "organismus druhu \"Sleeps\": neodpověděl do 0,4 s; program končí.", true},
+    {nullptr, "\"Otrava\": neplatný přístup do paměti; program se po chybě nevzpamatoval do 3 s",
+     true},
+    {"CtorLoops", "knihovna druhu \"CtorLoops\": neodpověděl do 0,4 s; program končí.", true, true},
+    {"CtorFaults", "knihovna druhu \"CtorFaults\": neplatný přístup do paměti", false, true},
+};
+
+void PrintTo(const TFatalCase& c, std::ostream* os) {
+    *os << (c.Species ? c.Species : "LockLeftHeld");
+}
+
+class PluginFatal : public testing::TestWithParam<TFatalCase> {};
+
+TEST_P(PluginFatal, EndsTheProcessLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TFatalCase& c = GetParam();
+    auto ended = [&c](int status) {
+        if (c.ByWatchdog) return WIFEXITED(status) && WEXITSTATUS(status) == PluginFatalExitCode;
+        return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    EXPECT_EXIT(
+        {
+            SetPluginCallTimeout(TestLimit);
+            if (c.OnLoad) TEnv(4, 4, {}, std::string(ZYM_CTOR_ORG_DIR) + c.Species);
+            TEnv env(16, 16, {}, ZYM_FAULT_ORG_DIR);
+            if (c.Species) {
+                env.AddUserOrg(c.Species, 4, 4);
+                try {
+                    env.Step();
+                } catch (const EZymError& e) {
+                    std::cerr << "recovered: " << e.what() << std::endl;
+                }
+            } else {
+                NoteAbandonedCall("Otrava", "neplatný přístup do paměti");
+            }
+            for (;;)
+                pause();
+        },
+        ended, c.Line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PluginFatal, testing::ValuesIn(FatalCases),
+                         [](const testing::TestParamInfo<TFatalCase>& info) {
+                             return std::string(info.param.Species ? info.param.Species
+                                                                   : "LockLeftHeld");
+                         });
+
+// OrgRequiredVersion that throws, faults or never returns costs its own
+// library only: the others load, and the world made from them runs.
+TEST(PluginFaultLoading, SkipsTheFailingLibraryWithItsReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetPluginCallTimeout(TestLimit);
+            TEnv env(8, 8, {}, ZYM_LOAD_FAULT_ORG_DIR);
+            std::string seen;
+            for (const auto& species : env.SpeciesList)
+                seen += species->Name + ";";
+            for (const auto& r : env.RejectedLibraries)
+                seen += r.Path.substr(r.Path.rfind('/') + 1) + ": " + r.Reason + ";";
+            env.AddUserOrg("Calm", 1, 1);
+            env.Step();
+            std::string bad = CheckWorld(env);
+            const std::string expected =
+                "Calm;"
+                "VersionFaults.so: při načítání: neplatný přístup do paměti;"
+                "VersionLoops.so: neodpověděl do 0,2 s;"
+                "VersionThrows.so: při načítání: výjimka (rozbito);";
+            if (seen != expected) bad += "got " + seen;
+            if (!bad.empty()) std::cerr << bad << std::endl;
+            std::exit(bad.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Offsets at the ends of int32_t and null out pointers are answered, not
+// overflowed or written through (the sanitizer build checks the arithmetic).
+TEST(InterfaceArguments, ExtremeOffsetsAndNullPointers) {
+    TEnv env(8, 8, {}, ZYM_FAULT_ORG_DIR);
+    IOrg* o = env.AddUserOrg("Calm", 0, 0)->Intf();
+    const std::pair<int32_t, int32_t> offsets[] = {
+        {INT32_MAX, 0}, {0, INT32_MAX}, {INT32_MIN, 0}, {0, INT32_MIN}, {INT32_MAX, INT32_MIN}};
+    for (auto [dx, dy] : offsets) {
+        SCOPED_TRACE(std::to_string(dx) + ", " + std::to_string(dy));
+        EXPECT_EQ(o->lpVtbl->GetFoodAt(o, dx, dy), 0u);
+        EXPECT_EQ(o->lpVtbl->GetChemAt(o, dx, dy), 0u);
+        EXPECT_STREQ(o->lpVtbl->GetSpeciesAt(o, dx, dy), "");
+    }
+    const ZymGuid iorg{};
+    EXPECT_EQ(uint32_t(o->lpVtbl->QueryInterface(o, nullptr, nullptr)), 0x80004003u);
+    EXPECT_EQ(uint32_t(o->lpVtbl->QueryInterface(o, &iorg, nullptr)), 0x80004003u);
+    EXPECT_EQ(o->lpVtbl->AddRef(o), 2); // no reference was taken above
+    o->lpVtbl->Release(o);
+    EXPECT_EQ(CheckWorld(env), "");
 }
 
 } // namespace

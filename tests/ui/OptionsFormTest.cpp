@@ -3,6 +3,7 @@
 // of the energy field.
 #include "UiFixture.h"
 
+#include "CallWatchdog.h"
 #include "Env.h"
 #include "Palettes.h"
 #include "Prefs.h"
@@ -112,8 +113,12 @@ TEST_F(MainFormTest, OptionsStoredOnOkOnly) {
             dialog.ChemGoAwayCheck->setChecked(false);
             dialog.CompressENVFilesCheck->setChecked(true);
             dialog.GammaBar->setValue(5);
+            EXPECT_EQ(dialog.CallTimeoutEdit->text(), QStringLiteral("5"));
+            dialog.CallTimeoutEdit->setText(QStringLiteral("0"));
             dialog.OKBtn->click();
         });
+        EXPECT_EQ(PluginCallTimeout(), 0) << "0 stands for no limit";
+        SetPluginCallTimeout(5000);
         EXPECT_EQ(FuzzyAttack, a.Fuzzy);
         EXPECT_EQ(EnergyPerStep, 10);
         EXPECT_FALSE(DistributeEnergy);

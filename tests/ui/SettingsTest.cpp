@@ -2,6 +2,7 @@
 // it closes, each test with a settings file of its own.
 #include "UiFixture.h"
 
+#include "CallWatchdog.h"
 #include "DockSites.h"
 #include "Options.h"
 #include "Prefs.h"
@@ -158,9 +159,11 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     ChemGoAway = false;
     CompressENVFiles = true;
     FoodGamma = 0.7f;
+    SetPluginCallTimeout(9000);
     Close();
 
     const TStored first = Stored();
+    EXPECT_EQ(first["CallTimeout"], "9");
     EXPECT_EQ(first["MainForm.WindowState"], "0");
     EXPECT_EQ(first["MainForm.Width"], "700");
     EXPECT_EQ(first["Zoom"], "16");
@@ -176,9 +179,11 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
         ASSERT_EQ(reg.Open(), TRegistryEx::TOpenResult::Opened);
         EXPECT_EQ(reg.ReadFloatDef("FoodGamma", 0), double(0.7f));
     }
-    EXPECT_EQ(first.size(), 61); // no dock site for the two floating windows
+    EXPECT_EQ(first.size(), 62); // no dock site for the two floating windows
 
+    SetPluginCallTimeout(5000);
     Restart();
+    EXPECT_EQ(PluginCallTimeout(), 9000);
     EXPECT_EQ(Form->windowState() & Qt::WindowMaximized, 0);
     EXPECT_EQ(Form->geometry(), QRect(60, 50, 700, 520));
     EXPECT_EQ(Form->Scale, 16);
@@ -225,6 +230,8 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
         {"Timer.Interval", "0", [](auto& f) { return f.Timer->interval() == 1; }, true},
         {"MainForm.Left", "-20000", [](auto& f) { return f.geometry().left() >= 0; }, true},
         {"EnergyPerStep", "2.5", [](auto&) { return EnergyPerStep == 1; }, false},
+        {"CallTimeout", "-1", [](auto&) { return PluginCallTimeout() == 5000; }, true},
+        {"CallTimeout", "0", [](auto&) { return PluginCallTimeout() == 0; }, false},
         {"AddOrgSpecies", "@ByteArray(Roj)", [](auto& f) { return f.AddOrgSpecies == "Vornik"; },
          false},
         {"ToolsForm.SizeUpDown.Position", "100000",
