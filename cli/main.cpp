@@ -2,6 +2,7 @@
 #include "ProgressBar.h"
 #include "RunOptions.h"
 #include "Summary.h"
+#include "sweep/SweepCommand.h"
 
 #include <EnvFile.h>
 #include <ZymObjects.h>
@@ -103,8 +104,9 @@ int Info(const TInfoOptions& o) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "sweep") return SweepMain({args.begin() + 1, args.end()});
     if (args.empty() || (args[0] != "species" && args[0] != "run" && args[0] != "info")) {
-        std::cerr << Usage;
+        std::cerr << Usage << SweepUsage;
         return 2;
     }
     const std::string command = args[0];
