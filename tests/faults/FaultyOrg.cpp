@@ -5,6 +5,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #define CALM 0
 #define NULL_WRITE 1
 #define DIV_ZERO 2
@@ -13,6 +15,7 @@
 #define THROWS_INT 5
 #define RECURSION 6
 #define DIE_THEN_FAULT 7
+#define HANGS 8
 
 namespace {
 
@@ -59,5 +62,9 @@ extern "C" ZYM_EXPORT void OrgRun(IOrg* o) {
     // The very first call dies (using the jump); every later one faults.
     if (Calls++ == 0) o->lpVtbl->Die(o);
     *static_cast<volatile int*>(nullptr) = 2;
+#elif FAULT_KIND == HANGS
+    // Never returns, and sleeps rather than spinning.
+    for (;;)
+        sleep(60);
 #endif
 }
