@@ -69,6 +69,8 @@ int Collect(const std::vector<std::string>& args) {
     if (dir.empty()) Bad("chybí složka s výsledky");
     if (format != "csv" && format != "tsv") Bad("formát \"" + format + "\" (čekáno csv nebo tsv)");
     if (!by.empty() && plot.empty()) Bad("--by patří k --plot");
+    if (!plot.empty() && !plot.ends_with(".svg") && !plot.ends_with(".png"))
+        Bad("--plot \"" + plot + "\" (čekáno SOUBOR.svg nebo SOUBOR.png)");
 
     TSweepTables tables = CollectSweep(dir, format == "csv" ? ',' : '\t');
     const std::string table = (fs::path(dir) / ("table." + format)).string();
@@ -127,6 +129,11 @@ TSweepArgs ParseSweepArgs(const std::vector<std::string>& args) {
     if (o.OutDir.empty()) Bad("chybí --out SLOŽKA");
     if (!o.Slurm && (!o.Partition.empty() || !o.Time.empty() || o.DryRun))
         Bad("--partition, --time a --dry-run patří k --slurm");
+    // Both go into a line of the job script.
+    for (const std::string* text : {&o.Partition, &o.Time})
+        for (unsigned char c : *text)
+            if (c <= ' ' || c == '\'' || c == '"' || c == '\\')
+                Bad("\"" + *text + "\" (bez mezer a uvozovek)");
     if (o.Task.has_value() != o.Tasks.has_value()) Bad("--task a --tasks patří k sobě");
     if (o.Task && *o.Task >= *o.Tasks) Bad("číslo úkolu musí být menší než počet úkolů");
     if (o.Slurm && o.Task) Bad("--slurm nelze spojit s --task");
