@@ -159,6 +159,14 @@ TEST(Sweep, AFaultingSpeciesFailsOnlyItsRunsAndEqualRunsGiveEqualTables) {
     // Every run saved its final world, the failed ones too.
     EXPECT_EQ(FilesIn(a / "worlds").size(), 4u);
 
+    // The plot averages successful runs only: no panel for NullWrite = 1.
+    ASSERT_EQ(RunCli({"sweep", "collect", a.string(), "--plot", (a / "p.svg").string()}).Status, 1);
+    const std::string svg = ReadAll(a / "p.svg");
+    EXPECT_NE(svg.find("start.NullWrite = 0  (běhů: 2)"), std::string::npos);
+    EXPECT_EQ(svg.find("start.NullWrite = 1"), std::string::npos);
+    ASSERT_EQ(RunCli({"sweep", "collect", a.string(), "--plot", (a / "p.png").string()}).Status, 1);
+    EXPECT_TRUE(ReadAll(a / "p.png").starts_with("\x89PNG\r\n"));
+
     ASSERT_EQ(
         RunCli({"sweep", (dir.Path / "plan.toml").string(), "--out", b.string(), "--jobs", "1"})
             .Status,
