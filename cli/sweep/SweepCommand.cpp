@@ -171,6 +171,7 @@ int Submit(const TSweepArgs& o, const TSweepPlan& plan) {
 int Sweep(const std::vector<std::string>& args) {
     const TSweepArgs o = ParseSweepArgs(args);
     const TSweepPlan plan = ReadSweepPlan(o.Plan);
+    CheckSweepSpecies(plan);
     MakeOutputFolders(o.OutDir);
     // Array tasks share the folder: the index is written by whoever submits.
     if (!o.Task) WriteSweepIndex(plan, o.OutDir);

@@ -321,6 +321,10 @@ public:
         TSweepPlan plan;
         plan.File = File;
         plan.TimeoutSeconds = Timeout;
+        for (const auto& [name, value] : Base)
+            plan.Lines[name] = value.Line;
+        for (const auto& axis : AxisList)
+            plan.Lines[axis.Name] = axis.Line;
         int64_t count = Repetitions;
         for (const auto& axis : AxisList) {
             plan.Axes.push_back(axis.Name);
@@ -368,6 +372,36 @@ private:
 };
 
 } // namespace
+
+void CheckSweepSpecies(const TSweepPlan& plan) {
+    auto fail = [&](const std::string& parameter, const std::string& what) {
+        auto line = plan.Lines.find(parameter);
+        TPlanReader(plan.File).Fail(line == plan.Lines.end() ? 0 : line->second, what);
+    };
+    std::map<std::string, std::vector<std::string>> checked; // folder -> names placed
+    for (const auto& run : plan.Runs) {
+        auto& names = checked[run.SpeciesDir];
+        std::vector<std::string> missing;
+        for (const auto& [name, count] : run.Start)
+            if (count > 0 && std::find(names.begin(), names.end(), name) == names.end())
+                missing.push_back(name);
+        if (missing.empty() && !names.empty()) continue;
+        TEnv env(1, 1, {}, run.SpeciesDir);
+        if (env.SpeciesCount == 0)
+            fail("species", "ve složce druhů \"" +
+                                (run.SpeciesDir.empty() ? std::string("org") : run.SpeciesDir) +
+                                "\" není žádný druh");
+        for (const auto& name : missing) {
+            try {
+                env.FindSpecies(name.c_str());
+            } catch (const EZymError& e) {
+                fail("start." + name, e.what());
+            }
+            names.push_back(name);
+        }
+        if (names.empty()) names.push_back({}); // the folder itself is checked
+    }
+}
 
 uint64_t DerivedSeed(uint64_t base, int32_t repetition) {
     return base + uint64_t(repetition);

@@ -13,6 +13,7 @@
 #include "../RunOptions.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,8 @@ struct TSweepPlan {
     std::string File;
     std::vector<std::string> Axes; // parameter names in the order of the file
     double TimeoutSeconds = 0;     // wall clock per run; 0: no limit
+    // The plan line of each parameter (its axis where it has one), for messages.
+    std::map<std::string, int> Lines;
     std::vector<TSweepRun> Runs;
 };
 
@@ -47,6 +50,11 @@ TSweepPlan ReadSweepPlan(const std::string& file);
 // The same for plan text already in memory; `file` is used in messages and to
 // resolve relative folders.
 TSweepPlan ParseSweepPlan(const std::string& text, const std::string& file);
+
+// Raises the plan's error "line N: ..." when a run's species folder holds no
+// species or a species to place is not among them. Loads every species
+// folder of the plan once.
+void CheckSweepSpecies(const TSweepPlan& plan);
 
 // Seed of repetition `repetition` of a plan whose base seed is `base`.
 uint64_t DerivedSeed(uint64_t base, int32_t repetition);

@@ -13,6 +13,8 @@
 
 namespace {
 
+const std::string OrgDir = ZYM_CLI_ORG_DIR; // the example species
+
 std::string ErrorOf(const std::string& text) {
     try {
         ParseSweepPlan(text, "p.toml");
@@ -146,6 +148,23 @@ INSTANTIATE_TEST_SUITE_P(
             "seed = 1\nsteps = 5\nsize = \"8x8\"\n[axes]\nsteps = { from = 1, to = 2000000 }\n", 5,
             "příliš"}),
     CaseName);
+
+TEST(SweepPlan, SpeciesAreCheckedAgainstTheirFolderBeforeAnyRun) {
+    const std::string head = "seed = 1\nsteps = 5\nsize = \"8x8\"\nspecies = \"" + OrgDir + "\"\n";
+    EXPECT_NO_THROW(CheckSweepSpecies(ParseSweepPlan(head + "[start]\nvornik = 3\n", "p.toml")));
+    auto error = [](const std::string& text) {
+        try {
+            CheckSweepSpecies(ParseSweepPlan(text, "p.toml"));
+        } catch (const EZymError& e) {
+            return std::string(e.what());
+        }
+        return std::string("(no error)");
+    };
+    EXPECT_EQ(error(head + "[start]\nVornik = 3\n[axes]\nstart.Nikdo = [0, 1]\n"),
+              "Plán \"p.toml\", řádek 8: Organismus \"Nikdo\" nebyl nalezen.");
+    EXPECT_EQ(error("seed = 1\nsteps = 5\nsize = \"8x8\"\nspecies = \"/nonexistent\"\n"),
+              "Plán \"p.toml\", řádek 4: ve složce druhů \"/nonexistent\" není žádný druh");
+}
 
 TEST(SweepPlan, AGoodPlanHasNoError) {
     EXPECT_EQ(ErrorOf(Good), "(no error)");
