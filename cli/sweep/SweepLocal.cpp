@@ -4,6 +4,7 @@
 #include "SweepResult.h"
 #include "SweepRun.h"
 
+#include <ErrnoText.h>
 #include <ZymError.h>
 
 #include <sched.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -148,7 +150,10 @@ TSweepOutcome RunSweepLocally(const TSweepPlan& plan, const std::vector<size_t>&
             std::cerr.flush();
             std::fflush(nullptr);
             pid_t pid = fork();
-            if (pid < 0) throw EZymError("Nelze spustit další proces pro běh " + run.Id + ".");
+            // Out of processes: wait for a running child to end, or give up when none runs.
+            if (pid < 0 && !children.empty()) break;
+            if (pid < 0)
+                throw EZymError("Proces pro běh " + run.Id + " nelze spustit: " + ErrnoText(errno));
             if (pid == 0) ChildMain(run, outDir);
             children.push_back({pid, pending[next], std::chrono::steady_clock::now() + limit});
             ++next;
