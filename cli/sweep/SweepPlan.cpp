@@ -212,13 +212,10 @@ public:
             }
         }
         if (!hasSeed) Fail(0, "chybí klíč \"seed\" (semínko, z něhož se odvodí semínka opakování)");
-        // Columns follow the file.
+        // Columns follow the file. TOML itself refuses a key given twice, so
+        // names are unique.
         std::stable_sort(AxisList.begin(), AxisList.end(),
                          [](const TAxis& a, const TAxis& b) { return a.Line < b.Line; });
-        for (size_t i = 0; i < AxisList.size(); ++i)
-            for (size_t j = 0; j < i; ++j)
-                if (AxisList[i].Name == AxisList[j].Name)
-                    Fail(AxisList[i].Line, "osa \"" + AxisList[i].Name + "\" je uvedena dvakrát");
     }
 
     // The run for one choice of axis values.
