@@ -2,7 +2,7 @@
 // running the runs whose index in the plan leaves remainder I when divided by T.
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <string>
 
 struct TSlurmRequest {
