@@ -8,6 +8,7 @@
 #include "StopSignals.h"
 #include "Summary.h"
 #include "TerminalText.h"
+#include "sweep/SweepCommand.h"
 
 #include <CallWatchdog.h>
 #include <EnvFile.h>
@@ -161,9 +162,10 @@ int Info(const TInfoOptions& o) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "sweep") return SweepMain({args.begin() + 1, args.end()});
     if (args.empty() ||
         (args[0] != "species" && args[0] != "run" && args[0] != "info" && args[0] != "check")) {
-        std::cerr << Usage;
+        std::cerr << Usage << SweepUsage;
         return 2;
     }
     const std::string command = args[0];

@@ -11,6 +11,8 @@ PACKAGES=(
   clang clang-format libclang-rt-14-dev
   g++-mingw-w64-i686
   xvfb xauth
+  libtomlplusplus-dev qt6-svg-dev
+  slurmctld slurmd slurm-client munge
 )
 
 missing=()

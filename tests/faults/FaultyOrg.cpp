@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include <unistd.h>
+
 #define CALM 0
 #define NULL_WRITE 1
 #define DIV_ZERO 2

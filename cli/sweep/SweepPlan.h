@@ -1,0 +1,60 @@
+// A sweep plan: the runs of one experiment, read from a TOML file. The plan
+// names a base run (species folder, world size or start file, organisms to
+// place, options, steps, what to record) and axes that replace one parameter
+// each by a list or a range of values; the runs are the product of the axes
+// times the repetitions, the first axis outermost.
+//
+// Every run has an id derived from everything that decides its result (the
+// parameters, the seed, what is recorded), so adding values to an axis or
+// repetitions to the plan keeps the ids, and the results, of the runs that were
+// there before.
+#pragma once
+
+#include "../RunOptions.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TSweepRun {
+    std::string Id;         // 16 lowercase hex digits
+    int32_t Repetition = 0; // 0-based
+    uint64_t Seed = 0;
+    // The swept parameters of this run as they appear in the tables, in axis order.
+    std::vector<std::pair<std::string, std::string>> AxisValues;
+
+    std::string SpeciesDir; // resolved against the plan's folder; empty: org beside the program
+    std::string StartFile;  // resolved; empty: a new world of Width x Height
+    int32_t Width = 0, Height = 0;
+    int64_t Steps = 0;
+    std::vector<std::pair<std::string, int32_t>> Start; // species and count, by name
+    std::vector<TOptionSetting> Options;                // by name
+    int64_t HistoryEvery = 0; // record the counts every N steps; 0: first and last step only
+    bool SaveWorld = false;   // save the final world beside the result
+};
+
+struct TSweepPlan {
+    std::string File;
+    std::vector<std::string> Axes; // parameter names in the order of the file
+    double TimeoutSeconds = 0;     // wall clock per run; 0: no limit
+    // The plan line of each parameter (its axis where it has one), for messages.
+    std::map<std::string, int> Lines;
+    std::vector<TSweepRun> Runs;
+};
+
+// Reads and expands the plan. Any error raises EZymError with a Czech message
+// that names the plan and, where there is one, its line.
+TSweepPlan ReadSweepPlan(const std::string& file);
+// The same for plan text already in memory; `file` is used in messages and to
+// resolve relative folders.
+TSweepPlan ParseSweepPlan(const std::string& text, const std::string& file);
+
+// Raises the plan's error "line N: ..." when a run's species folder holds no
+// species or a species to place is not among them. Loads every species
+// folder of the plan once.
+void CheckSweepSpecies(const TSweepPlan& plan);
+
+// Seed of repetition `repetition` of a plan whose base seed is `base`.
+uint64_t DerivedSeed(uint64_t base, int32_t repetition);

@@ -1,0 +1,84 @@
+#include "SweepSlurm.h"
+
+#include <ErrnoText.h>
+#include <ZymError.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Single quotes for the shell: every ' becomes '\''.
+std::string Quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+} // namespace
+
+std::string SlurmScript(const TSlurmRequest& r) {
+    std::string s = "#!/bin/bash\n";
+    s += "#SBATCH --job-name=zymora-sweep\n";
+    s += "#SBATCH --array=0-" + std::to_string(r.Tasks - 1) + "\n";
+    s += "#SBATCH --ntasks=1\n#SBATCH --cpus-per-task=1\n";
+    s += "#SBATCH --output=" + r.OutDir + "/slurm/%A_%a.out\n";
+    if (!r.Partition.empty()) s += "#SBATCH --partition=" + r.Partition + "\n";
+    if (!r.Time.empty()) s += "#SBATCH --time=" + r.Time + "\n";
+    s += "# Task I runs the runs of the plan whose index leaves remainder I when\n"
+         "# divided by the number of tasks; each writes one result file per run.\n";
+    s += "exec " + Quoted(r.Program) + " sweep " + Quoted(r.Plan) + " --out " + Quoted(r.OutDir) +
+         " --jobs 1 --task \"$SLURM_ARRAY_TASK_ID\" --tasks " + std::to_string(r.Tasks) + "\n";
+    return s;
+}
+
+std::string SubmitSlurmScript(const std::string& script) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw EZymError("Program sbatch nelze spustit: " + ErrnoText(errno));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    std::vector<std::string> argv{"sbatch", "--parsable", script};
+    std::vector<char*> raw;
+    for (auto& a : argv)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, "sbatch", &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        throw EZymError("Program sbatch nelze spustit: " + ErrnoText(spawned) +
+                        " (je nainstalován Slurm?)");
+    }
+    std::string out;
+    char buf[256];
+    for (;;) {
+        ssize_t n = read(pipeFds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buf, size_t(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    // --parsable prints "jobid" or "jobid;cluster".
+    std::string job = out.substr(0, out.find(';'));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || job.empty() ||
+        job.find_first_not_of("0123456789") != std::string::npos)
+        throw EZymError("Program sbatch úlohu nepřijal (skript \"" + script + "\").");
+    return job;
+}
