@@ -383,6 +383,8 @@ void CheckSweepSpecies(const TSweepPlan& plan) {
             if (count > 0 && std::find(names.begin(), names.end(), name) == names.end())
                 missing.push_back(name);
         if (missing.empty() && !names.empty()) continue;
+        if (!run.SpeciesDir.empty() && !std::filesystem::is_directory(run.SpeciesDir))
+            fail("species", "složka druhů \"" + run.SpeciesDir + "\" neexistuje");
         TEnv env(1, 1, {}, run.SpeciesDir);
         if (env.SpeciesCount == 0)
             fail("species", "ve složce druhů \"" +

@@ -163,7 +163,7 @@ TEST(SweepPlan, SpeciesAreCheckedAgainstTheirFolderBeforeAnyRun) {
     EXPECT_EQ(error(head + "[start]\nVornik = 3\n[axes]\nstart.Nikdo = [0, 1]\n"),
               "Plán \"p.toml\", řádek 8: Organismus \"Nikdo\" nebyl nalezen.");
     EXPECT_EQ(error("seed = 1\nsteps = 5\nsize = \"8x8\"\nspecies = \"/nonexistent\"\n"),
-              "Plán \"p.toml\", řádek 4: ve složce druhů \"/nonexistent\" není žádný druh");
+              "Plán \"p.toml\", řádek 4: složka druhů \"/nonexistent\" neexistuje");
 }
 
 TEST(SweepPlan, AGoodPlanHasNoError) {

@@ -152,8 +152,10 @@ TEST(Sweep, AFaultingSpeciesFailsOnlyItsRunsAndEqualRunsGiveEqualTables) {
             EXPECT_EQ(row.back(), "");
         } else {
             EXPECT_EQ(row[3], "failed");
-            EXPECT_EQ(row.back(), "Organismus druhu \"NullWrite\" způsobil chybu: neplatný "
-                                  "přístup do paměti.");
+            EXPECT_TRUE(row.back().starts_with("Organismus druhu \"NullWrite\" na [") &&
+                        row.back().find(" chybu: neplatný přístup do paměti v NullWrite.so+") !=
+                            std::string::npos)
+                << row.back();
         }
     }
     // Every run saved its final world, the failed ones too.
@@ -243,9 +245,10 @@ TEST(Sweep, SlurmScriptAndArrayTaskShare) {
     ASSERT_EQ(RunCli({"sweep", plan, "--out", out.string(), "--task", "1", "--tasks", "2"}).Status,
               0);
     const auto index = nlohmann::json::parse(ReadAll(out / "sweep.json"));
-    EXPECT_EQ(FilesIn(out / "runs"),
-              (std::vector<std::string>{index["runs"][1]["id"].get<std::string>() + ".json",
-                                        index["runs"][3]["id"].get<std::string>() + ".json"}));
+    std::vector<std::string> share{index["runs"][1]["id"].get<std::string>() + ".json",
+                                   index["runs"][3]["id"].get<std::string>() + ".json"};
+    std::sort(share.begin(), share.end()); // as FilesIn lists them
+    EXPECT_EQ(FilesIn(out / "runs"), share);
     TRun partial = RunCli({"sweep", "collect", out.string()});
     EXPECT_EQ(partial.Status, 1);
     EXPECT_NE(partial.Out.find("chybějících: 2"), std::string::npos) << partial.Out;
