@@ -23,6 +23,19 @@
 namespace {
 
 constexpr int PanelWidth = 460, PanelHeight = 340, Margin = 16, TitleHeight = 34, LegendHeight = 30;
+const char PlotTitle[] = "Průměrný počet organismů podle kroku (pás: nejmenší až největší počet)";
+
+QFont TitleFont() {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(15);
+    font.setBold(true);
+    return font;
+}
+
+// The panels side by side; the picture is wider when the title needs it.
+int PanelsWidth(const TSweepPlotData& data) {
+    return Margin + int(data.Panels.size()) * (PanelWidth + Margin);
+}
 
 QColor ColorOf(uint32_t c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -113,21 +126,18 @@ void DrawAll(QPainter& p, const TSweepPlotData& data, int width, int height) {
         }
     maxCount = std::ceil(maxCount / NiceStep(maxCount, 5)) * NiceStep(maxCount, 5);
 
-    QFont titleFont = font;
-    titleFont.setPixelSize(15);
-    titleFont.setBold(true);
-    p.setFont(titleFont);
+    p.setFont(TitleFont());
     p.setPen(Qt::black);
-    p.drawText(QRectF(0, 0, width, TitleHeight), Qt::AlignCenter,
-               "Průměrný počet organismů podle kroku (pás: nejmenší až největší počet)");
+    p.drawText(QRectF(0, 0, width, TitleHeight), Qt::AlignCenter, PlotTitle);
     p.setFont(font);
+    const double left = (width - PanelsWidth(data)) / 2;
     for (size_t i = 0; i < data.Panels.size(); ++i)
         DrawPanel(p, data.Panels[i],
-                  QRectF(Margin + double(i) * (PanelWidth + Margin), TitleHeight, PanelWidth,
+                  QRectF(left + Margin + double(i) * (PanelWidth + Margin), TitleHeight, PanelWidth,
                          PanelHeight),
                   maxCount, maxStep);
 
-    double lx = Margin + 60;
+    double lx = left + Margin + 60;
     const double ly = TitleHeight + PanelHeight + 8;
     const QFontMetrics fm(font);
     for (const auto& [name, colour] : legend) {
@@ -154,7 +164,8 @@ void DrawSweepPlot(const TSweepPlotData& data, const std::string& file) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    const int width = Margin + int(data.Panels.size()) * (PanelWidth + Margin);
+    const int width = std::max(PanelsWidth(data),
+                               QFontMetrics(TitleFont()).horizontalAdvance(PlotTitle) + 2 * Margin);
     const int height = TitleHeight + PanelHeight + LegendHeight;
     const QString path = QString::fromStdString(file);
     bool written = false;
