@@ -3,8 +3,8 @@
 #include "AppMainForm.h"
 
 #include "Env.h"
-#include "PlainMessageBox.h"
 #include "LoadReport.h"
+#include "PlainMessageBox.h"
 #include "StatusBar.h"
 #include "ViewWidgets.h"
 #include "ZymError.h"
