@@ -12,8 +12,12 @@ PACKAGES=(
   g++-mingw-w64-i686
   xvfb xauth
   libtomlplusplus-dev qt6-svg-dev
-  slurmctld slurmd slurm-client munge
 )
+# `setup.sh slurm` adds a single-node Slurm for the sweep's cluster check
+# (scripts/slurm-local.sh); neither the program nor the tests need it.
+if [ "${1:-}" = slurm ]; then
+  PACKAGES+=(slurmctld slurmd slurm-client munge)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
