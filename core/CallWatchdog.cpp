@@ -136,6 +136,13 @@ std::string DescribeCallLimit(int32_t milliseconds) {
 
 void StartCallWatchdog() {
     if (Started) return;
+    static bool forkNoted = false;
+    if (!forkNoted) {
+        // A forked child has no watchdog thread (fork copies only the caller):
+        // the next world it makes starts one of its own.
+        pthread_atfork(nullptr, nullptr, [] { Started = false; });
+        forkNoted = true;
+    }
     Started = true;
     // The watchdog takes no signal meant for the process: block them all in
     // the new thread (it inherits the mask of its creator).

@@ -166,7 +166,10 @@ int PluginTimeoutSignal() {
 }
 
 void InstallPluginFaultHandlers() {
-    if (Installed) return;
+    if (Installed) {
+        StartCallWatchdog(); // again in a forked child, which has none
+        return;
+    }
     Installed = true;
 
     stack_t current{};

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -162,7 +163,13 @@ TSpecies* AddSpecies(TEnv& env, const char* name) {
 
 TEnv& MakeWorld() {
     SetPluginCallTimeout(0); // a slow sanitizer run is no hang
-    static TEnv env(8, 8, {}, "/nonexistent");
+    // An empty species folder of its own: the two species come from AddSpecies.
+    static const std::string noSpecies = [] {
+        auto dir = std::filesystem::temp_directory_path() / "zymora-fuzz-no-species";
+        std::filesystem::create_directories(dir);
+        return dir.string();
+    }();
+    static TEnv env(8, 8, {}, noSpecies);
     AddSpecies(env, "Fuzz");
     AddSpecies(env, "Druhy");
     World = &env;

@@ -203,6 +203,8 @@ public:
                 if (!seconds || !(*seconds >= 0) || *seconds > 1e7)
                     Fail(line, "\"timeout\" musí být počet sekund (0: bez omezení)");
                 Timeout = *seconds;
+            } else if (name == "call_timeout") {
+                CallTimeout = int32_t(NumberOf(ValueOf(value, line, name), name, 0, 3600));
             } else if (IsParameter(name)) {
                 if (value.is_table() || value.is_array())
                     Fail(line, "\"" + name + "\" musí mít jednu hodnotu (osy patří do [axes])");
@@ -221,6 +223,7 @@ public:
     // The run for one choice of axis values.
     TSweepRun MakeRun(const std::map<std::string, TValue>& params, int32_t repetition) const {
         TSweepRun run;
+        run.CallTimeoutSeconds = CallTimeout;
         run.Repetition = repetition;
         run.Seed = DerivedSeed(BaseSeed, repetition);
         run.HistoryEvery = HistoryEvery;
@@ -364,6 +367,7 @@ private:
     uint64_t BaseSeed = 0;
     int32_t Repetitions = 1;
     double Timeout = 0;
+    int32_t CallTimeout = 5;
     int64_t HistoryEvery = 0;
     bool SaveWorld = false;
 };

@@ -33,6 +33,9 @@ struct TSweepRun {
     std::vector<TOptionSetting> Options;                // by name
     int64_t HistoryEvery = 0; // record the counts every N steps; 0: first and last step only
     bool SaveWorld = false;   // save the final world beside the result
+    // Seconds a plug-in call may take (0: no limit), as the runner's
+    // --call-timeout. Not part of the id: it decides only how a hang ends.
+    int32_t CallTimeoutSeconds = 5;
 };
 
 struct TSweepPlan {

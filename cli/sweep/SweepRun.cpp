@@ -2,6 +2,7 @@
 
 #include "SweepResult.h"
 
+#include <CallWatchdog.h>
 #include <Env.h>
 #include <EnvFile.h>
 #include <Random.h>
@@ -30,6 +31,7 @@ bool ExecuteRun(const TSweepRun& run, const std::string& outDir) {
     std::unique_ptr<TEnv> env;
     try {
         ApplyOptionSettings(run.Options);
+        SetPluginCallTimeout(run.CallTimeoutSeconds * 1000);
         env = std::make_unique<TEnv>(run.StartFile.empty() ? run.Width : 1,
                                      run.StartFile.empty() ? run.Height : 1, TLoadSpeciesEvent{},
                                      run.SpeciesDir);

@@ -32,6 +32,7 @@ steps = 5
 seed = 10
 repetitions = 2
 timeout = 1.5
+call_timeout = 2
 [start]
 B = 1
 A = 3
@@ -54,6 +55,7 @@ options.EnergyPerStep = [1, 2]
     EXPECT_EQ(first.SpeciesDir, "/data/plans/org");
     EXPECT_EQ(first.Width, 8);
     EXPECT_EQ(first.Steps, 5);
+    EXPECT_EQ(first.CallTimeoutSeconds, 2);
     EXPECT_EQ(first.Start, (std::vector<std::pair<std::string, int32_t>>{{"A", 1}, {"B", 1}}));
     ASSERT_EQ(first.Options.size(), 1u);
     EXPECT_EQ(first.Options[0].Name, "EnergyPerStep");
@@ -116,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\nsize2 = 3\n", 4, "neznámý klíč \"size2\""},
         TBadPlan{"seed = 1\nsteps = 5\nsize = \"300x8\"\n", 3, "velikost \"300x8\""},
         TBadPlan{"seed = 1\nsteps = 0\nsize = \"8x8\"\n", 2, "\"steps\" musí být celé číslo"},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\ncall_timeout = -1\n", 4,
+                 "\"call_timeout\" musí být celé číslo"},
         TBadPlan{"steps = 5\nsize = \"8x8\"\n", 0, "chybí klíč \"seed\""},
         TBadPlan{"seed = 1\nsize = \"8x8\"\n", 0, "chybí klíč \"steps\""},
         TBadPlan{"seed = 1\nsteps = 5\nsize = [\"8x8\"]\n", 3, "osy patří do [axes]"},

@@ -180,6 +180,28 @@ TEST(Sweep, AFaultingSpeciesFailsOnlyItsRunsAndEqualRunsGiveEqualTables) {
               std::string::npos);
 }
 
+// The plan's call_timeout reaches every run's process, whose watchdog is its
+// own: a child of a sweep that made a world before forking has none of the parent's.
+TEST(Sweep, ACallPastTheCallTimeoutFailsItsRun) {
+    TTempDir dir;
+    WriteText(dir.Path / "plan.toml",
+              "call_timeout = 1\ntimeout = 60\n" + PlanHead() + "Loops = 1\n");
+    const fs::path out = dir.Path / "out";
+    TRun run =
+        RunCli({"sweep", (dir.Path / "plan.toml").string(), "--out", out.string(), "--jobs", "1"});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    ASSERT_EQ(RunCli({"sweep", "collect", out.string()}).Status, 1);
+    std::istringstream summary(ReadAll(out / "summary.csv"));
+    int loops = 0;
+    for (std::string line; std::getline(summary, line);)
+        if (line.find(",Loops,") != std::string::npos) {
+            ++loops;
+            EXPECT_NE(line.find(",failed,"), std::string::npos) << line;
+            EXPECT_NE(line.find(") neodpověděl do 1 s (cyklus 0"), std::string::npos) << line;
+        }
+    EXPECT_EQ(loops, 2); // two repetitions
+}
+
 TEST(Sweep, AnInterruptedSweepLeavesNoPartsAndResumes) {
     TTempDir dir;
     const std::string plan = (dir.Path / "plan.toml").string();
