@@ -121,6 +121,18 @@ TSweepTables CollectSweep(const std::string& outDir, char separator) {
     HeaderColumns(table, data);
     for (const char* c : {"step", "species", "count"})
         table.Field(c);
+    // Statistics columns when any run recorded them (record.stats); a run
+    // without them leaves them empty.
+    const bool withStats = std::any_of(data.Runs.begin(), data.Runs.end(), [](const auto& run) {
+        return !run.Result.is_null() && run.Result.contains("statistics");
+    });
+    if (withStats) {
+        // The names of the runner's --stats columns.
+        for (const char* c : {"births", "deaths_energy", "deaths_mass", "deaths_age",
+                              "deaths_killed", "deaths_lost_attack", "deaths_die", "moves",
+                              "chem_emissions", "mean_mass", "mean_energy", "mean_vacuole"})
+            table.Field(c);
+    }
     table.EndLine();
     HeaderColumns(summary, data);
     for (const char* c :
@@ -133,17 +145,33 @@ TSweepTables CollectSweep(const std::string& outDir, char separator) {
             const std::string status = Status(run);
             (status == "ok" ? tables.Ok : status == "missing" ? tables.Missing : tables.Failed)++;
             std::vector<std::string> species;
-            json history = json::array();
+            json history = json::array(), statistics = json::array();
             if (!run.Result.is_null()) {
                 species = run.Result.at("species").get<std::vector<std::string>>();
                 history = run.Result.at("history");
+                statistics = run.Result.value("statistics", json::array());
             }
-            for (const auto& row : history)
+            for (size_t r = 0; r < history.size(); ++r)
                 for (size_t s = 0; s < species.size(); ++s) {
+                    const json& row = history[r];
                     RunColumns(table, data, run.Index);
                     table.Field(row.at(0).get<int64_t>());
                     table.Field(species[s]);
                     table.Field(row.at(s + 1).get<int64_t>());
+                    if (withStats) {
+                        // births, deaths by cause, moves, emissions, then the three means as text
+                        const json none = json::array();
+                        const json& values = r < statistics.size() ? statistics[r].at(s + 1) : none;
+                        const size_t columns = 12;
+                        for (size_t c = 0; c < columns; ++c) {
+                            if (c >= values.size())
+                                table.Field(std::string());
+                            else if (values[c].is_string())
+                                table.Field(values[c].get<std::string>());
+                            else
+                                table.Field(values[c].get<int64_t>());
+                        }
+                    }
                     table.EndLine();
                 }
             const std::string message =

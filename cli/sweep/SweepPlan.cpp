@@ -105,6 +105,8 @@ public:
                 HistoryEvery = NumberOf(v, name, 0, INT32_MAX);
             else if (key.str() == "save")
                 SaveWorld = NumberOf(v, name, 0, 1) == 1;
+            else if (key.str() == "stats")
+                RecordStats = NumberOf(v, name, 0, 1) == 1;
             else
                 Fail(v.Line, "neznámý klíč \"" + name + "\"");
         }
@@ -228,6 +230,7 @@ public:
         run.Seed = DerivedSeed(BaseSeed, repetition);
         run.HistoryEvery = HistoryEvery;
         run.SaveWorld = SaveWorld;
+        run.RecordStats = RecordStats;
         const fs::path base = fs::path(File).parent_path();
         auto resolve = [&](const std::string& p) {
             fs::path path(p);
@@ -370,6 +373,7 @@ private:
     int32_t CallTimeout = 5;
     int64_t HistoryEvery = 0;
     bool SaveWorld = false;
+    bool RecordStats = false;
 };
 
 } // namespace

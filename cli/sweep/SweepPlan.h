@@ -33,6 +33,9 @@ struct TSweepRun {
     std::vector<TOptionSetting> Options;                // by name
     int64_t HistoryEvery = 0; // record the counts every N steps; 0: first and last step only
     bool SaveWorld = false;   // save the final world beside the result
+    // Record each species' statistics with the counts: births, deaths by
+    // cause, moves and emissions summed from the start, and the body means.
+    bool RecordStats = false;
     // Seconds a plug-in call may take (0: no limit), as the runner's
     // --call-timeout. Not part of the id: it decides only how a hang ends.
     int32_t CallTimeoutSeconds = 5;

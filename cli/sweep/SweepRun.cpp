@@ -8,15 +8,41 @@
 #include <Random.h>
 #include <ZymError.h>
 
+#include <SpeciesStats.h>
+
+#include <cstdio>
 #include <memory>
 
 namespace {
 
-void RecordCounts(nlohmann::ordered_json& history, const TEnv& env, int64_t step) {
+// One history row: the step, then each species' count. With `stats`, a row
+// of the same step in `statistics`: per species its totals from the start
+// (births, the deaths by cause, moves, emissions) and its body means.
+void RecordCounts(nlohmann::ordered_json& history, nlohmann::ordered_json* statistics,
+                  const TEnv& env, int64_t step) {
     nlohmann::ordered_json row = nlohmann::ordered_json::array({step});
     for (int32_t s = 0; s < env.SpeciesCount; ++s)
         row.push_back(env.GetHistory(0, s));
     history.push_back(std::move(row));
+    if (!statistics) return;
+    nlohmann::ordered_json statsRow = nlohmann::ordered_json::array({step});
+    const std::vector<TSpeciesPopulation> population = SpeciesPopulation(env);
+    for (int32_t s = 0; s < env.SpeciesCount; ++s) {
+        const TSpeciesCounters& t = env.SpeciesList[size_t(s)]->Stats.Total;
+        nlohmann::ordered_json more = nlohmann::ordered_json::array({t.Births});
+        for (int64_t d : t.Deaths)
+            more.push_back(d);
+        more.push_back(t.Moves);
+        more.push_back(t.Emissions);
+        for (double mean : {population[size_t(s)].MeanMass, population[size_t(s)].MeanEnergy,
+                            population[size_t(s)].MeanVacuole}) {
+            char text[32]; // fixed decimals: equal runs give equal bytes
+            std::snprintf(text, sizeof text, "%.3f", mean);
+            more.push_back(text);
+        }
+        statsRow.push_back(std::move(more));
+    }
+    statistics->push_back(std::move(statsRow));
 }
 
 } // namespace
@@ -26,6 +52,8 @@ bool ExecuteRun(const TSweepRun& run, const std::string& outDir) {
     result["id"] = run.Id;
     nlohmann::ordered_json history = nlohmann::ordered_json::array();
     nlohmann::ordered_json species = nlohmann::ordered_json::array();
+    nlohmann::ordered_json statistics = nlohmann::ordered_json::array();
+    nlohmann::ordered_json* stats = run.RecordStats ? &statistics : nullptr;
     std::string message;
     int64_t step = 0;
     std::unique_ptr<TEnv> env;
@@ -46,17 +74,18 @@ bool ExecuteRun(const TSweepRun& run, const std::string& outDir) {
                 int32_t x = Random(env->Width);
                 env->AddUserOrg(name.c_str(), x, Random(env->Height));
             }
-        RecordCounts(history, *env, 0);
+        RecordCounts(history, stats, *env, 0);
         while (step < run.Steps) {
             env->Step();
             ++step;
             if (step == run.Steps || (run.HistoryEvery > 0 && step % run.HistoryEvery == 0))
-                RecordCounts(history, *env, step);
+                RecordCounts(history, stats, *env, step);
         }
     } catch (const EZymError& e) {
         message = e.what();
         // The world is consistent after a failed step: its counts then close the history.
-        if (env && !history.empty() && history.back()[0] != step) RecordCounts(history, *env, step);
+        if (env && !history.empty() && history.back()[0] != step)
+            RecordCounts(history, stats, *env, step);
     } catch (const std::bad_alloc&) {
         message = "Nedostatek paměti.";
     }
@@ -70,6 +99,7 @@ bool ExecuteRun(const TSweepRun& run, const std::string& outDir) {
     result["steps"] = step;
     result["species"] = std::move(species);
     result["history"] = std::move(history);
+    if (stats) result["statistics"] = std::move(statistics);
     WriteFileAtomically(
         RunResultPath(outDir, run.Id),
         result.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");

@@ -180,6 +180,40 @@ TEST(Sweep, AFaultingSpeciesFailsOnlyItsRunsAndEqualRunsGiveEqualTables) {
               std::string::npos);
 }
 
+// record.stats adds the runner's --stats columns to the table, summed from the
+// start: every row's count is the start's plus births less deaths.
+TEST(Sweep, RecordedStatisticsBecomeColumnsThatAddUp) {
+    TTempDir dir;
+    WriteText(dir.Path / "plan.toml", PlanHead() + "[record]\nhistory = 5\nstats = true\n");
+    const fs::path out = dir.Path / "out";
+    ASSERT_EQ(
+        RunCli({"sweep", (dir.Path / "plan.toml").string(), "--out", out.string(), "--jobs", "1"})
+            .Status,
+        0);
+    ASSERT_EQ(RunCli({"sweep", "collect", out.string()}).Status, 0);
+    std::istringstream table(ReadAll(out / "table.csv"));
+    std::string line;
+    std::getline(table, line);
+    EXPECT_EQ(line, "run,seed,step,species,count,births,deaths_energy,deaths_mass,deaths_age,"
+                    "deaths_killed,deaths_lost_attack,deaths_die,moves,chem_emissions,mean_mass,"
+                    "mean_energy,mean_vacuole");
+    int calmRows = 0;
+    while (std::getline(table, line)) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string x; std::getline(fields, x, ',');)
+            f.push_back(x);
+        ASSERT_EQ(f.size(), 17u) << line;
+        if (f[3] != "Calm") continue;
+        ++calmRows;
+        int64_t deaths = 0;
+        for (size_t c = 6; c <= 11; ++c)
+            deaths += std::stoll(f[c]);
+        EXPECT_EQ(std::stoll(f[4]), 2 + std::stoll(f[5]) - deaths) << line;
+    }
+    EXPECT_EQ(calmRows, 2 * 3); // two repetitions, steps 0, 5 and 10
+}
+
 // The plan's call_timeout reaches every run's process, whose watchdog is its
 // own: a child of a sweep that made a world before forking has none of the parent's.
 TEST(Sweep, ACallPastTheCallTimeoutFailsItsRun) {
