@@ -1,8 +1,8 @@
-#include "CallTraceFile.h"
+#include "cli/CallTraceFile.h"
 
-#include <Env.h>
-#include <Org.h>
-#include <ZymError.h>
+#include "core/base/ZymError.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // (CallTrace.h) to a file and reports a file that could not be written.
 #pragma once
 
-#include "RunOptions.h"
+#include "cli/RunOptions.h"
 
-#include <CallTrace.h>
+#include "core/plugin/CallTrace.h"
 
 #include <fstream>
 #include <memory>

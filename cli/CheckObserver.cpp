@@ -1,7 +1,7 @@
-#include "CheckObserver.h"
+#include "cli/CheckObserver.h"
 
-#include <Env.h>
-#include <Org.h>
+#include "core/world/Env.h"
+#include "core/world/Org.h"
 
 TCheckObserver::TCheckObserver(TEnv& env) : Env(env) {
     WatchAllOrgs(env, *this);

@@ -1,7 +1,7 @@
-#include "ChildProcess.h"
+#include "cli/ChildProcess.h"
 
-#include <ErrnoText.h>
-#include <ZymError.h>
+#include "core/base/ErrnoText.h"
+#include "core/base/ZymError.h"
 
 #include <cerrno>
 #include <chrono>

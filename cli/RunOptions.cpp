@@ -1,9 +1,9 @@
-#include "RunOptions.h"
+#include "cli/RunOptions.h"
 
-#include <CallWatchdog.h>
-#include <Env.h>
-#include <Options.h>
-#include <ZymError.h>
+#include "core/base/ZymError.h"
+#include "core/plugin/CallWatchdog.h"
+#include "core/world/Env.h"
+#include "core/world/Options.h"
 
 #include <charconv>
 

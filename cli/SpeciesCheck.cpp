@@ -1,10 +1,10 @@
-#include "SpeciesCheck.h"
+#include "cli/SpeciesCheck.h"
 
-#include "ChildProcess.h"
-#include "SpeciesCheckCases.h"
+#include "cli/ChildProcess.h"
+#include "cli/SpeciesCheckCases.h"
 
-#include <ErrnoText.h>
-#include <ZymError.h>
+#include "core/base/ErrnoText.h"
+#include "core/base/ZymError.h"
 
 #include <charconv>
 #include <cmath>

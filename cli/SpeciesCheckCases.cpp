@@ -1,13 +1,13 @@
-#include "SpeciesCheckCases.h"
+#include "cli/SpeciesCheckCases.h"
 
-#include "CheckObserver.h"
+#include "cli/CheckObserver.h"
 
-#include <Env.h>
-#include <EnvFile.h>
-#include <Options.h>
-#include <Org.h>
-#include <Random.h>
-#include <ZymError.h>
+#include "core/base/ZymError.h"
+#include "core/file/EnvFile.h"
+#include "core/world/Env.h"
+#include "core/world/Options.h"
+#include "core/world/Org.h"
+#include "core/world/Random.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "SpeciesListing.h"
+#include "cli/SpeciesListing.h"
 
-#include <Env.h>
+#include "core/world/Env.h"
 
 #include <cstdio>
 

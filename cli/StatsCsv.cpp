@@ -1,8 +1,8 @@
-#include "StatsCsv.h"
+#include "cli/StatsCsv.h"
 
-#include <Env.h>
-#include <SpeciesStats.h>
-#include <ZymError.h>
+#include "core/base/ZymError.h"
+#include "core/world/Env.h"
+#include "core/world/SpeciesStats.h"
 
 #include <iomanip>
 #include <locale>

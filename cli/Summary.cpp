@@ -1,11 +1,11 @@
-#include "Summary.h"
+#include "cli/Summary.h"
 
-#include "TerminalText.h"
+#include "cli/TerminalText.h"
 
-#include <Env.h>
-#include <EnvFile.h>
-#include <Org.h>
-#include <SpeciesStats.h>
+#include "core/file/EnvFile.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "core/world/SpeciesStats.h"
 
 #include <cstdio>
 

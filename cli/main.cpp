@@ -1,18 +1,18 @@
 // zymora-cli: the headless runner. Links the simulation core only.
-#include "CallTraceFile.h"
-#include "ProgressBar.h"
-#include "RunOptions.h"
-#include "SpeciesCheck.h"
-#include "SpeciesListing.h"
-#include "StatsCsv.h"
-#include "StopSignals.h"
-#include "Summary.h"
-#include "TerminalText.h"
-#include "sweep/SweepCommand.h"
+#include "cli/CallTraceFile.h"
+#include "cli/ProgressBar.h"
+#include "cli/RunOptions.h"
+#include "cli/SpeciesCheck.h"
+#include "cli/SpeciesListing.h"
+#include "cli/StatsCsv.h"
+#include "cli/StopSignals.h"
+#include "cli/Summary.h"
+#include "cli/TerminalText.h"
+#include "cli/sweep/SweepCommand.h"
 
-#include <CallWatchdog.h>
-#include <EnvFile.h>
-#include <ZymObjects.h>
+#include "core/file/EnvFile.h"
+#include "core/plugin/CallWatchdog.h"
+#include "core/world/ZymObjects.h"
 
 #include <clocale>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "AppDocument.h"
+#include "document/AppDocument.h"
 
-#include <EnvFile.h>
-#include <Org.h>
+#include "core/file/EnvFile.h"
+#include "core/world/Org.h"
 
 TAppDocument::TAppDocument(TLoadSpeciesEvent onLoadSpecies, const std::string& orgDir,
                            int32_t width, int32_t height)

@@ -3,9 +3,9 @@
 // modified.
 #pragma once
 
-#include "Document.h"
+#include "document/Document.h"
 
-#include <Env.h>
+#include "core/world/Env.h"
 
 #include <functional>
 #include <memory>

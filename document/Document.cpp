@@ -1,4 +1,4 @@
-#include "Document.h"
+#include "document/Document.h"
 
 void TDocument::SetFileName(const std::string& name) {
     FileName = name;

@@ -1,4 +1,4 @@
-#include "FileCommands.h"
+#include "document/FileCommands.h"
 
 #include <filesystem>
 

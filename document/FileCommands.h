@@ -5,7 +5,7 @@
 // document's state has been put right; the window shows their text.
 #pragma once
 
-#include "AppDocument.h"
+#include "document/AppDocument.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,11 @@
-#include "Recovery.h"
+#include "document/Recovery.h"
 
-#include <Env.h>
-#include <EnvFileFormat.h>
-#include <EnvFileStream.h>
-#include <ErrnoText.h>
-#include <Options.h>
-#include <ZymError.h>
+#include "core/base/ErrnoText.h"
+#include "core/base/ZymError.h"
+#include "core/file/EnvFileFormat.h"
+#include "core/file/EnvFileStream.h"
+#include "core/world/Env.h"
+#include "core/world/Options.h"
 
 #include <algorithm>
 #include <cerrno>

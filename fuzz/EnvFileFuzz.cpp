@@ -7,9 +7,9 @@
 // mutated body then reaches the reader through a valid zlib stream.
 #include "FuzzWorld.h"
 
-#include <EnvFile.h>
-#include <EnvFileFormat.h>
-#include <ZymObjects.h>
+#include "core/file/EnvFile.h"
+#include "core/file/EnvFileFormat.h"
+#include "core/world/ZymObjects.h"
 
 #include <zlib.h>
 

@@ -3,9 +3,9 @@
 // species, memories and history.
 #include "FuzzWorld.h"
 
-#include <EnvFile.h>
-#include <EnvFileFormat.h>
-#include <ZymObjects.h>
+#include "core/file/EnvFile.h"
+#include "core/file/EnvFileFormat.h"
+#include "core/world/ZymObjects.h"
 
 #include <cstdio>
 #include <cstring>

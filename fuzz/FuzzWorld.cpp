@@ -1,6 +1,6 @@
 #include "FuzzWorld.h"
 
-#include <Org.h>
+#include "core/world/Org.h"
 
 #include <cstring>
 #include <vector>

@@ -1,7 +1,7 @@
 // The world the fuzzer reads into and its fingerprint.
 #pragma once
 
-#include <Env.h>
+#include "core/world/Env.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,10 +6,10 @@
 // plug-in never faults on purpose, so an error is a fault in the core).
 #include "FuzzWorld.h"
 
-#include <CallWatchdog.h>
-#include <Options.h>
-#include <Org.h>
-#include <ZymObjects.h>
+#include "core/plugin/CallWatchdog.h"
+#include "core/world/Options.h"
+#include "core/world/Org.h"
+#include "core/world/ZymObjects.h"
 
 #include <climits>
 #include <cstdio>

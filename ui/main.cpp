@@ -1,7 +1,7 @@
 // Zymora: the desktop program.
-#include "PlainMessageBox.h"
-#include "Startup.h"
-#include "ZymSplashScreen.h"
+#include "ui/mainwindow/Startup.h"
+#include "ui/widgets/PlainMessageBox.h"
+#include "ui/windows/ZymSplashScreen.h"
 
 #include <QApplication>
 #include <QMessageBox>

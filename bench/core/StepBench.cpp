@@ -3,8 +3,8 @@
 // empty step and the memory an organism costs.
 #include "ReferenceGrazer.h"
 
-#include <OrgPool.h>
-#include <ZymObjects.h>
+#include "core/world/OrgPool.h"
+#include "core/world/ZymObjects.h"
 
 #include <benchmark/benchmark.h>
 

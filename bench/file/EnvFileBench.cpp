@@ -2,8 +2,8 @@
 // entries each, in random heap order) as an environment file, plain and
 // compressed, against the time to move the same number of bytes through a
 // file with fwrite / fread.
-#include <EnvFile.h>
-#include <ZymObjects.h>
+#include "core/file/EnvFile.h"
+#include "core/world/ZymObjects.h"
 
 #include <benchmark/benchmark.h>
 

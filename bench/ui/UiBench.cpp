@@ -9,16 +9,16 @@
 // Counters: ticks/s (the tick as the timer runs it), draw_share (the part
 // of the tick spent drawing the view and the map, from the window's own
 // millisecond timings), step_ms and draw_ms per tick.
-#include "Env.h"
-#include "Org.h"
-#include "Random.h"
-#include "Startup.h"
-#include "UpDown.h"
-#include "ViewComposer.h"
-#include "ViewTools.h"
-#include "ViewWidgets.h"
-#include "ZymMapForm.h"
-#include "ZymToolsForm.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "core/world/Random.h"
+#include "ui/mainwindow/Startup.h"
+#include "ui/tools/ViewTools.h"
+#include "ui/view/ViewComposer.h"
+#include "ui/view/ViewWidgets.h"
+#include "ui/widgets/UpDown.h"
+#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/ZymToolsForm.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "SweepCollect.h"
+#include "cli/sweep/SweepCollect.h"
 
-#include "SweepResult.h"
+#include "cli/sweep/SweepResult.h"
 
-#include <Palettes.h>
-#include <ZymError.h>
+#include "core/base/ZymError.h"
+#include "core/world/Palettes.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 // give the same bytes wherever they ran.
 #pragma once
 
-#include "SweepPlotData.h"
+#include "cli/sweep/SweepPlotData.h"
 
 #include <cstdint>
 #include <string>

@@ -1,13 +1,13 @@
-#include "SweepCommand.h"
+#include "cli/sweep/SweepCommand.h"
 
-#include "SweepCollect.h"
-#include "SweepLocal.h"
-#include "SweepPlan.h"
-#include "SweepResult.h"
-#include "SweepSlurm.h"
+#include "cli/sweep/SweepCollect.h"
+#include "cli/sweep/SweepLocal.h"
+#include "cli/sweep/SweepPlan.h"
+#include "cli/sweep/SweepResult.h"
+#include "cli/sweep/SweepSlurm.h"
 
-#include <ErrnoText.h>
-#include <ZymError.h>
+#include "core/base/ErrnoText.h"
+#include "core/base/ZymError.h"
 
 #include <charconv>
 #include <filesystem>

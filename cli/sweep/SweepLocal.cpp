@@ -1,11 +1,11 @@
-#include "SweepLocal.h"
+#include "cli/sweep/SweepLocal.h"
 
-#include "SweepProgress.h"
-#include "SweepResult.h"
-#include "SweepRun.h"
+#include "cli/sweep/SweepProgress.h"
+#include "cli/sweep/SweepResult.h"
+#include "cli/sweep/SweepRun.h"
 
-#include <ErrnoText.h>
-#include <ZymError.h>
+#include "core/base/ErrnoText.h"
+#include "core/base/ZymError.h"
 
 #include <sched.h>
 #include <signal.h>

@@ -5,7 +5,7 @@
 // interrupted continues where it stopped when started again.
 #pragma once
 
-#include "SweepPlan.h"
+#include "cli/sweep/SweepPlan.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "SweepPlan.h"
+#include "cli/sweep/SweepPlan.h"
 
-#include <Env.h>
-#include <ErrnoText.h>
-#include <Options.h>
-#include <ZymError.h>
+#include "core/base/ErrnoText.h"
+#include "core/base/ZymError.h"
+#include "core/world/Env.h"
+#include "core/world/Options.h"
 
 #include <toml++/toml.h>
 

@@ -10,7 +10,7 @@
 // there before.
 #pragma once
 
-#include "../RunOptions.h"
+#include "cli/RunOptions.h"
 
 #include <cstdint>
 #include <map>

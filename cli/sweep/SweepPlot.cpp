@@ -1,9 +1,9 @@
 // The sweep plot drawn with Qt's painter: to an SVG through Qt SVG's
 // generator or to a PNG through an image. Needs a QGuiApplication for fonts;
 // one is made on the offscreen platform when the program has none.
-#include "SweepPlotData.h"
+#include "cli/sweep/SweepPlotData.h"
 
-#include <ZymError.h>
+#include "core/base/ZymError.h"
 
 #include <QColor>
 #include <QFont>

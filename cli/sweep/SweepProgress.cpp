@@ -1,4 +1,4 @@
-#include "SweepProgress.h"
+#include "cli/sweep/SweepProgress.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
-#include "SweepResult.h"
+#include "cli/sweep/SweepResult.h"
 
-#include <ErrnoText.h>
-#include <ZymError.h>
+#include "core/base/ErrnoText.h"
+#include "core/base/ZymError.h"
 
 #include <fcntl.h>
 #include <unistd.h>

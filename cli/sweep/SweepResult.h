@@ -3,7 +3,7 @@
 // either the whole result or none, and array tasks sharing DIR never clash.
 #pragma once
 
-#include "SweepPlan.h"
+#include "cli/sweep/SweepPlan.h"
 
 #include <nlohmann/json.hpp>
 

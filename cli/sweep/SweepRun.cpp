@@ -1,14 +1,14 @@
-#include "SweepRun.h"
+#include "cli/sweep/SweepRun.h"
 
-#include "SweepResult.h"
+#include "cli/sweep/SweepResult.h"
 
-#include <CallWatchdog.h>
-#include <Env.h>
-#include <EnvFile.h>
-#include <Random.h>
-#include <ZymError.h>
+#include "core/base/ZymError.h"
+#include "core/file/EnvFile.h"
+#include "core/plugin/CallWatchdog.h"
+#include "core/world/Env.h"
+#include "core/world/Random.h"
 
-#include <SpeciesStats.h>
+#include "core/world/SpeciesStats.h"
 
 #include <cstdio>
 #include <memory>

@@ -3,7 +3,7 @@
 // its final world when the plan asks for it).
 #pragma once
 
-#include "SweepPlan.h"
+#include "cli/sweep/SweepPlan.h"
 
 // Never raises for what goes wrong inside the run (an unknown species, a
 // faulting organism, a start file that cannot be read): that is recorded as

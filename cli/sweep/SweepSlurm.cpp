@@ -1,7 +1,7 @@
-#include "SweepSlurm.h"
+#include "cli/sweep/SweepSlurm.h"
 
-#include <ErrnoText.h>
-#include <ZymError.h>
+#include "core/base/ErrnoText.h"
+#include "core/base/ZymError.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,6 +1,6 @@
 // Work run in a child process ends as what it did: a result, a signal, an
 // exit, an exception or the processor-time limit; the caller survives each.
-#include <ChildProcess.h>
+#include "cli/ChildProcess.h"
 
 #include <gtest/gtest.h>
 

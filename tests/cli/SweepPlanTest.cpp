@@ -1,9 +1,9 @@
 // Sweep plans: how a plan expands into runs, that a run's id depends on what
 // decides its result and on nothing else, and that every mistake in a plan
 // ends with a Czech message naming the plan and its line.
-#include "../../cli/sweep/SweepPlan.h"
+#include "cli/sweep/SweepPlan.h"
 
-#include <ZymError.h>
+#include "core/base/ZymError.h"
 
 #include <gtest/gtest.h>
 

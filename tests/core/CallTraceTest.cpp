@@ -4,7 +4,7 @@
 // cause of death; and nothing after the death.
 #include "TestWorld.h"
 
-#include <CallTrace.h>
+#include "core/plugin/CallTrace.h"
 
 #include <sstream>
 

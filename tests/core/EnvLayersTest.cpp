@@ -2,7 +2,7 @@
 // food, a fresh environment of every shape, the palettes and the images.
 #include "TestWorld.h"
 
-#include <FoodData.h>
+#include "core/world/FoodData.h"
 
 #include <cstring>
 #include <numeric>

@@ -1,5 +1,5 @@
 // FOODDATA: the fixed table every new world takes its food from.
-#include <FoodData.h>
+#include "core/world/FoodData.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // in Czech; the good species beside them still load.
 #include "TestWorld.h"
 
-#include <RejectedLibrary.h>
+#include "core/plugin/RejectedLibrary.h"
 
 namespace {
 

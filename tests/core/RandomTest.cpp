@@ -1,5 +1,5 @@
 // The program's one random generator: range, reproducibility, fairness.
-#include <Random.h>
+#include "core/world/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // replaces an earlier one of the same name in its place.
 #include "TestWorld.h"
 
-#include <SpeciesFolders.h>
+#include "core/plugin/SpeciesFolders.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // body bytes, and a fresh start with a new world.
 #include "TestWorld.h"
 
-#include <SpeciesStats.h>
+#include "core/world/SpeciesStats.h"
 
 #include <csignal>
 

@@ -1,6 +1,6 @@
 #include "TestWorld.h"
 
-#include <WorldCheck.h>
+#include "tests/support/WorldCheck.h"
 
 #include <dlfcn.h>
 

@@ -5,7 +5,7 @@
 
 #include "TestPluginHooks.h"
 
-#include <ZymObjects.h>
+#include "core/world/ZymObjects.h"
 
 #include <gtest/gtest.h>
 

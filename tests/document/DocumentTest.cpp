@@ -1,7 +1,7 @@
 // The document's name, title and flags, and the changes that mark it modified.
-#include <AppDocument.h>
-#include <WorldCheck.h>
-#include <ZymObjects.h>
+#include "core/world/ZymObjects.h"
+#include "document/AppDocument.h"
+#include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
 

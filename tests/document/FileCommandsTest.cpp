@@ -1,8 +1,8 @@
 // The File commands without widgets: a scripted window answers the dialogs
 // and questions and records what the commands ask of it.
-#include <EnvFile.h>
-#include <FileCommands.h>
-#include <ZymObjects.h>
+#include "document/FileCommands.h"
+#include "core/file/EnvFile.h"
+#include "core/world/ZymObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Recovery files across processes: a window process killed in the middle of
 // a run leaves its last recovery file; a running one's file is never
 // offered; the next start gets the file, opens it and takes it over.
-#include <EnvFile.h>
-#include <EnvFileFormat.h>
-#include <Recovery.h>
-#include <WorldCheck.h>
-#include <ZymObjects.h>
+#include "document/Recovery.h"
+#include "core/file/EnvFile.h"
+#include "core/file/EnvFileFormat.h"
+#include "core/world/ZymObjects.h"
+#include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
 

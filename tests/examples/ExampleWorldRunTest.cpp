@@ -1,12 +1,12 @@
 // The start world examples/ekosystem.env loads with the example species, and
 // a short run of it keeps all three alive. Whether its numbers keep swinging
 // over thousands of steps is measured by scripts/measure-ecosystem.py.
-#include "RunProgram.h"
-#include "WorldCheck.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/WorldCheck.h"
 
-#include <Env.h>
-#include <EnvFile.h>
-#include <Options.h>
+#include "core/file/EnvFile.h"
+#include "core/world/Env.h"
+#include "core/world/Options.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // list), the cycle and the place in the library's code: the function from the
 // file's own symbol table and the source line from its debug information,
 // or the library and offset alone when the library was stripped.
-#include <PluginError.h>
-#include <WorldCheck.h>
-#include <ZymObjects.h>
+#include "core/plugin/PluginError.h"
+#include "core/world/ZymObjects.h"
+#include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // runs on; what cannot be recovered from ends the process loudly. Each case
 // runs in a child process, so a handler that failed to catch cannot take the
 // runner down.
-#include <CallWatchdog.h>
-#include <WorldCheck.h>
-#include <ZymObjects.h>
+#include "core/plugin/CallWatchdog.h"
+#include "core/world/ZymObjects.h"
+#include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // what the file says.
 #include "FileTestKit.h"
 
-#include <EnvFile.h>
-#include <EnvFileFormat.h>
-#include <WorldCheck.h>
+#include "core/file/EnvFile.h"
+#include "core/file/EnvFileFormat.h"
+#include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // compression, version 4, and round trips.
 #include "FileTestKit.h"
 
-#include <EnvFile.h>
-#include <EnvFileFormat.h>
-#include <WorldCheck.h>
+#include "core/file/EnvFile.h"
+#include "core/file/EnvFileFormat.h"
+#include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // sizes, progress, and the errors that come before anything is read.
 #include "FileTestKit.h"
 
-#include <EnvFile.h>
-#include <EnvFileFormat.h>
-#include <WorldCheck.h>
+#include "core/file/EnvFile.h"
+#include "core/file/EnvFileFormat.h"
+#include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
 

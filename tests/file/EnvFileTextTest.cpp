@@ -2,10 +2,10 @@
 // files, and the two ways names are compared.
 #include "FileTestKit.h"
 
-#include <Cp1250.h>
-#include <EnvFile.h>
-#include <EnvFileFormat.h>
-#include <WorldCheck.h>
+#include "core/base/Cp1250.h"
+#include "core/file/EnvFile.h"
+#include "core/file/EnvFileFormat.h"
+#include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
 

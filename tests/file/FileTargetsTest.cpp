@@ -3,8 +3,8 @@
 // symbolic link is written through, also when its file does not exist yet.
 #include "FileTestKit.h"
 
-#include <EnvFile.h>
-#include <WorldCheck.h>
+#include "core/file/EnvFile.h"
+#include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
 

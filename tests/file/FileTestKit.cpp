@@ -1,6 +1,6 @@
 #include "FileTestKit.h"
 
-#include <EnvFile.h>
+#include "core/file/EnvFile.h"
 
 #include <zlib.h>
 

@@ -2,7 +2,7 @@
 // dump of a world's state, file images built byte by byte, and inflating.
 #pragma once
 
-#include <ZymObjects.h>
+#include "core/world/ZymObjects.h"
 
 #include <cstdint>
 #include <memory>

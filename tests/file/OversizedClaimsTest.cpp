@@ -4,7 +4,7 @@
 // its own.
 #include "FileTestKit.h"
 
-#include <EnvFile.h>
+#include "core/file/EnvFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // temporary file is left behind.
 #include "FileTestKit.h"
 
-#include <EnvFile.h>
-#include <ErrnoText.h>
+#include "core/base/ErrnoText.h"
+#include "core/file/EnvFile.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 //
 // When a rule changes on purpose, run the test, take the new hashes from its
 // failure message and give the reason in the commit that updates them.
-#include "RunProgram.h"
-#include "WorldCheck.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/WorldCheck.h"
 
-#include <Env.h>
-#include <EnvFile.h>
-#include <Options.h>
+#include "core/file/EnvFile.h"
+#include "core/world/Env.h"
+#include "core/world/Options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RunProgram.h"
+#include "tests/support/RunProgram.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "WorldCheck.h"
+#include "tests/support/WorldCheck.h"
 
-#include <ZymObjects.h>
+#include "core/world/ZymObjects.h"
 
 #include <sstream>
 #include <vector>

@@ -2,7 +2,7 @@
 // clicks, and the help command without a help folder.
 #include "UiFixture.h"
 
-#include "AboutDlg.h"
+#include "ui/windows/AboutDlg.h"
 
 #include <QApplication>
 #include <QDir>

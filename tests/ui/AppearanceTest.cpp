@@ -1,8 +1,8 @@
 // The appearance helpers, the cursors and the splash window.
-#include "Cursors.h"
-#include "Env.h"
-#include "Tahoma.h"
-#include "ZymSplashScreen.h"
+#include "core/world/Env.h"
+#include "ui/widgets/Cursors.h"
+#include "ui/widgets/Tahoma.h"
+#include "ui/windows/ZymSplashScreen.h"
 
 #include <QBitmap>
 #include <QFile>

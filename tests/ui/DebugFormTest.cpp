@@ -3,9 +3,9 @@
 // the species page after steps.
 #include "UiFixture.h"
 
-#include "Env.h"
-#include "Org.h"
-#include "ZymDebugForm.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "ui/windows/ZymDebugForm.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 // The disc of an organism: its pixels, outline and interior against the
 // definition, pixel by pixel.
-#include "DiscShapes.h"
+#include "ui/view/DiscShapes.h"
 
 #include <gtest/gtest.h>
 

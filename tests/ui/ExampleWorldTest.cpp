@@ -2,8 +2,8 @@
 // unnamed copy, and says so when it is missing.
 #include "UiFixture.h"
 
-#include "AboutDlg.h"
-#include "WorldCheck.h"
+#include "tests/support/WorldCheck.h"
+#include "ui/windows/AboutDlg.h"
 
 #include <QApplication>
 #include <QDir>

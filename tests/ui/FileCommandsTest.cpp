@@ -2,9 +2,9 @@
 // unsaved changes, dropped files and the file named on the command line.
 #include "UiFixture.h"
 
-#include "Env.h"
-#include "Org.h"
-#include "ViewWidgets.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "ui/view/ViewWidgets.h"
 
 #include <QDropEvent>
 #include <QFile>

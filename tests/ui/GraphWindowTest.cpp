@@ -2,8 +2,8 @@
 // plot, the species list, and that a hidden window does no work.
 #include "UiFixture.h"
 
-#include "Env.h"
-#include "ZymGraphForm.h"
+#include "core/world/Env.h"
+#include "ui/windows/ZymGraphForm.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 // The main window after start-up, its View toggles, zoom controls and map.
 #include "UiFixture.h"
 
-#include "DockSites.h"
-#include "Env.h"
-#include "StatusBar.h"
-#include "ViewWidgets.h"
-#include "ZymMapForm.h"
+#include "core/world/Env.h"
+#include "ui/mainwindow/StatusBar.h"
+#include "ui/settings/DockSites.h"
+#include "ui/view/ViewWidgets.h"
+#include "ui/windows/ZymMapForm.h"
 
 #include <QAction>
 #include <QMouseEvent>

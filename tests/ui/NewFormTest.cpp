@@ -1,10 +1,10 @@
 // The size dialog "Nový" and the New command's use of it.
 #include "UiFixture.h"
 
-#include "Env.h"
-#include "UpDown.h"
-#include "ViewWidgets.h"
-#include "ZymNewForm.h"
+#include "core/world/Env.h"
+#include "ui/view/ViewWidgets.h"
+#include "ui/widgets/UpDown.h"
+#include "ui/windows/ZymNewForm.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,12 +3,12 @@
 // of the energy field.
 #include "UiFixture.h"
 
-#include "CallWatchdog.h"
-#include "Env.h"
-#include "Palettes.h"
-#include "Prefs.h"
-#include "UpDown.h"
-#include "ZymOptionsForm.h"
+#include "core/plugin/CallWatchdog.h"
+#include "core/world/Env.h"
+#include "core/world/Palettes.h"
+#include "ui/settings/Prefs.h"
+#include "ui/widgets/UpDown.h"
+#include "ui/windows/ZymOptionsForm.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // rich text.
 #include "UiFixture.h"
 
-#include "PlainMessageBox.h"
+#include "ui/widgets/PlainMessageBox.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,9 +3,9 @@
 // faulty organism is selected and the user decides what becomes of it.
 #include "UiFixture.h"
 
-#include "Env.h"
-#include "Org.h"
-#include "ZymToolsForm.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "ui/windows/ZymToolsForm.h"
 
 #include <QListWidget>
 

@@ -3,10 +3,10 @@
 // that fails saves the world; a normal close leaves nothing behind.
 #include "UiFixture.h"
 
-#include <Env.h>
-#include <EnvFile.h>
-#include <Recovery.h>
-#include <RegistryEx.h>
+#include "core/file/EnvFile.h"
+#include "core/world/Env.h"
+#include "document/Recovery.h"
+#include "ui/settings/RegistryEx.h"
 
 #include <QTest>
 

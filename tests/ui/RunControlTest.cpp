@@ -1,9 +1,9 @@
 // Running and stepping on the timer, the speed controls and a failing step.
 #include "UiFixture.h"
 
-#include "Env.h"
-#include "StatusBar.h"
-#include "ViewWidgets.h"
+#include "core/world/Env.h"
+#include "ui/mainwindow/StatusBar.h"
+#include "ui/view/ViewWidgets.h"
 
 #include <QAction>
 #include <QSlider>

@@ -1,9 +1,9 @@
 // The settings store below the main window: the quoted name list, the
 // ranges stored values are brought into, and the typed reads with their
 // defaults on an INI file.
-#include "QuotedList.h"
-#include "RegistryEx.h"
-#include "SettingsLimits.h"
+#include "ui/settings/QuotedList.h"
+#include "ui/settings/RegistryEx.h"
+#include "ui/settings/SettingsLimits.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // progress panel and the hints.
 #include "UiFixture.h"
 
-#include "Env.h"
-#include "StatusBar.h"
-#include "ViewWidgets.h"
+#include "core/world/Env.h"
+#include "ui/mainwindow/StatusBar.h"
+#include "ui/view/ViewWidgets.h"
 
 #include <QLocale>
 #include <QSlider>

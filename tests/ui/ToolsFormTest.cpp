@@ -2,12 +2,12 @@
 // fields, species lists and the brush outline across tool changes.
 #include "UiFixture.h"
 
-#include "Env.h"
-#include "Org.h"
-#include "UpDown.h"
-#include "ViewComposer.h"
-#include "ViewWidgets.h"
-#include "ZymToolsForm.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "ui/view/ViewComposer.h"
+#include "ui/view/ViewWidgets.h"
+#include "ui/widgets/UpDown.h"
+#include "ui/windows/ZymToolsForm.h"
 
 #include <QAction>
 #include <QApplication>

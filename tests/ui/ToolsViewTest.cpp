@@ -2,15 +2,15 @@
 // the mass kill, the hover repeat, the right-button drag and the keys.
 #include "UiFixture.h"
 
-#include "Cursors.h"
-#include "Env.h"
-#include "Org.h"
-#include "Random.h"
-#include "StatusBar.h"
-#include "UpDown.h"
-#include "ViewTools.h"
-#include "ViewWidgets.h"
-#include "ZymToolsForm.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "core/world/Random.h"
+#include "ui/mainwindow/StatusBar.h"
+#include "ui/tools/ViewTools.h"
+#include "ui/view/ViewWidgets.h"
+#include "ui/widgets/Cursors.h"
+#include "ui/widgets/UpDown.h"
+#include "ui/windows/ZymToolsForm.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "UiFixture.h"
 
-#include "Startup.h"
-#include "UpDown.h"
-#include "ViewWidgets.h"
-#include "ZymNewForm.h"
+#include "ui/mainwindow/Startup.h"
+#include "ui/view/ViewWidgets.h"
+#include "ui/widgets/UpDown.h"
+#include "ui/windows/ZymNewForm.h"
 
 #include <QFile>
 #include <QTest>

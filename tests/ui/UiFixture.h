@@ -2,7 +2,7 @@
 // test fills and records every message it would show.
 #pragma once
 
-#include "AppMainForm.h"
+#include "ui/mainwindow/AppMainForm.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Runs the window tests on Qt's off-screen platform with settings and data
 // folders of their own and the Czech locale.
-#include "Startup.h"
+#include "ui/mainwindow/Startup.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -2,10 +2,10 @@
 // order, pixel by pixel, as the view's rules say.
 #include "UiFixture.h"
 
-#include "Env.h"
-#include "Org.h"
-#include "Random.h"
-#include "ViewComposer.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "core/world/Random.h"
+#include "ui/view/ViewComposer.h"
 
 namespace {
 

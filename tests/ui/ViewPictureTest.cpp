@@ -1,11 +1,11 @@
 // The picture of the view and the map, pixel by pixel.
 #include "UiFixture.h"
 
-#include "Env.h"
-#include "Org.h"
-#include "ViewComposer.h"
-#include "ViewWidgets.h"
-#include "ZymMapForm.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "ui/view/ViewComposer.h"
+#include "ui/view/ViewWidgets.h"
+#include "ui/windows/ZymMapForm.h"
 
 #include <QRadioButton>
 

@@ -1,0 +1,105 @@
+// Buffered reading and writing of environment files over a TStream, with the
+// body optionally passing through zlib. Every failure raises EZymError with a
+// Czech message naming the file.
+#pragma once
+
+#include "core/base/Cp1250.h"
+#include "core/file/EnvFileStream.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TEnvFileReader {
+public:
+    TEnvFileReader(TStream& stream, const std::string& fileName);
+    ~TEnvFileReader();
+    TEnvFileReader(const TEnvFileReader&) = delete;
+    TEnvFileReader& operator=(const TEnvFileReader&) = delete;
+
+    // Everything read from now on is inflated from one zlib stream.
+    void StartInflate();
+    // After the last field of a compressed body: the zlib stream must end
+    // here, with its checksum intact.
+    void EndInflate();
+
+    // Reads up to n bytes; fewer only at the end of the data.
+    size_t ReadSome(void* buffer, size_t n);
+    // Reads exactly n bytes; the end of the data raises "je neúplný".
+    void Read(void* buffer, size_t n);
+    uint8_t ReadByte();
+    int32_t ReadInt32();
+    uint32_t ReadUInt32();
+
+    // An upper bound of the bytes that can still be read, for checking counts
+    // from the file before anything is allocated from them.
+    int64_t MaxAvailable() const;
+
+    // "Soubor "name" má chybný formát."
+    [[noreturn]] void FormatError() const;
+    const std::string& FileName() const { return Name; }
+
+private:
+    size_t Fill(); // refills Out; 0 at the end of the data
+    size_t InflateInto(uint8_t* dst, size_t n);
+    [[noreturn]] void Truncated() const;
+    [[noreturn]] void Corrupt() const;
+
+    TStream& Stream;
+    std::string Name;
+    bool Inflating = false;
+    bool StreamEnded = false; // zlib reported the end of its stream
+    z_stream Z{};
+    size_t InCapacity;
+    size_t OutCapacity;
+    std::unique_ptr<uint8_t[]> In;  // compressed input, Z.avail_in bytes from Z.next_in
+    std::unique_ptr<uint8_t[]> Out; // data ready to be read
+    size_t OutPos = 0;
+    size_t OutEnd = 0;
+};
+
+class TEnvFileWriter {
+public:
+    TEnvFileWriter(TStream& stream, const std::string& fileName);
+    ~TEnvFileWriter();
+    TEnvFileWriter(const TEnvFileWriter&) = delete;
+    TEnvFileWriter& operator=(const TEnvFileWriter&) = delete;
+
+    // Everything written from now on is deflated (level 9, default window,
+    // memory level and strategy) into one zlib stream.
+    void StartDeflate();
+    // Writes out what is buffered and, when compressing, ends the zlib stream.
+    void Finish();
+
+    void Write(const void* buffer, size_t n);
+    void WriteByte(uint8_t v) { Write(&v, 1); }
+    void WriteInt32(int32_t v) { Write(&v, 4); }
+    void WriteUInt32(uint32_t v) { Write(&v, 4); }
+
+    // Fills a 64-byte name field with an organism's species name (UTF-8,
+    // zero-terminated) in code page 1250, zero-padded. Raises when the name
+    // has no code page 1250 form or does not fit.
+    void EncodeName(const char (&species)[64], uint8_t* field);
+
+    const std::string& FileName() const { return Name; }
+
+private:
+    void Flush();
+    void Deflate(const uint8_t* data, size_t n, int flush);
+
+    TStream& Stream;
+    std::string Name;
+    bool Deflating = false;
+    z_stream Z{};
+    std::unique_ptr<uint8_t[]> Buffer;
+    size_t Used = 0;
+    std::unique_ptr<uint8_t[]> Packed; // deflate output
+    TCp1250 Codec;
+    // EncodeName's cache: organisms of one species follow each other, so the
+    // last name (all 64 bytes, compared without a length scan) and its field.
+    char LastName[64] = {};
+    uint8_t LastField[64] = {};
+    bool HasLast = false;
+};

@@ -1,0 +1,101 @@
+// Writing the world as an environment file (layout in EnvFileFormat.h).
+#include "core/world/Env.h"
+
+#include "core/base/ZymError.h"
+#include "core/file/EnvFile.h"
+#include "core/file/EnvFileFormat.h"
+#include "core/file/EnvFileIO.h"
+#include "core/world/Options.h"
+#include "core/world/Org.h"
+
+#include <algorithm>
+#include <cstring>
+
+void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
+    const int32_t count = int32_t(Orgs.size());
+    const int32_t total = int32_t(std::min<int64_t>(int64_t(count) + 6, INT32_MAX));
+    auto progress = [&](int32_t position, int32_t of) {
+        if (OnProgress) OnProgress(this, position, of);
+    };
+    try {
+        progress(0, total);
+        TEnvFileWriter out(stream, fileName);
+
+        // The names are checked before the first byte is written, so a world
+        // that cannot be stored leaves the stream untouched. An organism's
+        // name differs from its species' name at most in the case of a..z,
+        // so it has a code page 1250 form exactly when its species' name has.
+        std::vector<int32_t> stored; // indices of the species the file lists
+        std::vector<uint8_t> names;
+        TCp1250 codec;
+        for (const auto& species : SpeciesList) {
+            std::string bytes;
+            if (!codec.FromUtf8(species->Name, bytes) || bytes.size() >= EnvNameField) continue;
+            stored.push_back(species->Index);
+            names.resize(names.size() + EnvNameField, 0);
+            std::memcpy(names.data() + names.size() - EnvNameField, bytes.data(), bytes.size());
+        }
+        if (stored.size() != SpeciesList.size()) {
+            std::vector<bool> storable(SpeciesList.size(), false);
+            for (int32_t index : stored)
+                storable[size_t(index)] = true;
+            for (const TOrg* org : Orgs)
+                if (org->SpeciesRec && !storable[size_t(org->SpeciesRec->Index)])
+                    throw EZymError(std::string("Organismy druhu \"") + org->Species +
+                                    "\" nelze uložit: jméno druhu nemá podobu v kódové stránce "
+                                    "1250.");
+        }
+
+        out.Write(EnvSignature, sizeof EnvSignature);
+        out.WriteUInt32(EnvVersion5);
+        out.WriteByte(CompressENVFiles ? 1 : 0);
+        out.Write(EnvCompressionTail, sizeof EnvCompressionTail);
+        if (CompressENVFiles) out.StartDeflate();
+
+        out.WriteInt32(Width);
+        out.WriteInt32(Height);
+        progress(1, total);
+        out.Write(FoodMap.data(), FoodMap.size());
+        progress(2, total);
+        out.Write(ChemMap.data(), ChemMap.size());
+        progress(3, total);
+        out.WriteInt32(Cycle);
+        out.WriteInt32(count);
+        progress(4, total);
+        // Organisms lie scattered over the heap once the world has run for a
+        // while; fetching the organisms far ahead and their memories near
+        // ahead hides most of the latency.
+        constexpr int32_t far = 8, near = 4;
+        for (int32_t i = 0; i < count; ++i) {
+            if (i + far < count) {
+                const auto* next = reinterpret_cast<const char*>(Orgs[size_t(i + far)]);
+                for (size_t line = 0; line < sizeof(TOrg); line += 64)
+                    __builtin_prefetch(next + line);
+            }
+            if (i + near < count && Orgs[size_t(i + near)]->Memory)
+                __builtin_prefetch(Orgs[size_t(i + near)]->Memory);
+            Orgs[size_t(i)]->WriteToStream(out);
+            if (i % 1000 == 0) progress(i + 5, total);
+        }
+
+        const auto storedCount = int32_t(stored.size());
+        out.WriteInt32(storedCount);
+        out.Write(names.data(), names.size());
+        progress(total - 1, total);
+        if (storedCount == SpeciesCount) {
+            out.Write(History.data(), History.size() * sizeof(int32_t));
+        } else {
+            std::vector<int32_t> columns(size_t(storedCount) * HistorySlots);
+            for (int32_t slot = 0; slot < HistorySlots; ++slot)
+                for (int32_t j = 0; j < storedCount; ++j)
+                    columns[size_t(slot * storedCount + j)] = GetHistory(slot, stored[size_t(j)]);
+            out.Write(columns.data(), columns.size() * sizeof(int32_t));
+        }
+        progress(total, total);
+        out.Finish();
+    } catch (...) {
+        progress(0, 0);
+        throw;
+    }
+    progress(0, 0);
+}

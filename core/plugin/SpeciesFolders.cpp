@@ -1,0 +1,26 @@
+#include "core/plugin/SpeciesFolders.h"
+
+#include "core/plugin/PluginLibrary.h"
+
+#include <cstdlib>
+
+std::string ProgramSpeciesFolder() {
+    return ProgramFolder() + "/org";
+}
+
+std::string UserSpeciesFolder() {
+    std::string data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        data = xdg;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        data = std::string(home) + "/.local/share";
+    else
+        return {};
+    return data + "/Harvelo/Zymora/org";
+}
+
+std::vector<std::string> DefaultSpeciesFolders() {
+    std::vector<std::string> folders{ProgramSpeciesFolder()};
+    if (std::string user = UserSpeciesFolder(); !user.empty()) folders.push_back(std::move(user));
+    return folders;
+}

@@ -1,0 +1,134 @@
+#include "core/world/Env.h"
+
+#include "core/base/ZymError.h"
+#include "core/plugin/PluginFault.h"
+#include "core/plugin/PluginLibrary.h"
+#include "core/plugin/SpeciesFolders.h"
+#include "core/world/FoodData.h"
+#include "core/world/Options.h"
+#include "core/world/Org.h"
+#include "core/world/Random.h"
+
+#include <algorithm>
+#include <cstring>
+
+TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
+           const std::string& orgDir)
+    : TEnv(width, height, std::move(onLoadSpecies),
+           orgDir.empty() ? std::vector<std::string>{} : std::vector<std::string>{orgDir}) {}
+
+TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
+           const std::vector<std::string>& orgDirs)
+    : OnLoadSpecies(std::move(onLoadSpecies)), CellCount(new int32_t[GridCells]()),
+      CellOrgs(new TCellList[GridCells]) {
+    InstallPluginFaultHandlers();
+    ZymRandom.SeedFromClock();
+    try {
+        if (orgDirs.empty())
+            LoadSpecies(DefaultSpeciesFolders(), false);
+        else
+            LoadSpecies(orgDirs, true);
+        ReturnBodies = true;
+        NewEnvironment(width, height);
+    } catch (...) {
+        // No destructor runs for a world that was never made: unload here.
+        for (auto& species : SpeciesList)
+            UnloadPluginLibrary(species->Module);
+        throw;
+    }
+}
+
+TEnv::~TEnv() {
+    ReleaseAllOrgs();
+    for (auto& species : SpeciesList)
+        UnloadPluginLibrary(species->Module);
+}
+
+// Releases every organism at once: nothing goes back to the food map and the
+// organisms do not unlink themselves; the lists are emptied here instead.
+void TEnv::ReleaseAllOrgs() {
+    ReturnBodies = false;
+    Clearing = true;
+    for (TOrg* org : Orgs) {
+        if (!org) continue;
+        int32_t cell = CellIndex(org->X, org->Y);
+        org->Release();
+        CellOrgs[size_t(cell)] = {};
+    }
+    Orgs.clear();
+    ResetSpeciesStats(*this); // nor do the releases above count as deaths
+    ReturnBodies = true;
+    Clearing = false;
+}
+
+void TEnv::ScatterFood(int32_t n) {
+    for (int32_t unit = 0; unit < n; ++unit) {
+        for (int attempt = 0; attempt < 101; ++attempt) {
+            int32_t x = Random(Width);
+            int32_t y = Random(Height);
+            uint8_t food = GetFood(x, y);
+            if (food < 255) {
+                SetFood(x, y, uint8_t(food + 1));
+                break;
+            }
+        }
+    }
+}
+
+void TEnv::AddFood(int32_t x, int32_t y, int32_t n) {
+    int32_t food = GetFood(x, y);
+    if (food + n <= 255) {
+        SetFood(x, y, uint8_t(food + n));
+    } else {
+        SetFood(x, y, 255);
+        ScatterFood(food + n - 255);
+    }
+}
+
+void TEnv::NewEnvironment(int32_t w, int32_t h) {
+    if (w < 1 || w > MaxEnvSize || h < 1 || h > MaxEnvSize)
+        throw EZymError("Neplatná velikost prostředí " + std::to_string(w) + " x " +
+                        std::to_string(h) + ".");
+    ReleaseAllOrgs();
+    Width = w;
+    Height = h;
+    size_t cells = size_t(w) * size_t(h);
+    FoodMap.assign(FOODDATA.begin(), FOODDATA.begin() + std::ptrdiff_t(cells));
+    ChemMap.assign(cells, 0);
+    Cycle = 0;
+    FoodImage.assign(cells, 0);
+    ChemImage.assign(cells, ChemPixel(0));
+    UpdateFoodPalette();
+    RecountFood();
+    std::fill(History.begin(), History.end(), 0);
+}
+
+void TEnv::UpdateFoodPalette() {
+    ComputeFoodPalette(FoodGamma);
+    for (size_t i = 0; i < FoodMap.size(); ++i)
+        FoodImage[i] = FoodPixel(FoodMap[i]);
+}
+
+void TEnv::RecountFood() {
+    int64_t food = 0;
+    for (uint8_t v : FoodMap)
+        food += v;
+    TotalFood = int32_t(food);
+    int32_t orgFood = 0;
+    for (const TOrg* org : Orgs)
+        if (org) orgFood += org->Mass + org->Vacuole + org->Energy;
+    OrgFood = orgFood;
+}
+
+void TEnv::AppendOrg(TOrg* org) {
+    org->ListIndex = int32_t(Orgs.size());
+    Orgs.push_back(org);
+}
+
+TOrg* TEnv::AddUserOrg(const char* species, int32_t x, int32_t y) {
+    Orgs.push_back(nullptr); // room first: AppendOrg must not fail after Create
+    Orgs.pop_back();
+    TOrg* org = TOrg::Create(1, 0, 0, x, y, 0x8000, species, 0, 2147483647, 0, 0, this);
+    AppendOrg(org);
+    return org;
+}

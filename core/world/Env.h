@@ -1,0 +1,176 @@
+// TEnv: the world. Width x Height cells with a food and a chemical layer, the
+// images kept pixel-exact with them, the organisms, the species, the
+// population history and the per-cell bookkeeping.
+#pragma once
+
+#include "core/plugin/AbandonPoint.h"
+#include "core/plugin/RejectedLibrary.h"
+#include "core/world/Palettes.h"
+#include "core/world/Species.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TOrg;
+class TEnv;
+class TOrgCallObserver;
+class TStream;
+struct TEnvFileFacts;
+struct TLoadedEnv;
+
+// Called before each candidate plug-in is loaded with its file name, and once
+// more with an empty name after the last one.
+using TLoadSpeciesEvent = std::function<void(TEnv* sender, const std::string& fileName)>;
+// Called while a file is read or written; (0, 0) means the work has finished.
+using TProgressEvent = std::function<void(TEnv* sender, int32_t position, int32_t total)>;
+
+inline constexpr int32_t MaxEnvSize = 256;
+inline constexpr int32_t HistorySlots = 1024;
+inline constexpr int32_t GridCells = MaxEnvSize * MaxEnvSize;
+
+// The organisms standing on one cell, in the order in which they arrived: an
+// intrusive doubly linked list through TOrg::CellPrev / CellNext, so entering,
+// leaving and dying cost O(1) however crowded the cell is. A dying organism
+// unlinks itself at once, also during a step; since every walk of a cell list
+// skips empty slots, that is indistinguishable from leaving an empty slot and
+// packing the list at the end of the step, and no packing is needed.
+struct TCellList {
+    TOrg* First = nullptr;
+    TOrg* Last = nullptr;
+};
+
+class TEnv {
+public:
+    // Loads the species from `orgDir` (when empty, from the default folders
+    // of SpeciesFolders.h), then makes a new world of width x height.
+    TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies = {},
+         const std::string& orgDir = {});
+    // The same with the species folders the user named, in their order
+    // (when none, the default folders).
+    TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
+         const std::vector<std::string>& orgDirs);
+    ~TEnv();
+    TEnv(const TEnv&) = delete;
+    TEnv& operator=(const TEnv&) = delete;
+
+    // Cell accessors; coordinates are not checked (0 <= x < Width, 0 <= y < Height).
+    uint8_t GetFood(int32_t x, int32_t y) const { return FoodMap[size_t(x + y * Width)]; }
+    void SetFood(int32_t x, int32_t y, uint8_t v) {
+        size_t i = size_t(x + y * Width);
+        TotalFood += int32_t(v) - int32_t(FoodMap[i]);
+        FoodMap[i] = v;
+        FoodImage[i] = FoodPixel(v);
+    }
+    uint8_t GetChem(int32_t x, int32_t y) const { return ChemMap[size_t(x + y * Width)]; }
+    void SetChem(int32_t x, int32_t y, uint8_t v) {
+        size_t i = size_t(x + y * Width);
+        ChemMap[i] = v;
+        ChemImage[i] = ChemPixel(v);
+    }
+
+    int32_t GetHistory(int32_t slot, int32_t species) const {
+        return History[size_t(slot * SpeciesCount + species)];
+    }
+    TColor GetSpeciesColor(int32_t index) const { return SpeciesList[size_t(index)]->Color; }
+    const std::string& GetSpeciesName(int32_t index) const {
+        return SpeciesList[size_t(index)]->Name;
+    }
+
+    // n single units each go to the first of up to 101 random cells below 255;
+    // a unit that finds none is dropped.
+    void ScatterFood(int32_t n);
+    // Raises the cell by n, up to 255; the excess is scattered.
+    void AddFood(int32_t x, int32_t y, int32_t n);
+    // Discards every organism and makes a fresh world of w x h (1..256 each)
+    // with food from FOODDATA.
+    void NewEnvironment(int32_t w, int32_t h);
+    // Recomputes FoodPalette from FoodGamma and repaints FoodImage.
+    void UpdateFoodPalette();
+    void RecountFood();
+    // Advances the world by one step. An error from an organism's turn ends
+    // the step at that organism, with the lists packed and Stepping false.
+    void Step();
+
+    // Loads the species libraries of `folders`, each folder's files in
+    // name order. A file that is not loaded goes to RejectedLibraries with
+    // its reason. A species name met again in a later folder replaces the
+    // earlier library in its place (index and colour), which is noted in
+    // RejectedLibraries too. A folder that does not exist raises EZymError
+    // when `required` and is skipped otherwise.
+    void LoadSpecies(const std::vector<std::string>& folders, bool required);
+    // The first species whose name equals `name` with a..z folded; raises
+    // "Organismus "name" nebyl nalezen." when there is none, followed by the
+    // reason when a library of that name was not loaded.
+    TSpecies* FindSpecies(const char* name) const;
+
+    // Kills every organism of `species` outside a step, packing Orgs once
+    // (not once per organism). Returns how many were killed.
+    int32_t KillSpecies(const TSpecies* species);
+
+    // Appends an organism (holding the reference the environment keeps) to Orgs.
+    void AppendOrg(TOrg* org);
+    // The user's add: an organism of `species` at (x, y) with Mass 1, colour
+    // 0x8000 and no memory, appended to Orgs. Raises for an unknown species.
+    TOrg* AddUserOrg(const char* species, int32_t x, int32_t y);
+
+    static int32_t CellIndex(int32_t x, int32_t y) { return x * MaxEnvSize + y; }
+
+    // Environment files (EnvFile.h). SaveToStream writes the world as a
+    // version 5 file, its body zlib-compressed when CompressENVFiles is set;
+    // it changes nothing in the world. LoadFromStream reads a version 4 or 5
+    // file completely before it replaces the world's contents with it, so any
+    // error leaves the world exactly as it was. Organisms of species that are
+    // not loaded are left out and named in the result. `fileName` is used in
+    // messages only; both raise EZymError and always end with OnProgress(0, 0).
+    void SaveToStream(TStream& stream, const std::string& fileName);
+    TEnvFileFacts LoadFromStream(TStream& stream, const std::string& fileName);
+
+    // --- fields ---
+    std::vector<uint8_t> FoodMap; // cell (x, y) at x + y * Width
+    std::vector<uint8_t> ChemMap;
+    std::vector<std::unique_ptr<TSpecies>> SpeciesList;
+    // Files of the species folders that LoadSpecies skipped, in the order met.
+    std::vector<TRejectedLibrary> RejectedLibraries;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Cycle = 0;
+    std::vector<uint32_t> FoodImage; // Width x Height pixels, see Palettes.h
+    std::vector<uint32_t> ChemImage;
+    std::vector<TOrg*> Orgs;      // step order; nullptr slots only during a step
+    std::vector<int32_t> History; // slot * SpeciesCount + species; slot 0 live
+    int32_t SpeciesCount = 0;
+    int32_t MaxCount = 1;
+    int32_t TotalFood = 0;
+    int32_t OrgFood = 0;
+    TLoadSpeciesEvent OnLoadSpecies;
+    TProgressEvent OnProgress;
+    std::unique_ptr<int32_t[]> CellCount;  // 256 x 256, cell (x, y) at x * 256 + y
+    std::unique_ptr<TCellList[]> CellOrgs; // 256 x 256, same indexing
+    int32_t CurrentIndex = 0;
+    bool Stepping = false;
+    bool Clearing = false;
+    bool ReturnBodies = true;
+    uint32_t FileVersion = 0;
+
+    // The abandon point of the plug-in call in progress.
+    TAbandonPoint Abandon;
+
+    // How many Orgs slots were emptied in this step; packing is skipped when none.
+    int32_t EmptiedOrgSlots = 0;
+
+    // Watching interface calls (OrgCallObserver.h); both nullptr in normal
+    // runs. NewOrgTable is the table TOrg::Create gives new organisms
+    // (nullptr: the plain one).
+    TOrgCallObserver* CallObserver = nullptr;
+    const IOrgVtbl* NewOrgTable = nullptr;
+
+private:
+    void ReleaseAllOrgs();
+    // Puts a completely read file in place of the world's contents; cannot fail.
+    void InstallLoaded(TLoadedEnv& loaded) noexcept;
+    void PackLists();
+    void Prefetch(size_t index, size_t count) const;
+};

@@ -1,0 +1,19 @@
+// Removing a whole species from the world at once.
+#include "core/world/Env.h"
+
+#include "core/world/Org.h"
+
+int32_t TEnv::KillSpecies(const TSpecies* species) {
+    // While Stepping a dying organism only empties its slot; one packing at
+    // the end then replaces an erase per organism.
+    Stepping = true;
+    int32_t killed = 0;
+    for (TOrg* org : std::vector<TOrg*>(Orgs)) {
+        if (org->SpeciesRec != species) continue;
+        org->Die();
+        ++killed;
+    }
+    PackLists();
+    Stepping = false;
+    return killed;
+}

@@ -1,0 +1,368 @@
+// The organism's life: creation and registration, reference counting, its
+// turn in a step with the plug-in call, death and destruction, and the three
+// ways food leaves it.
+#include "core/world/Org.h"
+
+#include "core/base/ZymError.h"
+#include "core/plugin/CallWatchdog.h"
+#include "core/plugin/OrgCallObserver.h"
+#include "core/plugin/PluginError.h"
+#include "core/plugin/PluginFault.h"
+#include "core/world/Env.h"
+#include "core/world/Options.h"
+#include "core/world/OrgPool.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cxxabi.h>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+static_assert(std::is_standard_layout_v<TOrg>, "the IOrg pointer is the organism's address");
+static_assert(offsetof(TOrg, Vtbl) == 0, "the interface table pointer comes first");
+
+void* TOrg::operator new(size_t size) {
+    return OrgPool::Allocate(size);
+}
+void TOrg::operator delete(void* block) noexcept {
+    OrgPool::Free(block);
+}
+
+TOrg* TOrg::Create(uint8_t mass, uint8_t vacuole, uint8_t energy, int32_t x, int32_t y,
+                   TColor color, const char* species, int32_t age, int32_t maxAge,
+                   int32_t generation, int32_t memorySize, TEnv* env) {
+    auto* org = new TOrg;
+    org->Vtbl = env->NewOrgTable ? env->NewOrgTable : &OrgVtbl;
+    org->Env = env;
+    org->Mass = mass;
+    org->Vacuole = vacuole;
+    org->Energy = energy;
+    org->X = x;
+    org->Y = y;
+    org->Color = color;
+    std::memset(org->Species, 0, sizeof org->Species);
+    std::strncpy(org->Species, species, sizeof org->Species - 1);
+    org->Age = age;
+    org->MaxAge = maxAge;
+    org->Generation = generation;
+    org->MemorySize = 0;
+    org->Memory = nullptr;
+    org->OnDestroy = {};
+    org->MovesLeft = 0;
+    org->RefCount = 1;
+    org->ListIndex = -1;
+    org->SpeciesRec = nullptr;
+    org->Killed = false;
+    org->Running = false;
+    org->DeathCause = DeathNone;
+    org->CellPrev = org->CellNext = nullptr;
+    try {
+        org->SetMemorySize(memorySize);
+    } catch (...) {
+        delete org; // registered nowhere yet
+        throw;
+    }
+    org->EnterCell();
+    env->OrgFood += mass + vacuole + energy;
+    try {
+        org->ResolveSpecies();
+    } catch (...) {
+        org->Release();
+        throw;
+    }
+    return org;
+}
+
+void TOrg::ResolveSpecies() {
+    if (Species[0] == 0) return;
+    SpeciesRec = Env->FindSpecies(Species);
+    int32_t& live = Env->History[size_t(SpeciesRec->Index)];
+    if (++live > Env->MaxCount) Env->MaxCount = live;
+}
+
+int32_t TOrg::Release() {
+    int32_t count = --RefCount;
+    if (count == 0) Destroy();
+    return count;
+}
+
+void TOrg::Destroy() {
+    TEnv& env = *Env;
+    // An observer may keep the block (poisoned) to catch later uses of it.
+    const bool held = env.CallObserver && env.CallObserver->Freeing(*this);
+    if (OnDestroy) OnDestroy.Proc(OnDestroy.Receiver, this);
+    if (env.ReturnBodies && DistributeEnergy) {
+        LoseMass(Mass);
+        LoseVacuole(Vacuole);
+        LoseEnergy(Energy);
+    }
+    int32_t cell = TEnv::CellIndex(X, Y);
+    if (!env.Clearing && ListIndex >= 0) {
+        if (env.Stepping) {
+            // Only the organism whose turn runs (or the loser a fight points
+            // CurrentIndex at) dies during a step: its slot is emptied, and the
+            // step packs the list once at its end.
+            env.Orgs[size_t(ListIndex)] = nullptr;
+            ++env.EmptiedOrgSlots;
+        } else {
+            env.Orgs.erase(env.Orgs.begin() + ListIndex);
+            for (size_t i = size_t(ListIndex); i < env.Orgs.size(); ++i)
+                env.Orgs[i]->ListIndex = int32_t(i);
+        }
+    }
+    --env.CellCount[size_t(cell)];
+    if (!env.Clearing) Unlink(env.CellOrgs[size_t(cell)]);
+    delete[] Memory;
+    if (SpeciesRec) --env.History[size_t(SpeciesRec->Index)];
+    // A death no rule has named is a kill from outside the organism's turn.
+    CountDeath(SpeciesRec, DeathCause != DeathNone ? DeathCause : DeathKilled);
+    if (held) {
+        Vtbl = &FreedOrgVtbl;
+        Memory = nullptr;
+        MemorySize = 0;
+        return;
+    }
+    delete this;
+}
+
+void TOrg::EnterCell() {
+    int32_t cell = TEnv::CellIndex(X, Y);
+    ++Env->CellCount[size_t(cell)];
+    TCellList& list = Env->CellOrgs[size_t(cell)];
+    CellNext = nullptr;
+    CellPrev = list.Last;
+    if (list.Last)
+        list.Last->CellNext = this;
+    else
+        list.First = this;
+    list.Last = this;
+}
+
+void TOrg::LeaveCell() {
+    int32_t cell = TEnv::CellIndex(X, Y);
+    --Env->CellCount[size_t(cell)];
+    Unlink(Env->CellOrgs[size_t(cell)]);
+}
+
+void TOrg::Unlink(TCellList& list) {
+    (CellPrev ? CellPrev->CellNext : list.First) = CellNext;
+    (CellNext ? CellNext->CellPrev : list.Last) = CellPrev;
+    CellPrev = CellNext = nullptr;
+}
+
+void TOrg::LoseMass(uint8_t n) {
+    Mass = uint8_t(Mass - n);
+    Env->OrgFood -= n;
+    if (DistributeEnergy) Env->AddFood(X, Y, n);
+}
+
+void TOrg::LoseVacuole(uint8_t n) {
+    Vacuole = uint8_t(Vacuole - n);
+    Env->OrgFood -= n;
+    if (DistributeEnergy) Env->AddFood(X, Y, n);
+}
+
+void TOrg::LoseEnergy(uint8_t n) {
+    Energy = uint8_t(Energy - n);
+    Env->OrgFood -= n;
+    if (DistributeEnergy) Env->ScatterFood(n);
+}
+
+void TOrg::Step() {
+    MovesLeft = MovesPerStep;
+    // A negative EnergyPerStep (only reachable through edited settings) drains nothing.
+    int32_t drain = std::clamp<int32_t>(EnergyPerStep, 0, Energy);
+    LoseEnergy(uint8_t(drain));
+    Running = true;
+    CallOrgRun();
+    ++Age;
+    if (Age >= MaxAge || Energy == 0 || Mass == 0 || Killed) {
+        if (!Killed) DeathCause = Energy == 0 ? DeathEnergy : Mass == 0 ? DeathMass : DeathAge;
+        Release();
+    } else {
+        Running = false;
+    }
+}
+
+namespace {
+
+enum : int { AbandonException = AbandonCoreError + 1 };
+
+// Calls OrgRun under the abandon point and returns why the call ended:
+// AbandonNone when OrgRun returned, AbandonDied when the organism died in it,
+// AbandonFault after a fault signal, AbandonTimeout when the watchdog cut it
+// short, AbandonCoreError when an interface operation failed, AbandonException
+// when a C++ exception escaped the plug-in (its text in `what`). Locals here
+// are never modified between sigsetjmp and the jump back.
+int RunPlugin(TAbandonPoint& point, TSpecies& species, IOrg* intf, std::string& what) {
+    // The exception being handled when the call starts (none, normally). A
+    // plug-in that jumps out of one of its own catch blocks (Die, a lost
+    // Attack or a fault inside it) leaves that handler open; closing what it
+    // left restores the exception-handling state of before the call.
+    const std::exception_ptr handled = std::current_exception();
+    auto closeHandlers = [&handled] {
+        while (std::current_exception() != handled)
+            abi::__cxa_end_catch();
+    };
+    auto abandoned = [&](int why, const char* cause) {
+        EndPluginCall();
+        if (cause) NoteAbandonedCall(species.Name.c_str(), cause);
+        closeHandlers();
+        return why;
+    };
+    // Every other way back comes from a handler or a failed operation, which
+    // have cleared ActivePluginCall before the jump.
+    switch (sigsetjmp(point.Jump, 0)) {
+    case AbandonNone: break;
+    case AbandonDied: return abandoned(AbandonDied, nullptr);
+    case AbandonFault: return abandoned(AbandonFault, PluginFaultCause(LastPluginFault));
+    case AbandonTimeout: return abandoned(AbandonTimeout, "neodpověděl v časovém limitu");
+    default: return abandoned(AbandonCoreError, nullptr);
+    }
+    if (species.Code.End == 0) species.Code = CodeRangeOf(reinterpret_cast<void*>(species.OrgRun));
+    LastPluginFault.StackAnchor = __builtin_frame_address(0);
+    BeginPluginCall(&point, species.Name.c_str(), &species.Code);
+    try {
+        species.OrgRun(intf);
+    } catch (const std::exception& e) {
+        EndPluginCall();
+        what = e.what();
+        return AbandonException;
+    } catch (...) {
+        EndPluginCall();
+        return AbandonException;
+    }
+    EndPluginCall();
+    return AbandonNone;
+}
+
+} // namespace
+
+// The one place where a plug-in is called. The program holds the call's own
+// reference on the organism (our plug-ins take none themselves) from before
+// the call until it returns or is abandoned, so AddRef inside OrgRun answers
+// 3 and a plug-in cannot destroy its organism early.
+//
+// A fault, a time-out or an exception inside the plug-in, or an interface
+// operation that failed, ends the call as an EPluginError naming the organism,
+// the cycle and, for a fault or a time-out, the place in the library's code.
+// The organism keeps what its plug-in had done to it and is idle again (not
+// Running), so it can be killed, saved or run next step.
+void TOrg::CallOrgRun() {
+    if (!SpeciesRec) return;
+    ++RefCount;
+    std::string what;
+    int why = RunPlugin(Env->Abandon, *SpeciesRec, Intf(), what);
+    --RefCount; // never the last: the environment still holds its reference
+    if (why == AbandonNone || why == AbandonDied) return;
+    Running = false;
+    std::string message;
+    switch (why) {
+    case AbandonFault:
+        RestoreSignalMaskAfterFault(LastPluginFault.Signal);
+        what = DescribeFaultPlace(LastPluginFault);
+        message = PluginErrorText(*this, what);
+        break;
+    case AbandonTimeout:
+        RestoreSignalMaskAfterFault(LastPluginFault.Signal);
+        message = PluginTimeoutText(*this, DescribeCallLimit(PluginCallTimeout()), LastPluginFault);
+        break;
+    case AbandonCoreError: message = PluginErrorText(*this, InterfaceCallError); break;
+    default:
+        message = PluginErrorText(*this, what.empty() ? "nezachycená výjimka"
+                                                      : "nezachycená výjimka (" + what + ")");
+    }
+    EPluginError error(message, this, SpeciesRec);
+    // Allocation works again: no lock was left behind by the jump.
+    AbandonedCallRecovered();
+    throw error;
+}
+
+void TOrg::Die() {
+    if (!Running) {
+        Release();
+        return;
+    }
+    Killed = true;
+    if (DeathCause == DeathNone) DeathCause = DeathDie; // a lost fight has named its cause
+    AbandonPluginCall(Env->Abandon, AbandonDied);
+}
+
+TColor TOrg::SpeciesColor() const {
+    return SpeciesRec ? SpeciesRec->Color : 0;
+}
+
+bool TOrg::SetMemory(uint8_t index, int32_t value) {
+    if (index >= MemorySize) return false;
+    Memory[index] = value;
+    return true;
+}
+
+int32_t TOrg::SetMemorySize(int32_t size) {
+    if (size < 0 || size > MaxMemorySize) return MemorySize;
+    if (size != MemorySize) {
+        int32_t* memory = size ? new int32_t[size_t(size)]() : nullptr;
+        if (memory && Memory)
+            std::memcpy(memory, Memory, size_t(std::min(size, MemorySize)) * sizeof(int32_t));
+        delete[] Memory;
+        Memory = memory;
+        MemorySize = size;
+    }
+    return MemorySize;
+}
+
+TOrg* TOrg::Neighbour() const {
+    int32_t cell = TEnv::CellIndex(X, Y);
+    if (Env->CellCount[size_t(cell)] == 1) return nullptr;
+    for (TOrg* other = Env->CellOrgs[size_t(cell)].Last; other; other = other->CellPrev)
+        if (other != this && other->X == X && other->Y == Y) return other;
+    return nullptr;
+}
+
+int32_t TOrg::GetNeighbourMemory(uint8_t index) const {
+    TOrg* n = Neighbour();
+    return n ? n->GetMemory(index) : NoMemoryValue;
+}
+
+int32_t TOrg::GetNeighbourMemorySize() const {
+    TOrg* n = Neighbour();
+    return n ? n->MemorySize : -1;
+}
+
+bool TOrg::SetNeighbourMemory(uint8_t index, int32_t value) {
+    TOrg* n = Neighbour();
+    return n && n->SetMemory(index, value);
+}
+
+// The own or an adjacent cell, inside the world. Unsigned comparisons fold
+// each pair of bounds into one test; the offsets are added in unsigned
+// arithmetic, as any int32_t may arrive.
+static bool InReach(const TEnv& env, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    return uint32_t(dx) + 1u <= 2u && uint32_t(dy) + 1u <= 2u &&
+           uint32_t(x + dx) < uint32_t(env.Width) && uint32_t(y + dy) < uint32_t(env.Height);
+}
+
+uint8_t TOrg::GetFoodAt(int32_t dx, int32_t dy) const {
+    return InReach(*Env, X, Y, dx, dy) ? Env->GetFood(X + dx, Y + dy) : 0;
+}
+
+uint8_t TOrg::GetChemAt(int32_t dx, int32_t dy) const {
+    return InReach(*Env, X, Y, dx, dy) ? Env->GetChem(X + dx, Y + dy) : 0;
+}
+
+const char* TOrg::GetSpeciesAt(int32_t dx, int32_t dy) const {
+    static const char empty[] = "";
+    if (!InReach(*Env, X, Y, dx, dy)) return empty;
+    if (dx == 0 && dy == 0) {
+        TOrg* n = Neighbour();
+        return n ? n->Species : empty;
+    }
+    int32_t x = X + dx, y = Y + dy;
+    int32_t cell = TEnv::CellIndex(x, y);
+    if (Env->CellCount[size_t(cell)] == 0) return empty;
+    for (TOrg* other = Env->CellOrgs[size_t(cell)].Last; other; other = other->CellPrev)
+        if (other->X == x && other->Y == y) return other->Species;
+    return empty;
+}

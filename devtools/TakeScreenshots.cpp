@@ -1,0 +1,176 @@
+// Takes the screenshots under docs/screenshots/ of the whole screen, as a
+// person sees it: the window right after start, then a running population at
+// 400 % and at 6,25 %, the tools window on each of its pages, and a food
+// pattern painted with the three brushes. Run it on a display of its own, for
+// example (one line):
+//   LANG=cs_CZ.UTF-8 xvfb-run -a -s "-screen 0 1280x800x24"
+//       <build>/zym_screenshots docs/screenshots
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "core/world/Random.h"
+#include "ui/mainwindow/Startup.h"
+#include "ui/view/ViewWidgets.h"
+#include "ui/view/Viewport.h"
+#include "ui/widgets/UpDown.h"
+#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/ZymSplashScreen.h"
+#include "ui/windows/ZymToolsForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QString OutDir;
+
+void Settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+void Shot(const char* name) {
+    Settle(300);
+    QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QString path = OutDir + "/" + name;
+    if (!screen.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// The tools window alone, as it stands docked in the main window.
+void ShotOf(QWidget* widget, const char* name) {
+    Settle(200);
+    const QString path = OutDir + "/" + name;
+    if (!widget->grab().save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// Each page of the tools window: the select page with an organism selected,
+// the mass-kill page with two species checked.
+void ShootToolsPages(TMainForm& form) {
+    TEnv& env = form.Env();
+    const TOrg* org = env.Orgs.front();
+    form.ChooseTool(0);
+    form.SelectOrgAt(TViewport::CellCentre(org->X, form.Scale),
+                     TViewport::CellCentre(org->Y, form.Scale));
+    ShotOf(ToolsForm, "tools-select.png");
+    form.ChooseTool(1);
+    ToolsForm->SelectSpecies("Lovec");
+    ShotOf(ToolsForm, "tools-add.png");
+    form.ChooseTool(2);
+    ShotOf(ToolsForm, "tools-editmap.png");
+    form.ChooseTool(3);
+    ShotOf(ToolsForm, "tools-dropper.png");
+    form.ChooseTool(4);
+    for (int i = 0; i < ToolsForm->OrgsToKillList->count(); ++i) {
+        QListWidgetItem* item = ToolsForm->OrgsToKillList->item(i);
+        item->setCheckState(item->text() == "Vornik" || item->text() == "Roj" ? Qt::Checked
+                                                                              : Qt::Unchecked);
+    }
+    ShotOf(ToolsForm, "tools-masskill.png");
+}
+
+// One stroke of the edit-map tool at cell (x, y).
+void Paint(TMainForm& form, int kind, QToolButton* brush, int size, int value, int x, int y) {
+    ToolsForm->SetEditKind(kind);
+    brush->setChecked(true);
+    ToolsForm->SizeUpDown->SetPosition(size);
+    ToolsForm->ValueUpDown->SetPosition(value);
+    form.EditMapAt(TViewport::CellCentre(x, form.Scale), TViewport::CellCentre(y, form.Scale));
+}
+
+// A pattern on a cleared square: a ring of round dabs, a diagonal of square
+// ones, a sprayed band, and a dab taken away from the middle.
+void PaintFoodPattern(TMainForm& form) {
+    constexpr int Set = 2, Subtract = 1;
+    form.ChooseTool(2);
+    Paint(form, Set, ToolsForm->SquareBrushBtn, 40, 0, 128, 128);
+    for (int i = 0; i < 12; ++i) {
+        const double angle = i * 3.14159265358979 / 6;
+        Paint(form, Set, ToolsForm->RoundBrushBtn, 4, 255, 128 + int(24 * std::cos(angle)),
+              128 + int(24 * std::sin(angle)));
+    }
+    for (int i = 0; i < 7; ++i)
+        Paint(form, Set, ToolsForm->SquareBrushBtn, 2, 80 + 25 * i, 98 + 10 * i, 98 + 10 * i);
+    for (int x = 92; x <= 164; x += 3)
+        Paint(form, Set, ToolsForm->SprayBrushBtn, 5, 200, x, 160);
+    Paint(form, Subtract, ToolsForm->RoundBrushBtn, 6, 255, 128, 128);
+    ToolsForm->SetEditKind(Set);
+    ToolsForm->SizeUpDown->SetPosition(25);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zym_screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    OutDir = QString::fromLocal8Bit(argv[1]);
+    SetUpApplication(app);
+    auto* splash = new TSplashScreen;
+    splash->show();
+    Settle(200);
+    // The settings of a first run, not those of whoever takes the pictures.
+    QTemporaryDir config;
+    TStartOptions options;
+    options.SettingsFile = config.path() + "/M2.ini";
+    std::unique_ptr<TMainForm> form(CreateForms(splash, options));
+    form->show();
+    // Without a window manager nothing maximises the window: fill the screen.
+    form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    Shot("main-start.png");
+
+    // A population of the three example species, a few steps old.
+    TEnv& env = form->Env();
+    ZymRandom.Seed(2024);
+    const char* species[] = {"Vornik", "Vornik", "Roj", "Lovec"};
+    for (int i = 0; i < 400; ++i)
+        env.AddUserOrg(species[i % 4], 64 + Random(128), 64 + Random(128));
+    form->RefreshAll();
+    for (int i = 0; i < 3; ++i) {
+        form->SimulationStep();
+        QApplication::processEvents();
+    }
+
+    // Out of the view's way, as a user would put it on a large screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    MapForm->move(screen.right() - MapForm->frameGeometry().width() - 50, screen.top() + 100);
+    form->SetScale(64);
+    form->ScrollToMapPoint(128, 128);
+    Shot("main-400.png");
+    ShootToolsPages(*form);
+    form->SimulationRun();
+
+    form->SetScale(1);
+    Settle(3000);
+    Shot("main-625.png");
+    form->SimulationRun();
+
+    // The painted pattern, with only the food layer shown.
+    form->OrgsItem->trigger();
+    form->SetScale(8);
+    PaintFoodPattern(*form);
+    form->ScrollToMapPoint(128, 128);
+    Shot("food-pattern.png");
+    return 0;
+}

@@ -1,0 +1,232 @@
+// The main window's making, first showing, closing and destruction, and the
+// application-wide event handling (hints, drops, errors).
+#include "ui/mainwindow/AppMainForm.h"
+
+#include "core/base/ZymError.h"
+#include "core/world/Env.h"
+#include "ui/mainwindow/LoadReport.h"
+#include "ui/mainwindow/StatusBar.h"
+#include "ui/view/ViewWidgets.h"
+#include "ui/widgets/PlainMessageBox.h"
+#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/ZymNewForm.h"
+#include "ui/windows/ZymSplashScreen.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSlider>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QUrl>
+
+TMainForm* MainForm = nullptr;
+
+TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
+    : QMainWindow(nullptr), Splash(splash), Options(std::move(options)) {
+    MainForm = this;
+    setObjectName("MainForm");
+    setWindowTitle(QString::fromUtf8("(beze jména)"));
+    setFont(QFont("Tahoma", 8));
+    setWindowIcon(QIcon(":/zymora-64.png"));
+    setDockNestingEnabled(true);
+
+    ScrollBox = new TScrollBox(this, this);
+    ScrollBox->setObjectName("ScrollBox");
+    PaintBox1 = new TViewBox(this, ScrollBox);
+    PaintBox1->setObjectName("PaintBox1");
+    ScrollBox->setWidget(PaintBox1);
+    setCentralWidget(ScrollBox);
+    // The map's paint box waits here, hidden, until the first showing moves
+    // it into the map window.
+    PaintBox2 = new TMapBox(this, ScrollBox);
+    PaintBox2->setObjectName("PaintBox2");
+    PaintBox2->hide();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName("Timer");
+    Timer->setTimerType(Qt::PreciseTimer);
+    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+    HoverTimer = new QTimer(this);
+    HoverTimer->setObjectName("HoverTimer");
+    HoverTimer->setInterval(100);
+    connect(HoverTimer, &QTimer::timeout, this, &TMainForm::HoverTimerTimer);
+
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+    CreateDialogs();
+
+    // FormCreate.
+    MouseTools = MakeMouseTools(*this);
+    MouseCell = QPoint(512, 512);
+    Scale = 8;
+    TLoadSpeciesEvent onLoad;
+    if (Splash)
+        onLoad = [splash = Splash](TEnv* env, const std::string& name) {
+            splash->ShowProgress(env, name);
+        };
+    Document = std::make_unique<TAppDocument>(onLoad, Options.OrgDir);
+    Document->OnUnknownSpecies = [this](const std::string& title, const std::string& text) {
+        ShowUnknownSpecies(QString::fromStdString(title), QString::fromStdString(text));
+    };
+    Commands = std::make_unique<TFileCommands>(*Document, static_cast<IDocumentWindow&>(*this));
+    Env().OnProgress = [this](TEnv* sender, int32_t position, int32_t total) {
+        EnvProgress(sender, position, total);
+    };
+    MapImage = QImage(Env().Width, Env().Height, QImage::Format_RGB32);
+    Background = QImage(":/bgbitmap.png").convertToFormat(QImage::Format_RGB32);
+    if (Background.size() != QSize(256, 256)) {
+        // The picture is ours and always 256 x 256; a broken resource still
+        // leaves a picture of the size every cell needs.
+        Background = QImage(256, 256, QImage::Format_RGB32);
+        Background.fill(Qt::black);
+    }
+    setAcceptDrops(true);
+}
+
+TMainForm::~TMainForm() {
+    // FormDestroy: no tick may start while the world goes away.
+    Timer->stop();
+    HoverTimer->stop();
+    SelectedOrg = nullptr;
+    Commands.reset();
+    Document.reset();
+    // The map window and the size dialog are this window's children and go with it.
+    if (MapForm && MapForm->parent() == this) MapForm = nullptr;
+    if (NewForm && NewForm->parent() == this) NewForm = nullptr;
+    if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FirstShowDone) return;
+    FirstShowDone = true;
+    FormShow();
+}
+
+void TMainForm::FormShow() {
+    LoadSettings();
+    SyncViewToggles();
+    UpdateRunControls();
+    SpeedTrack->setValue(1001 - Timer->interval());
+    UpdateSpeedItems();
+    UpdateZoomControls();
+    SyncToolsForm();
+    MapForm->AdoptMap(PaintBox2);
+    connect(MapForm, &TMapForm::Closed, this, &TMainForm::MapFormClose, Qt::UniqueConnection);
+    connect(MapForm, &TMapForm::ColorRadioClicked, this, &TMainForm::DrawMap, Qt::UniqueConnection);
+
+    if (!Options.Arguments.isEmpty()) {
+        OpenDroppedFile(Options.Arguments.first());
+    } else {
+        SuppressNewDialog = true;
+        FileNew();
+        SuppressNewDialog = false;
+    }
+    LayoutView();
+    ScrollBox->SetPositions(RestoredScroll.x(), RestoredScroll.y());
+    if (Splash) {
+        Splash->close();
+        Splash->deleteLater();
+        Splash = nullptr;
+    }
+    Recovery = std::make_unique<TRecovery>();
+    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
+    if (const QString report = LoadReportText(Env()); !report.isEmpty()) ShowLoadReport(report);
+    // The first idle moment gives the window the focus.
+    QTimer::singleShot(0, this, [this] {
+        if (FocusDone) return;
+        activateWindow();
+        PaintBox1->setFocus();
+        FocusDone = true;
+    });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // Closing asks the unsaved-changes question; a cancelled or failed save
+    // keeps the window open.
+    bool canClose = false;
+    Guarded([&] { canClose = Commands->CanClose(); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    ShuttingDown = true;
+    event->accept();
+}
+
+void TMainForm::FormClose() {
+    SaveSettings();
+    if (Recovery) Recovery->Remove();
+}
+
+void TMainForm::FileQuit() {
+    close();
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        ApplicationEventsHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::ApplicationEventsHint(const QString& statusTip) {
+    StatusBar->SetPanelText(5, statusTip);
+}
+
+void TMainForm::wheelEvent(QWheelEvent* event) {
+    ScrollBoxMouseWheel(event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    // Only the first file counts; the others are ignored.
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    QString fileName = urls.first().toLocalFile();
+    // Let the drop finish before a question or an error box comes up.
+    QTimer::singleShot(0, this, [this, fileName] { OpenDroppedFile(fileName); });
+}
+
+bool TMainForm::Guarded(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void TMainForm::ShowError(const QString& text) {
+    ShowPlainMessage(this, QMessageBox::Critical, QStringLiteral("Zymora"), text);
+}
+
+void TMainForm::ShowWarning(const QString& text) {
+    ShowPlainMessage(this, QMessageBox::Warning, QStringLiteral("Zymora"), text);
+}
+
+void TMainForm::ShowUnknownSpecies(const QString& title, const QString& text) {
+    ShowPlainMessage(this, QMessageBox::Warning, title, text);
+}
+
+TSaveChangesAnswer TMainForm::AskSaveChanges(const std::string& question) {
+    auto answer = ShowPlainMessage(this, QMessageBox::Question, QStringLiteral("Zymora"),
+                                   QString::fromStdString(question),
+                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) return TSaveChangesAnswer::Yes;
+    if (answer == QMessageBox::No) return TSaveChangesAnswer::No;
+    return TSaveChangesAnswer::Cancel;
+}

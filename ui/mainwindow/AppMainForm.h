@@ -1,0 +1,376 @@
+// TMainForm: the program's main window. It owns the document and with it the
+// environment; it shows the environment in a zoomable view and in the map
+// window, runs the simulation on its timer, and holds the File, View,
+// Simulation, Tools and Help menus with their tool bars and the status bar.
+//
+// The work is split over several files by subject: AppMainForm.cpp (making,
+// first showing, closing), MainFormCommands.cpp (menus, tool bars, status
+// bar), MainFormView.cpp (view, map, zoom, scrolling), MainFormRun.cpp
+// (timer tick, run controls, status texts), MainFormFile.cpp (file commands),
+// MainFormToggles.cpp (View toggles) and MainFormSettings.cpp (the settings).
+#pragma once
+
+#include "document/FileCommands.h"
+#include "document/Recovery.h"
+#include "ui/tools/MouseTool.h"
+#include "ui/view/ViewComposer.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPoint>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QAction;
+class QActionGroup;
+class QFileDialog;
+class QMenu;
+class QSlider;
+class QTimer;
+class QToolBar;
+class TEnv;
+class TMapBox;
+class TOrg;
+class TScrollBox;
+class TSplashScreen;
+class TStatusBar;
+class TViewBox;
+struct TSpecies;
+
+// What the user chooses in the box after a species plug-in's error.
+enum class TPluginErrorAction {
+    KillOrganism, // kill the organism whose turn failed
+    KillSpecies,  // remove every organism of its species
+    Leave,        // leave the world as it is
+};
+
+// How the program was started: the species folder (empty: the default
+// folders, `org` beside the program and the user's), the command-line
+// arguments after the program's name and the
+// settings file (empty: the user's, TRegistryEx::DefaultFileName).
+struct TStartOptions {
+    std::string OrgDir;
+    QStringList Arguments;
+    QString SettingsFile;
+};
+
+// The operations of the tool windows that come later (tools, graph,
+// information). Each window sets its hooks when it is made; an unset hook is
+// skipped.
+struct TWindowHooks {
+    std::function<void()> RefreshGraph;        // plot the population history
+    std::function<void()> UpdateOrgProperties; // show SelectedOrg's values
+    std::function<void()> RefreshInfo;         // food totals and tick timings
+    std::function<void()> ShowInfo;            // show (or focus) the information window
+    // The brush outline's shape for a tool: false for tools without one.
+    std::function<bool(uint8_t tool, int32_t& half, bool& round)> OutlineShape;
+};
+
+class TMainForm : public QMainWindow, protected IDocumentWindow {
+    Q_OBJECT
+public:
+    // Makes the window (FormCreate): the document with its environment,
+    // which loads the species and reports each to the splash window.
+    TMainForm(TSplashScreen* splash, TStartOptions options = {});
+    ~TMainForm() override;
+
+    TEnv& Env() const { return *Document->Env; }
+    TAppDocument& Doc() const { return *Document; }
+
+    // --- Run control and status bar ---
+    void TimerTimer();
+    void SimulationRun();
+    void SimulationStep();
+    void SimulationQuicken();
+    void SimulationSlow();
+    void SpeedTrackChange(int position);
+    void UpdateSpeedItems();
+    void UpdateRunControls();
+    void UpdateStatusCounts();
+    void RefreshAll();
+    void EnvProgress(TEnv* sender, int32_t position, int32_t total);
+    void StatusBarDblClick();
+    // The simulation runs, or a running tick is processing messages.
+    bool Running() const;
+
+    // --- View and map ---
+    void DrawView();
+    void DrawMap();
+    void LayoutView();
+    void ResizeViewBuffer();
+    void SetScale(int32_t scale);
+    void UpdateZoomControls();
+    void ScrollToMapPoint(int32_t x, int32_t y);
+    void ScrollBy(int32_t dx, int32_t dy);
+    void ViewMainWndZoom() { SetScale(Scale * 2); }
+    void ViewMainWndUnZoom() { SetScale(Scale / 2); }
+    // The visible part of the view in view pixels (hp, vp and the client
+    // area, limited to the picture).
+    QRect VisibleRect() const;
+    // The status text of the zoom: "Zvětšení: 6,25%" with the user's decimal separator.
+    static QString ZoomText(int32_t scale);
+    // The cell readout "[x, y] P = food, C = chemicals" for a cell inside the environment.
+    QString CellReadout(int32_t x, int32_t y) const;
+
+    // The brush outline on the view (drawn over the picture by inverting).
+    void ShowBrushOutline(QPoint cell);
+    void HideBrushOutline(QPoint cell);
+
+    // --- File commands ---
+    void FileNew();
+    void FileOpen();
+    void FileSave();
+    void FileSaveAs();
+    void FileQuit();
+    // Opens a file dropped on the window or named on the command line.
+    void OpenDroppedFile(const QString& fileName);
+    void UpdateCaption();
+
+    // --- View toggles ---
+    void ViewStandardBar();
+    void ViewSimulationBar();
+    void ViewMainWndFood();
+    void ViewMainWndChem();
+    void ViewOrgs();
+    void ViewMap();
+    void ViewStatusBar();
+    void MapFormClose();
+    void ViewGraph();
+    void ViewDebug();
+    void GraphFormClose();
+    void DebugFormClose();
+
+    // --- Tools and Help menus ---
+    void ToolsOptions();                            // ZymOptionsForm.cpp
+    void HelpContents();                            // AboutDlg.cpp
+    void HelpExampleWorld();                        // AboutDlg.cpp
+    void OpenExampleWorld(const QString& fileName); // AboutDlg.cpp
+    void HelpAbout();                               // AboutDlg.cpp
+    // Sets every check mark and button of the View toggles from what they control.
+    void SyncViewToggles();
+
+    // --- Handlers of the view widgets ---
+    void PaintBox1Paint(QPaintEvent* event);
+    void PaintBox1MouseDown(QMouseEvent* event);
+    void PaintBox1MouseMove(QMouseEvent* event);
+    void PaintBox1MouseUp(QMouseEvent* event);
+    void PaintBox1Click();
+    void DummyEditKeyDown(QKeyEvent* event);
+    void PaintBox2Paint(QPaintEvent* event);
+    void PaintBox2MouseDown(QMouseEvent* event);
+    void PaintBox2MouseMove(QMouseEvent* event);
+    void PaintBox2MouseUp(QMouseEvent* event);
+    void ScrollBoxMouseWheel(QWheelEvent* event);
+    void ScrollBoxResize();
+    void ScrollBoxScrolled();
+    void MouseEnteredView();
+    void MouseLeftView();
+
+    // --- View tools (MainFormTools.cpp) ---
+    void SelectOrgAt(int32_t x, int32_t y);
+    void AddOrgAt(int32_t x, int32_t y);
+    void EditMapAt(int32_t x, int32_t y);
+    void TakeFoodValue(int32_t x, int32_t y);
+    void MassKillAt(int32_t x, int32_t y);
+    void OrgDestroyed(TOrg* org);
+    // Makes `org` the selected organism (nullptr: none) and shows its values.
+    void SelectOrg(TOrg* org);
+    void HoverTimerTimer();
+    // The tool whose button is down in the tools window; none without one.
+    IMouseTool* ChosenTool() const;
+    // Gives the view the cursor registered under `number` (Cursors.h).
+    void SetViewCursor(int number);
+    // The Delete key: kills the selected organism.
+    void KillSelectedOrg();
+    // The keys Q, W, E, R, T: press the tools window's button of tool 0..4.
+    void ChooseTool(int tool);
+    void ViewTools();
+    void ToolsFormClose();
+    // The first showing: the tools window's toggle, pressed tool, value panel
+    // and species entry from the restored state, and its close handler.
+    void SyncToolsForm();
+
+    // --- Controls ---
+    QMenu* FileMenu;
+    QMenu* ViewMenu;
+    QMenu* ToolbarsMenu;
+    QMenu* ZoomMenu;
+    QMenu* SimulationMenu;
+    QMenu* ToolsMenu;
+    QMenu* HelpMenu;
+    QAction *NewItem, *OpenItem, *SaveItem, *SaveAsItem, *QuitItem;
+    QAction *StandardBarItem, *SimulationBarItem;
+    QAction* ZoomItems[7];
+    QActionGroup* ZoomGroup;
+    QAction *FoodItem, *ChemItem, *OrgsItem;
+    QAction *ToolsItem2, *MapItem, *GraphItem, *DebugItem;
+    QAction* StatusBarItem;
+    QAction *RunItem, *StepItem, *QuickenItem, *SlowItem;
+    QAction* OptionsItem;
+    QAction *HelpContentsItem, *ExampleWorldItem, *AboutItem;
+    QToolBar* StandardBar;
+    QToolBar* SimulationBar;
+    QAction *NewBtn, *OpenBtn, *SaveBtn, *ZoomBtn, *UnZoomBtn;
+    QAction *FoodBtn, *ChemBtn, *OrgsBtn;
+    QAction *ToolsBtn, *MapBtn, *GraphBtn, *DebugBtn;
+    QAction *RunBtn, *StepBtn;
+    QSlider* SpeedTrack;
+    TScrollBox* ScrollBox;
+    TViewBox* PaintBox1;
+    TMapBox* PaintBox2;
+    TStatusBar* StatusBar;
+    QFileDialog* OpenDlg;
+    QFileDialog* SaveDlg;
+    QTimer* Timer;
+    QTimer* HoverTimer;
+
+    // --- State ---
+    bool MapDragging = false;
+    // The mouse tools in the order of the tools window's buttons, and the
+    // one whose use (press to release) is in progress.
+    std::array<std::unique_ptr<IMouseTool>, MouseToolCount> MouseTools;
+    IMouseTool* ActiveTool = nullptr;
+    QImage ViewBuffer; // the visible part of the view when DoubleBuffer is on
+    QImage MapImage;   // the map, one pixel a cell, before stretching
+    QImage Background; // 256 x 256, shown where the food layer is hidden
+    int32_t Scale = 8;
+    int32_t Layers = 0;
+    bool DoubleBuffer = false;
+    bool Dragging = false;
+    QPoint LastPoint{0, 0};
+    int SavedCursor = 0;
+    int ViewCursor = 0; // the cursor number the view shows
+    bool SuppressNewDialog = false;
+    bool FocusDone = false;
+    bool WasRunning = false;
+    int32_t ProgressPosition = 0;
+    int32_t ProgressTotal = 0;
+    bool MouseInView = false; // the mouse is over the scrolling area
+    int32_t OutlineHalfSize = 0;
+    bool OutlineRound = false;
+    QString AddOrgSpecies;
+    TOrg* SelectedOrg = nullptr;
+    std::unique_ptr<TAppDocument> Document;
+    uint8_t Tool = 0;
+    uint32_t TotalTime = 0;
+    uint32_t StepTime = 0;
+    uint32_t DrawTime = 0;
+    uint32_t OtherTime = 0;
+    bool BrushOutlineShown = false;
+    uint8_t OutlineTool = 0;
+    QPoint MouseCell{512, 512};
+
+    // What loading the settings had to correct (a value out of range, a
+    // window off every screen), one Czech line each; also on standard error.
+    QStringList SettingsNotes;
+    // The view's scroll position as loaded; set again once the first
+    // environment has given the view its size.
+    QPoint RestoredScroll{0, 0};
+
+    // The folders the file dialogs start in.
+    QString OpenInitialDir;
+    QString SaveInitialDir;
+
+    TWindowHooks Hooks;
+
+    // --- Recovery after a crash or a hang (MainFormRecovery.cpp) ---
+    // Writes the world to this window's recovery file; a failure is shown
+    // once, until a save succeeds again.
+    void SaveRecovery();
+    // Counts the running time of a tick and saves the recovery file once
+    // RecoveryInterval minutes of running have passed since the last one.
+    void RecoveryTick(bool running);
+    // Asks about each recovery file of an ended window and opens or deletes it.
+    void OfferRecovery();
+    std::unique_ptr<TRecovery> Recovery;
+    int32_t RecoveryInterval = 2; // minutes of running between saves; 0: only after errors
+    uint32_t RecoveryRunTime = 0; // ms of running since the last save
+    uint32_t LastRunningTick = 0; // TickCount of the last running tick
+    bool LastTickRan = false;     // LastRunningTick is valid
+    bool RecoveryFailureShown = false;
+    // A tick is in progress (from its start to its end, including the
+    // message processing of its step 8).
+    bool InTick = false;
+
+protected:
+    // The dialogs and questions of the File commands, and the messages; all
+    // virtual, so that a test can answer them.
+    std::optional<TNewSize> AskNewSize() override;
+    std::optional<std::string> AskOpenFileName(const std::string& proposed) override;
+    std::optional<std::string> AskSaveFileName(const std::string& proposed) override;
+    TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
+    void SetBusy(bool busy) override;
+    void DocumentReplaced() override;
+    void CaptionChanged() override;
+    void SetDialogFolder(const std::string& folder) override;
+    virtual void ShowError(const QString& text);
+    virtual void ShowWarning(const QString& text);
+    virtual void ShowUnknownSpecies(const QString& title, const QString& text);
+    // Offers a world left by a window that ended without closing: true to
+    // open it, false to delete it.
+    virtual bool AskOpenRecovery(const QString& question);
+    // The error box of a failed step whose organism is known (MainFormPluginError.cpp).
+    virtual TPluginErrorAction AskPluginErrorAction(const QString& text);
+    // The one warning after start-up that names the libraries not loaded.
+    virtual void ShowLoadReport(const QString& text);
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusBar();
+    void CreateDialogs();
+    void FormShow();
+    // After a plug-in's error in a step: selects the organism, shows the
+    // world, asks what to do and does it.
+    void AnswerPluginError(TOrg* org, TSpecies* species, const QString& text);
+    void FormClose();
+    void LoadSettings();
+    void SaveSettings();
+    // The settings file of this run.
+    QString SettingsFileName() const;
+    // Records a correction made while loading the settings.
+    void NoteSetting(const QString& text);
+    void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
+    void ApplicationEventsHint(const QString& statusTip);
+    // Runs `work`; an error it raises is shown in the error box. Returns
+    // whether it succeeded.
+    bool Guarded(const std::function<void()>& work);
+    // Shows a file dialog proposing `proposed` in its name field.
+    std::optional<std::string> AskFileName(QFileDialog* dialog, const QString& folder,
+                                           const std::string& proposed);
+    void ComposeMapPicture();
+    void UpdateMapFrame();
+    void SetLayerBit(int32_t bit, bool on);
+    QPoint CursorInView() const;
+    void InvalidateViewBuffer() { ViewBufferValid = false; }
+    // Redraws the view pixels of the cells in `cells` only.
+    void DrawViewCells(const QRect& cells);
+
+    TSplashScreen* Splash;
+    TStartOptions Options;
+    bool FirstShowDone = false;
+    bool ShuttingDown = false;
+    TViewComposer Composer;
+    bool ViewBufferValid = false;
+    QPoint ViewBufferOrigin; // view pixel of ViewBuffer's pixel (0, 0)
+    QImage ScratchBuffer;    // per-paint composition when DoubleBuffer is off
+    QImage MapPicture;       // the stretched map with its frame inverted on it
+    bool MapFrameShown = false;
+    TRectEdges MapFrameRect; // the frame as inverted on MapPicture
+    std::unique_ptr<TFileCommands> Commands;
+};
+
+// The main window, made at start-up.
+extern TMainForm* MainForm;

@@ -1,0 +1,81 @@
+// The File commands on the window's side: the size dialog, the file
+// dialogs, the caption, the hourglass and the unsaved-changes question. The
+// commands' logic is the document's (FileCommands.h).
+#include "ui/mainwindow/AppMainForm.h"
+
+#include "ui/widgets/UpDown.h"
+#include "ui/windows/ZymNewForm.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+void TMainForm::FileNew() {
+    // The size dialog holds the size, also when it is not shown.
+    Doc().NewWidth = NewForm->WidthUpDown->Position();
+    Doc().NewHeight = NewForm->HeightUpDown->Position();
+    Guarded([&] { Commands->FileNew(!SuppressNewDialog); });
+}
+
+void TMainForm::FileOpen() {
+    Guarded([&] { Commands->FileOpen(); });
+}
+
+void TMainForm::FileSave() {
+    Guarded([&] { Commands->FileSave(); });
+}
+
+void TMainForm::FileSaveAs() {
+    Guarded([&] { Commands->FileSaveAs(); });
+}
+
+void TMainForm::OpenDroppedFile(const QString& fileName) {
+    Guarded([&] { Commands->FileDropped({fileName.toStdString()}); });
+}
+
+void TMainForm::UpdateCaption() {
+    setWindowTitle(QString::fromStdString(Commands->Caption()));
+}
+
+std::optional<TNewSize> TMainForm::AskNewSize() {
+    if (NewForm->exec() != QDialog::Accepted) return std::nullopt;
+    return TNewSize{NewForm->WidthUpDown->Position(), NewForm->HeightUpDown->Position()};
+}
+
+std::optional<std::string> TMainForm::AskFileName(QFileDialog* dialog, const QString& folder,
+                                                  const std::string& proposed) {
+    dialog->setDirectory(folder);
+    dialog->selectFile(QString::fromStdString(proposed));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> TMainForm::AskOpenFileName(const std::string& proposed) {
+    return AskFileName(OpenDlg, OpenInitialDir, proposed);
+}
+
+std::optional<std::string> TMainForm::AskSaveFileName(const std::string& proposed) {
+    return AskFileName(SaveDlg, SaveInitialDir, proposed);
+}
+
+void TMainForm::SetBusy(bool busy) {
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void TMainForm::DocumentReplaced() {
+    SelectedOrg = nullptr;
+    UpdateCaption();
+    RefreshAll();
+}
+
+void TMainForm::CaptionChanged() {
+    UpdateCaption();
+}
+
+void TMainForm::SetDialogFolder(const std::string& folder) {
+    OpenInitialDir = SaveInitialDir = QString::fromStdString(folder);
+}

@@ -1,0 +1,107 @@
+// The View menu's toggles and their tool bar buttons: the tool bars, the
+// status bar, the three layers of the view and the map, graph and
+// information windows.
+#include "ui/mainwindow/AppMainForm.h"
+
+#include "ui/mainwindow/StatusBar.h"
+#include "ui/windows/ZymDebugForm.h"
+#include "ui/windows/ZymGraphForm.h"
+#include "ui/windows/ZymMapForm.h"
+
+#include <QAction>
+#include <QToolBar>
+
+void TMainForm::ViewStandardBar() {
+    StandardBar->setVisible(StandardBar->isHidden());
+    StandardBarItem->setChecked(!StandardBar->isHidden());
+}
+
+void TMainForm::ViewSimulationBar() {
+    SimulationBar->setVisible(SimulationBar->isHidden());
+    SimulationBarItem->setChecked(!SimulationBar->isHidden());
+}
+
+void TMainForm::ViewStatusBar() {
+    StatusBar->setVisible(StatusBar->isHidden());
+    StatusBarItem->setChecked(!StatusBar->isHidden());
+}
+
+void TMainForm::SetLayerBit(int32_t bit, bool on) {
+    Layers = on ? (Layers | bit) : (Layers & ~bit);
+}
+
+void TMainForm::ViewMainWndFood() {
+    SetLayerBit(LayerFood, !(Layers & LayerFood));
+    FoodItem->setChecked(Layers & LayerFood);
+    FoodBtn->setChecked(Layers & LayerFood);
+    RefreshAll();
+}
+
+void TMainForm::ViewMainWndChem() {
+    SetLayerBit(LayerChem, !(Layers & LayerChem));
+    ChemItem->setChecked(Layers & LayerChem);
+    ChemBtn->setChecked(Layers & LayerChem);
+    RefreshAll();
+}
+
+void TMainForm::ViewOrgs() {
+    SetLayerBit(LayerOrgs, !(Layers & LayerOrgs));
+    OrgsItem->setChecked(Layers & LayerOrgs);
+    OrgsBtn->setChecked(Layers & LayerOrgs);
+    RefreshAll();
+}
+
+void TMainForm::ViewMap() {
+    MapForm->setVisible(MapForm->isHidden());
+    MapItem->setChecked(!MapForm->isHidden());
+    MapBtn->setChecked(!MapForm->isHidden());
+}
+
+void TMainForm::MapFormClose() {
+    MapItem->setChecked(false);
+    MapBtn->setChecked(false);
+}
+
+void TMainForm::ViewGraph() {
+    // Showing the window draws the current history (its show handler).
+    GraphForm->setVisible(GraphForm->isHidden());
+    GraphItem->setChecked(!GraphForm->isHidden());
+    GraphBtn->setChecked(!GraphForm->isHidden());
+}
+
+void TMainForm::GraphFormClose() {
+    GraphItem->setChecked(false);
+    GraphBtn->setChecked(false);
+}
+
+void TMainForm::ViewDebug() {
+    DebugForm->setVisible(DebugForm->isHidden());
+    DebugItem->setChecked(!DebugForm->isHidden());
+    DebugBtn->setChecked(!DebugForm->isHidden());
+}
+
+void TMainForm::DebugFormClose() {
+    DebugItem->setChecked(false);
+    DebugBtn->setChecked(false);
+}
+
+void TMainForm::SyncViewToggles() {
+    StandardBarItem->setChecked(!StandardBar->isHidden());
+    SimulationBarItem->setChecked(!SimulationBar->isHidden());
+    const bool map = !MapForm->isHidden();
+    MapItem->setChecked(map);
+    MapBtn->setChecked(map);
+    const bool graph = GraphForm && !GraphForm->isHidden();
+    GraphItem->setChecked(graph);
+    GraphBtn->setChecked(graph);
+    const bool info = DebugForm && !DebugForm->isHidden();
+    DebugItem->setChecked(info);
+    DebugBtn->setChecked(info);
+    FoodItem->setChecked(Layers & LayerFood);
+    FoodBtn->setChecked(Layers & LayerFood);
+    ChemItem->setChecked(Layers & LayerChem);
+    ChemBtn->setChecked(Layers & LayerChem);
+    OrgsItem->setChecked(Layers & LayerOrgs);
+    OrgsBtn->setChecked(Layers & LayerOrgs);
+    StatusBarItem->setChecked(!StatusBar->isHidden());
+}

@@ -1,0 +1,107 @@
+#include "ui/tools/ViewTools.h"
+
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "core/world/Random.h"
+#include "document/AppDocument.h"
+#include "ui/view/Viewport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int32_t SprayPointsPerRing = 10;
+
+bool Inside(const TEnv& env, int32_t x, int32_t y) {
+    return x >= 0 && x < env.Width && y >= 0 && y < env.Height;
+}
+
+void Apply(TAppDocument& doc, int32_t x, int32_t y, const TFoodBrush& brush, QRect& changed) {
+    doc.SetFood(x, y, EditedFood(brush.Kind, doc.Env->GetFood(x, y), brush.Value));
+    changed |= QRect(x, y, 1, 1);
+}
+
+} // namespace
+
+uint8_t EditedFood(TEditKind kind, uint8_t old, uint8_t value) {
+    switch (kind) {
+    case TEditKind::Add: return uint8_t(std::min(255, old + value));
+    case TEditKind::Subtract: return uint8_t(std::max(0, old - value));
+    case TEditKind::Set: return value;
+    case TEditKind::Random: return uint8_t(Random(256));
+    }
+    return old;
+}
+
+QRect ApplyFoodBrush(TAppDocument& doc, int32_t cx, int32_t cy, const TFoodBrush& brush) {
+    const TEnv& env = *doc.Env;
+    const int32_t s = brush.Size;
+    QRect changed;
+    if (brush.Spray) {
+        for (int32_t m = 0; m < s; ++m)
+            for (int32_t k = 0; k < SprayPointsPerRing; ++k) {
+                // The angle is held in single precision.
+                const float angle = float(Random(360) / 180.0 * std::numbers::pi);
+                const int32_t x = cx + TViewport::Round(m * std::cos(double(angle)));
+                const int32_t y = cy + TViewport::Round(m * std::sin(double(angle)));
+                if (Inside(env, x, y)) Apply(doc, x, y, brush, changed);
+            }
+        return changed;
+    }
+    const int32_t d = s - 1;
+    const int32_t x0 = std::max(0, cx - d), x1 = std::min(env.Width - 1, cx + d);
+    const int32_t y0 = std::max(0, cy - d), y1 = std::min(env.Height - 1, cy + d);
+    for (int32_t x = x0; x <= x1; ++x)
+        for (int32_t y = y0; y <= y1; ++y)
+            if (brush.Square || (cx - x) * (cx - x) + (cy - y) * (cy - y) <= d * d)
+                Apply(doc, x, y, brush, changed);
+    return changed;
+}
+
+TOrg* OrgAtPixel(const TEnv& env, int32_t scale, int32_t x, int32_t y) {
+    TOrg* found = nullptr;
+    for (TOrg* org : env.Orgs) {
+        if (!org) continue;
+        const int64_t r = TViewport::OrgRadius(scale, org->Mass);
+        const int64_t dx = TViewport::CellCentre(org->X, scale) - int64_t(x);
+        const int64_t dy = TViewport::CellCentre(org->Y, scale) - int64_t(y);
+        if (dx * dx + dy * dy <= r * r) found = org;
+    }
+    return found;
+}
+
+bool InKillBrush(int32_t cx, int32_t cy, int32_t size, bool square, int32_t x, int32_t y) {
+    const int32_t d = size - 1;
+    if (square && std::abs(cx - x) <= d && std::abs(cy - y) <= d) return true;
+    return (cx - x) * (cx - x) + (cy - y) * (cy - y) <= d * d;
+}
+
+int32_t MassKill(TAppDocument& doc, int32_t cx, int32_t cy, int32_t size, bool square,
+                 const QStringList& species, const TKillProgress& progress) {
+    QStringList names = species;
+    for (QString& name : names)
+        name = name.toCaseFolded();
+    names.sort();
+    std::vector<TOrg*>& orgs = doc.Env->Orgs;
+    const int32_t step = int32_t(orgs.size()) / 20;
+    int32_t killed = 0;
+    size_t index = 0;
+    while (index < orgs.size()) {
+        TOrg* org = orgs[index];
+        if (org && InKillBrush(cx, cy, size, square, org->X, org->Y) &&
+            std::binary_search(names.cbegin(), names.cend(),
+                               QString::fromUtf8(org->Species).toCaseFolded())) {
+            // Outside a step Die destroys the organism at once and removes
+            // it from Orgs: the next one moves up to this index.
+            doc.KillOrganism(org);
+            ++killed;
+            continue;
+        }
+        ++index;
+        if (step > 0 && index % size_t(step) == 0 && progress)
+            progress(int32_t(index), int32_t(orgs.size()));
+    }
+    return killed;
+}

@@ -1,0 +1,241 @@
+#include "ui/windows/AboutDlg.h"
+
+#include "ui/mainwindow/AppMainForm.h"
+#include "ui/widgets/Tahoma.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <zlib.h>
+
+std::function<void(const QUrl&)> TAboutDlg::OpenUrl = [](const QUrl& url) {
+    QDesktopServices::openUrl(url);
+};
+
+namespace {
+
+QString U(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, bool bold = false) {
+    auto* label = new QLabel(text, parent);
+    label->move(x, y);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    label->adjustSize();
+    return label;
+}
+
+QFrame* MakeBevel(QWidget* parent, int top) {
+    auto* bevel = new QFrame(parent);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setGeometry(0, top, 296, 2);
+    return bevel;
+}
+
+void SetLinkColor(QLabel* link, bool hot) {
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::WindowText, hot ? Qt::red : Qt::blue);
+    link->setPalette(palette);
+}
+
+} // namespace
+
+TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName("AboutDlg");
+    setWindowTitle(U("O aplikaci"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(QFont("Tahoma", 8));
+    setFixedSize(296, 320);
+
+    IconImage = new QLabel(this);
+    IconImage->setObjectName("IconImage");
+    IconImage->setGeometry(12, 8, 33, 33);
+    NameLabel = MakeLabel(this, {}, 56, 8, true);
+    NameLabel->setObjectName("NameLabel");
+    VersionLabel = MakeLabel(this, {}, 56, 24);
+    VersionLabel->setObjectName("VersionLabel");
+    CopyrightLabel = MakeLabel(this, {}, 56, 48);
+    CopyrightLabel->setObjectName("CopyrightLabel");
+    Bevel1 = MakeBevel(this, 62 + 10 - 2);
+    Bevel1->setObjectName("Bevel1");
+
+    Panel = new QFrame(this);
+    Panel->setObjectName("Panel");
+    Panel->setFrameShape(QFrame::NoFrame);
+    Panel->setGeometry(0, 72, 297, 202);
+    ApplyLightPanelColor(Panel);
+    ContactLabel = MakeLabel(Panel, U("Kontakt:"), 16, 8, true);
+    EmailCaption = MakeLabel(Panel, U("E-mail:"), 32, 25);
+    EmailLabel = MakeLabel(Panel, {}, 72, 25);
+    EmailLabel->setObjectName("EmailLabel");
+    WWWCaption = MakeLabel(Panel, U("WWW:"), 32, 41);
+    WWWLabel = MakeLabel(Panel, {}, 72, 41);
+    WWWLabel->setObjectName("WWWLabel");
+    for (QLabel* link : {EmailLabel, WWWLabel}) {
+        QFont font = link->font();
+        font.setUnderline(true);
+        link->setFont(font);
+        link->setCursor(Qt::PointingHandCursor);
+        SetLinkColor(link, false);
+    }
+    AdditionalCaption = MakeLabel(Panel, U("Dodatečné informace:"), 16, 64, true);
+    AdditionalMemo = new QPlainTextEdit(Panel);
+    AdditionalMemo->setObjectName("AdditionalMemo");
+    AdditionalMemo->setGeometry(32, 84, 241, 105);
+    AdditionalMemo->setReadOnly(true);
+    AdditionalMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Bevel2 = MakeBevel(this, 274);
+    Bevel2->setObjectName("Bevel2");
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setGeometry(212, 286, 75, 25);
+    OKBtn->setDefault(true);
+    // OK is also the cancel button: Enter and Esc both close with OK.
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Every control reports the mouse moving over it; the filter decides
+    // the colours of the links.
+    setMouseTracking(true);
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->setMouseTracking(true);
+        child->installEventFilter(this);
+    }
+    UseFallbackFont(this);
+}
+
+void TAboutDlg::Fill(const QString& name, const QString& version, const QString& copyright,
+                     const QString& additional, const QString& email, const QString& web) {
+    NameLabel->setText(name);
+    VersionLabel->setText(U("Verze ") + version);
+    CopyrightLabel->setText(copyright);
+    IconImage->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    EmailLabel->setText(email);
+    WWWLabel->setText(web);
+    for (QLabel* label : {NameLabel, VersionLabel, CopyrightLabel, EmailLabel, WWWLabel})
+        label->adjustSize();
+    if (additional.isEmpty()) {
+        setFixedSize(296, 184);
+        Bevel2->move(0, 138);
+        Panel->resize(Panel->width(), 66);
+        OKBtn->move(OKBtn->x(), 150);
+    } else {
+        // The note's lines end in CR LF; the memo breaks lines at LF.
+        QString text = additional;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        AdditionalMemo->setPlainText(text);
+    }
+}
+
+void TAboutDlg::SetLinkColors(bool emailHot, bool webHot) {
+    SetLinkColor(EmailLabel, emailHot);
+    SetLinkColor(WWWLabel, webHot);
+}
+
+bool TAboutDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        // The caption "Kontakt:" and the two bevels leave the links as they are.
+        if (watched == ContactLabel || watched == Bevel1 || watched == Bevel2) return true;
+        if (watched == EmailLabel)
+            SetLinkColors(true, false);
+        else if (watched == WWWLabel)
+            SetLinkColors(false, true);
+        else
+            SetLinkColors(false, false);
+        // Handled here: a plain move must not reach the parent and reset the
+        // colours; a drag (selecting in the memo) goes on to its control.
+        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == EmailLabel) OpenUrl(QUrl(U("mailto:") + EmailLabel->text()));
+        if (watched == WWWLabel) OpenUrl(QUrl::fromUserInput(WWWLabel->text()));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool ShowAboutBox(const QString& name, const QString& version, const QString& copyright,
+                  const QString& additional, const QString& email, const QString& web) {
+    TAboutDlg dialog(QApplication::activeWindow());
+    dialog.Fill(name, version, copyright, additional, email, web);
+    if (QScreen* screen = dialog.screen())
+        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString ZymoraVersionText() {
+    return QStringLiteral("%1 (\"%2\")").arg(QStringLiteral("M2"), QStringLiteral("Velmora"));
+}
+
+QString ZymoraCopyright() {
+    return U("Copyright © 2026 Harvelo");
+}
+
+QString ZymoraAdditionalNote() {
+    return U("Program využívá tyto součásti třetích stran:\r\n"
+             "\r\n"
+             "ZLib ") +
+           QString::fromLatin1(zlibVersion()) +
+           U("\r\n"
+             "Copyright © Jean-loup Gailly a Mark Adler");
+}
+
+QString ZymoraEmail() {
+    return QStringLiteral("zymora@example.org");
+}
+
+QString ZymoraWeb() {
+    return QStringLiteral("https://example.org/zymora");
+}
+
+QString HelpIndexPath() {
+    return QApplication::applicationDirPath() + QStringLiteral("/help/index.htm");
+}
+
+QString ExampleWorldPath() {
+    return QApplication::applicationDirPath() + QStringLiteral("/examples/ekosystem.env");
+}
+
+// The Help menu's commands of the main window.
+
+void TMainForm::HelpAbout() {
+    ShowAboutBox(QStringLiteral("Zymora"), ZymoraVersionText(), ZymoraCopyright(),
+                 ZymoraAdditionalNote(), ZymoraEmail(), ZymoraWeb());
+}
+
+void TMainForm::HelpContents() {
+    // Without the help folder the command does nothing and says nothing.
+    const QString index = HelpIndexPath();
+    if (!QFileInfo::exists(index)) return;
+    TAboutDlg::OpenUrl(QUrl::fromLocalFile(index));
+}
+
+void TMainForm::HelpExampleWorld() {
+    OpenExampleWorld(ExampleWorldPath());
+}
+
+// Opens like a dropped file (asking first about unsaved changes; a missing or
+// unreadable file is reported), then forgets the file name, so that Save asks
+// where to put the user's world instead of overwriting the shipped example.
+void TMainForm::OpenExampleWorld(const QString& fileName) {
+    bool opened = false;
+    Guarded([&] { opened = Commands->FileDropped({fileName.toStdString()}); });
+    if (!opened) return;
+    Doc().HasFile = false;
+    UpdateCaption();
+}

@@ -1,0 +1,215 @@
+#include "ui/windows/ZymDebugForm.h"
+
+#include "core/world/Env.h"
+#include "core/world/SpeciesStats.h"
+#include "ui/mainwindow/AppMainForm.h"
+#include "ui/widgets/Tahoma.h"
+#include "ui/windows/MemoryCounters.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTableWidget>
+
+TDebugForm* DebugForm = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 252;
+constexpr int ClientHeight = 108;
+
+QString U(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// A report-style list with grid lines and fixed rows, every value cell "--".
+QTableWidget* MakeView(QWidget* parent, const char* name, const QStringList& columns,
+                       const QList<int>& widths, const QStringList& rows) {
+    auto* view = new QTableWidget(int(rows.size()), int(columns.size()), parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setHorizontalHeaderLabels(columns);
+    view->horizontalHeader()->setSectionsClickable(false);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 2);
+    view->setShowGrid(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setWordWrap(false);
+    for (int c = 0; c < columns.size(); ++c)
+        view->setColumnWidth(c, widths[c]);
+    for (int r = 0; r < rows.size(); ++r) {
+        view->setItem(r, 0, new QTableWidgetItem(rows[r]));
+        for (int c = 1; c < columns.size(); ++c)
+            view->setItem(r, c, new QTableWidgetItem(QStringLiteral("--")));
+    }
+    return view;
+}
+
+void SetCell(QTableWidget* view, int row, int column, const QString& text) {
+    view->item(row, column)->setText(text);
+}
+
+// value / count, or "--" when there is nothing to divide by.
+QString PerOrg(double value, qsizetype count) {
+    return count > 0 ? GeneralFormat(value / double(count)) : QStringLiteral("--");
+}
+
+// The species page's headers, in TSpeciesColumn order.
+QStringList SpeciesHeaders() {
+    return {U("Druh"),
+            U("Počet"),
+            U("Narozeno"),
+            U("Úmrtí: energie"),
+            U("Úmrtí: hmotnost"),
+            U("Úmrtí: věk"),
+            U("Úmrtí: zabit"),
+            U("Úmrtí: souboj"),
+            U("Úmrtí: Die"),
+            U("Průměr hmotnosti"),
+            U("Průměr energie"),
+            U("Průměr ve vakuole"),
+            U("Pohyby"),
+            U("Chemikálie"),
+            U("Čas [ms]")};
+}
+
+// The item at (row, column), made when the row is new.
+QTableWidgetItem* ItemAt(QTableWidget* view, int row, int column) {
+    QTableWidgetItem* item = view->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        if (column != TDebugForm::SpeciesName)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        view->setItem(row, column, item);
+    }
+    return item;
+}
+
+} // namespace
+
+QString GeneralFormat(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+TDebugForm::TDebugForm(TMainForm* main, QWidget* parent) : QDockWidget(parent), Main(main) {
+    setObjectName("DebugForm");
+    setWindowTitle(QStringLiteral("Informace"));
+    setFont(QFont("Tahoma", 8));
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName("PageControl");
+    PageControl->setFixedSize(ClientWidth, ClientHeight);
+    PageControl->tabBar()->setExpanding(false);
+
+    FoodView = MakeView(nullptr, "FoodView", {U("Název"), U("Množství"), U("Průměr")}, {90, 75, 75},
+                        {U("Celkem"), U("  V prostředí"), U("  V organismech")});
+    PageControl->addTab(FoodView, U("Potrava"));
+    TimesView =
+        MakeView(nullptr, "TimesView", {U("Název"), U("Čas [ms]"), U("Čas/org [ms]")}, {80, 80, 80},
+                 {U("Celkem"), U("  Organismy"), U("  Překreslování"), U("  Ostatní")});
+    PageControl->addTab(TimesView, U("Čas"));
+
+    auto* memory = new QWidget;
+    memory->setObjectName("MemorySheet");
+    auto* countCaption = new QLabel(U("Počet alokovaných bloků:"), memory);
+    auto* sizeCaption = new QLabel(U("Celková velikost všech bloků:"), memory);
+    CountLabel = new QLabel(QStringLiteral("0"), memory);
+    CountLabel->setObjectName("CountLabel");
+    SizeLabel = new QLabel(QStringLiteral("0"), memory);
+    SizeLabel->setObjectName("SizeLabel");
+    countCaption->move(8, 8);
+    sizeCaption->move(8, 28);
+    CountLabel->move(168, 8);
+    SizeLabel->move(168, 28);
+    for (QLabel* label : {CountLabel, SizeLabel})
+        label->setMinimumWidth(76);
+    PageControl->addTab(memory, U("Paměť"));
+
+    SpeciesView =
+        MakeView(nullptr, "SpeciesView", SpeciesHeaders(), QList<int>(SpeciesColumns, 60), {});
+    PageControl->addTab(SpeciesView, U("Druhy"));
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] { RefreshInfo(); });
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(ClientWidth, ClientHeight);
+    PageControl->setParent(client);
+    PageControl->move(0, 0);
+    setWidget(client);
+    UseFallbackFont(this);
+}
+
+void TDebugForm::RefreshInfo() {
+    if (!isVisible()) return;
+    const TEnv& env = Main->Env();
+    const qsizetype orgs = qsizetype(env.Orgs.size());
+
+    SetCell(FoodView, FoodTotal, 1, QString::number(int64_t(env.TotalFood) + env.OrgFood));
+    SetCell(FoodView, FoodInEnv, 1, QString::number(env.TotalFood));
+    SetCell(FoodView, FoodInEnv, 2,
+            GeneralFormat(double(env.TotalFood) / (double(env.Width) * double(env.Height))));
+    SetCell(FoodView, FoodInOrgs, 1, QString::number(env.OrgFood));
+    SetCell(FoodView, FoodInOrgs, 2, PerOrg(env.OrgFood, orgs));
+
+    const uint32_t times[] = {Main->TotalTime, Main->StepTime, Main->DrawTime, Main->OtherTime};
+    for (int row = TimeTotal; row <= TimeOther; ++row) {
+        SetCell(TimesView, row, 1, GeneralFormat(times[row]));
+        SetCell(TimesView, row, 2, PerOrg(times[row], orgs));
+    }
+
+    const TMemoryCounters memory = ReadMemoryCounters();
+    CountLabel->setText(QString::number(memory.Blocks));
+    SizeLabel->setText(QString::number(memory.Bytes));
+
+    // The page walks every organism for its means: only when it is seen.
+    if (PageControl->currentWidget() == SpeciesView) RefreshSpecies();
+}
+
+void TDebugForm::RefreshSpecies() {
+    const TEnv& env = Main->Env();
+    const std::vector<TSpeciesPopulation> population = SpeciesPopulation(env);
+    SpeciesView->setRowCount(int(env.SpeciesList.size()));
+    for (const auto& species : env.SpeciesList) {
+        const int row = species->Index;
+        const TSpeciesCounters& c = species->Stats.LastStep;
+        const TSpeciesPopulation& p = population[size_t(row)];
+        auto set = [&](int column, const QString& text) {
+            ItemAt(SpeciesView, row, column)->setText(text);
+        };
+        set(SpeciesName, QString::fromStdString(species->Name));
+        set(SpeciesCount, QString::number(p.Count));
+        set(SpeciesBirths, QString::number(c.Births));
+        for (int i = 0; i < DeathCauseCount; ++i)
+            set(SpeciesDeathsFirst + i, QString::number(c.Deaths[i]));
+        const bool any = p.Count > 0;
+        set(SpeciesMeanMass, any ? GeneralFormat(p.MeanMass) : QStringLiteral("--"));
+        set(SpeciesMeanEnergy, any ? GeneralFormat(p.MeanEnergy) : QStringLiteral("--"));
+        set(SpeciesMeanVacuole, any ? GeneralFormat(p.MeanVacuole) : QStringLiteral("--"));
+        set(SpeciesMoves, QString::number(c.Moves));
+        set(SpeciesEmissions, QString::number(c.Emissions));
+        set(SpeciesTime, GeneralFormat(double(c.RunNanoseconds) / 1e6));
+    }
+    SpeciesView->resizeColumnsToContents();
+}
+
+void TDebugForm::showEvent(QShowEvent* event) {
+    QDockWidget::showEvent(event);
+    RefreshInfo();
+}
+
+void TDebugForm::closeEvent(QCloseEvent* event) {
+    QDockWidget::closeEvent(event);
+    if (event->isAccepted()) emit Closed();
+}
+
+TDebugForm::~TDebugForm() {
+    if (DebugForm == this) DebugForm = nullptr;
+}

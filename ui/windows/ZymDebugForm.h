@@ -1,0 +1,72 @@
+// TDebugForm: the tool window "Informace". Four pages show how the food is
+// divided between the environment and the organisms, how the last timer tick
+// spent its time, how much memory the program holds, and per species what
+// its organisms did in the last step and what they hold.
+#pragma once
+
+#include "core/world/SpeciesStats.h"
+
+#include <QDockWidget>
+#include <QString>
+
+class QLabel;
+class QTabWidget;
+class QTableWidget;
+class TMainForm;
+
+// A time or an average as the window prints it: the shortest form with at
+// most 15 significant digits in the user's locale, without digit grouping
+// (16 / 3 gives "5,33333333333333" in Czech).
+QString GeneralFormat(double value);
+
+class TDebugForm : public QDockWidget {
+    Q_OBJECT
+public:
+    // The rows of the two tables.
+    enum TFoodRow { FoodTotal, FoodInEnv, FoodInOrgs };
+    enum TTimeRow { TimeTotal, TimeStep, TimeDraw, TimeOther };
+    // The columns of the species page; its rows are the species in list order.
+    enum TSpeciesColumn {
+        SpeciesName,
+        SpeciesCount,
+        SpeciesBirths,
+        SpeciesDeathsFirst, // one column per cause of death, in TDeathCause order
+        SpeciesMeanMass = SpeciesDeathsFirst + DeathCauseCount,
+        SpeciesMeanEnergy,
+        SpeciesMeanVacuole,
+        SpeciesMoves,
+        SpeciesEmissions,
+        SpeciesTime,
+        SpeciesColumns
+    };
+
+    // Reads the environment and the tick timings of `main`.
+    explicit TDebugForm(TMainForm* main, QWidget* parent = nullptr);
+    ~TDebugForm() override;
+
+    // Rewrites every value cell and both memory labels, and the species page
+    // while it is the one shown; does nothing while the window is hidden.
+    void RefreshInfo();
+
+    QTabWidget* PageControl;
+    QTableWidget* FoodView;
+    QTableWidget* TimesView;
+    QLabel* CountLabel;
+    QLabel* SizeLabel;
+    QTableWidget* SpeciesView;
+
+signals:
+    // The user closed the window with its close box; it is only hidden.
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void RefreshSpecies();
+    TMainForm* Main;
+};
+
+// The information window, made at start-up.
+extern TDebugForm* DebugForm;

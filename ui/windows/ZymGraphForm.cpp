@@ -1,0 +1,245 @@
+#include "ui/windows/ZymGraphForm.h"
+
+#include "core/world/Env.h"
+#include "ui/widgets/Tahoma.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <cstdlib>
+
+TGraphForm* GraphForm = nullptr;
+
+namespace {
+
+constexpr QRgb Black = 0xFF000000;
+constexpr QRgb GridColor = 0xFF606060;
+constexpr QRgb ZeroLineColor = 0xFFC0C0C0;
+constexpr int ListWidth = 133;
+
+// A species colour (red in the low byte) as a pixel of the picture.
+QRgb Pixel(uint32_t color) {
+    return qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+// Nearest integer, halves to the even neighbour (the rounding mode in force).
+int64_t Round(double value) {
+    return int64_t(std::nearbyint(value));
+}
+
+void Plot(QImage& image, int64_t x, int64_t y, QRgb color) {
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+    reinterpret_cast<QRgb*>(image.scanLine(int(y)))[x] = color;
+}
+
+// Bresenham's line from (x0, y0) towards (x1, y1): the start pixel is drawn,
+// the end pixel is not.
+void Segment(QImage& image, int64_t x0, int64_t y0, int64_t x1, int64_t y1, QRgb color) {
+    const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+    const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int64_t err = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+        Plot(image, x0, y0, color);
+        const int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void HorizontalLine(QImage& image, int64_t y, QRgb color) {
+    if (y < 0 || y >= image.height()) return;
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+    // From x = 0 to 1023, the end excluded.
+    const int end = std::min(image.width(), TGraphForm::GraphWidth - 1);
+    for (int x = 0; x < end; ++x)
+        line[x] = color;
+}
+
+} // namespace
+
+int32_t GraphGridStep(int32_t maxCount) {
+    if (maxCount <= 150) return 10;
+    if (maxCount <= 1500) return 100;
+    if (maxCount <= 15000) return 1000;
+    return 10000;
+}
+
+void DrawPopulationGraph(QImage& image, const TEnv& env) {
+    const int32_t m = env.MaxCount;
+    const int32_t s = GraphGridStep(m);
+    const int32_t h = image.height();
+    const float k = m == 0 ? 100.0f : float(double(h - 20) / double(m));
+
+    image.fill(Black);
+    // Vertical grid: every 50th step, moving left as the steps go by.
+    for (int x = 0; x < std::min(image.width(), TGraphForm::GraphWidth); ++x)
+        if ((int64_t(x) + env.Cycle) % 50 == 0)
+            for (int y = 0; y < h; ++y)
+                reinterpret_cast<QRgb*>(image.scanLine(y))[x] = GridColor;
+    // Horizontal grid at the counts 0, s, 2s, ... A window too low for the
+    // 20-pixel margins has no scale to place them by (k is 0 or negative).
+    if (k > 0) {
+        const int64_t n = (Round(20.0 / double(k)) + m) / s;
+        for (int64_t i = 0; i <= n; ++i)
+            HorizontalLine(image, h - Round(double(s) * double(i) * double(k)) - 10, GridColor);
+    }
+    // Curves, later species over earlier ones; slot 0 is the newest step.
+    const int32_t last = TGraphForm::GraphWidth - 1;
+    for (int32_t i = 0; i < env.SpeciesCount; ++i) {
+        const QRgb color = Pixel(env.GetSpeciesColor(i));
+        int64_t x = last, y = h - Round(double(env.GetHistory(0, i)) * double(k)) - 10;
+        for (int32_t j = 1; j < HistorySlots; ++j) {
+            const int64_t x1 = last - j;
+            const int64_t y1 = h - Round(double(env.GetHistory(j, i)) * double(k)) - 10;
+            Segment(image, x, y, x1, y1, color);
+            x = x1;
+            y = y1;
+        }
+    }
+    HorizontalLine(image, h - 10, ZeroLineColor);
+}
+
+QImage SpeciesSwatch(uint32_t color) {
+    QImage swatch(16, 16, QImage::Format_ARGB32);
+    swatch.fill(Qt::transparent);
+    for (int y = 2; y < 14; ++y)
+        for (int x = 2; x < 14; ++x) {
+            const bool edge = x == 2 || y == 2 || x == 13 || y == 13;
+            swatch.setPixel(x, y, edge ? Black : Pixel(color));
+        }
+    return swatch;
+}
+
+TGraphImage::TGraphImage(QWidget* parent) : QWidget(parent) {
+    setObjectName("GraphImage");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    Picture.fill(Black);
+    setFixedSize(Picture.size());
+}
+
+void TGraphImage::PictureChanged() {
+    if (size() != Picture.size()) setFixedSize(Picture.size());
+    update();
+}
+
+void TGraphImage::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), Picture, event->rect());
+}
+
+TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), Env(env) {
+    setObjectName("GraphForm");
+    setWindowTitle(QStringLiteral("Graf"));
+    setFont(QFont("Tahoma", 8));
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
+    setMinimumSize(179, 64);
+    setMaximumWidth(1171);
+
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName("Splitter");
+    Splitter->setHandleWidth(2);
+    Splitter->setOpaqueResize(true);
+    Splitter->setChildrenCollapsible(false);
+
+    ScrollBox = new QScrollArea(Splitter);
+    ScrollBox->setObjectName("ScrollBox");
+    ScrollBox->setFrameShape(QFrame::NoFrame);
+    ScrollBox->setWidgetResizable(false);
+    ScrollBox->horizontalScrollBar()->setTracking(true);
+    ScrollBox->verticalScrollBar()->setTracking(true);
+    GraphImage = new TGraphImage;
+    ScrollBox->setWidget(GraphImage);
+    ScrollBox->viewport()->installEventFilter(this);
+
+    OrgAmountsView = new QTreeWidget(Splitter);
+    OrgAmountsView->setObjectName("OrgAmountsView");
+    OrgAmountsView->setRootIsDecorated(false);
+    OrgAmountsView->setColumnCount(2);
+    OrgAmountsView->setHeaderLabels({QStringLiteral("Druh"), QString::fromUtf8("Počet")});
+    OrgAmountsView->header()->setSectionsClickable(false);
+    OrgAmountsView->header()->setSectionsMovable(false);
+    OrgAmountsView->setColumnWidth(0, 79);
+    OrgAmountsView->setColumnWidth(1, 50);
+    OrgAmountsView->setIconSize(QSize(16, 16));
+    OrgAmountsView->setMinimumWidth(ListWidth);
+    OrgAmountsView->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    Splitter->addWidget(ScrollBox);
+    Splitter->addWidget(OrgAmountsView);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    Splitter->setSizes({413 - ListWidth - 2, ListWidth});
+    setWidget(Splitter);
+    resize(413, 261);
+
+    UseFallbackFont(this);
+    for (int32_t i = 0; i < env.SpeciesCount; ++i)
+        OrgAmountImages.append(QIcon(QPixmap::fromImage(SpeciesSwatch(env.GetSpeciesColor(i)))));
+    LastMaxCount = -10;
+    LastCycle = -10;
+}
+
+void TGraphForm::RefreshGraph() {
+    if (!isVisible()) return;
+
+    const int height = std::max(1, ScrollBox->viewport()->height());
+    if (GraphImage->Picture.height() != height)
+        GraphImage->Picture = QImage(GraphWidth, height, QImage::Format_RGB32);
+    DrawPopulationGraph(GraphImage->Picture, Env);
+    GraphImage->PictureChanged();
+    LastMaxCount = Env.MaxCount;
+    LastCycle = Env.Cycle + 1;
+
+    OrgAmountsView->setUpdatesEnabled(false);
+    OrgAmountsView->clear();
+    for (int32_t i = 0; i < Env.SpeciesCount; ++i) {
+        const int32_t count = Env.GetHistory(0, i);
+        if (count == 0) continue;
+        auto* item = new QTreeWidgetItem(OrgAmountsView);
+        item->setText(0, QString::fromStdString(Env.GetSpeciesName(i)));
+        item->setText(1, QString::number(count));
+        if (i < OrgAmountImages.size()) item->setIcon(0, OrgAmountImages[i]);
+    }
+    OrgAmountsView->setUpdatesEnabled(true);
+}
+
+void TGraphForm::ScrollToNewest() {
+    QScrollBar* bar = ScrollBox->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TGraphForm::showEvent(QShowEvent* event) {
+    QDockWidget::showEvent(event);
+    RefreshGraph();
+    if (!ShownBefore) ScrollToNewest();
+    ShownBefore = true;
+}
+
+bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize &&
+        GraphImage->Picture.height() != ScrollBox->viewport()->height())
+        RefreshGraph();
+    return QDockWidget::eventFilter(watched, event);
+}
+
+void TGraphForm::closeEvent(QCloseEvent* event) {
+    QDockWidget::closeEvent(event);
+    if (event->isAccepted()) emit Closed();
+}
+
+TGraphForm::~TGraphForm() {
+    if (GraphForm == this) GraphForm = nullptr;
+}

@@ -1,0 +1,230 @@
+#include "ui/windows/ZymOptionsForm.h"
+
+#include "core/plugin/CallWatchdog.h"
+#include "core/world/Env.h"
+#include "ui/mainwindow/AppMainForm.h"
+#include "ui/settings/Prefs.h"
+#include "ui/widgets/DialogButtons.h"
+#include "ui/widgets/Tahoma.h"
+#include "ui/widgets/UpDown.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TOptionsForm* OptionsForm = nullptr;
+
+namespace {
+
+QString U(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+constexpr int ClientWidth = 312;
+constexpr int ClientHeight = 276;
+
+} // namespace
+
+TOptionsForm::TOptionsForm(TMainForm* main, QWidget* parent) : QDialog(parent), Main(main) {
+    setObjectName("OptionsForm");
+    setWindowTitle(U("Možnosti"));
+    setFont(QFont("Tahoma", 8));
+    setModal(true);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName("PageControl");
+
+    // Simulace.
+    auto* simulation = new QWidget;
+    FuzzyAttackGroup = new QGroupBox(U("Při útoku silnější organismus "), simulation);
+    FuzzyAttackGroup->setObjectName("FuzzyAttackGroup");
+    FuzzyAttackButtons = new QButtonGroup(this);
+    auto* attack = new QVBoxLayout(FuzzyAttackGroup);
+    const char* items[2] = {"&vždy vítězí", "&má větší pravěpodobnost vítězství"};
+    for (int i = 0; i < 2; ++i) {
+        FuzzyAttackItems[i] = new QRadioButton(U(items[i]), FuzzyAttackGroup);
+        FuzzyAttackButtons->addButton(FuzzyAttackItems[i], i);
+        attack->addWidget(FuzzyAttackItems[i]);
+    }
+    auto* energyLabel = new QLabel(U("&Spotřeba organismu za 1 krok simulace:"), simulation);
+    EnergyPerStepEdit = new QLineEdit(simulation);
+    EnergyPerStepEdit->setObjectName("EnergyPerStepEdit");
+    EnergyPerStepEdit->setFixedWidth(40);
+    EnergyPerStepUpDown = new TUpDown(0, 10, 0, simulation);
+    EnergyPerStepUpDown->setObjectName("EnergyPerStepUpDown");
+    EnergyPerStepUpDown->Associate(EnergyPerStepEdit);
+    energyLabel->setBuddy(EnergyPerStepEdit);
+    DistributeEnergyCheck =
+        new QCheckBox(U("Spotřebovanou energii opět &distribuovat po prostředí"), simulation);
+    DistributeEnergyCheck->setObjectName("DistributeEnergyCheck");
+    ChemGoAwayCheck = new QCheckBox(U("&Chemikálie vyprchávají"), simulation);
+    ChemGoAwayCheck->setObjectName("ChemGoAwayCheck");
+    auto* energyRow = new QHBoxLayout;
+    energyRow->setSpacing(0);
+    energyRow->addWidget(energyLabel);
+    energyRow->addSpacing(6);
+    energyRow->addWidget(EnergyPerStepEdit);
+    energyRow->addWidget(EnergyPerStepUpDown);
+    energyRow->addStretch();
+    auto* simulationLayout = new QVBoxLayout(simulation);
+    simulationLayout->addWidget(FuzzyAttackGroup);
+    simulationLayout->addLayout(energyRow);
+    simulationLayout->addWidget(DistributeEnergyCheck);
+    simulationLayout->addWidget(ChemGoAwayCheck);
+    simulationLayout->addStretch();
+    PageControl->addTab(simulation, U("Simulace"));
+
+    // Různé.
+    auto* various = new QWidget;
+    auto* display = new QGroupBox(U("Zobrazení"), various);
+    auto* gammaCaption = new QLabel(U("&Gamma potravy:"), display);
+    GammaBar = new QSlider(Qt::Horizontal, display);
+    GammaBar->setObjectName("GammaBar");
+    GammaBar->setRange(5, 20);
+    GammaBar->setValue(10);
+    GammaBar->setTickInterval(1);
+    GammaBar->setSingleStep(1);
+    GammaBar->setPageStep(1);
+    GammaBar->setTickPosition(QSlider::TicksBelow);
+    gammaCaption->setBuddy(GammaBar);
+    GammaLabel = new QLabel(U("1,0"), display);
+    GammaLabel->setObjectName("GammaLabel");
+    GammaLabel->setMinimumWidth(24);
+    auto* grid = new QGridLayout(display);
+    grid->addWidget(gammaCaption, 0, 0, 1, 3);
+    grid->addWidget(GammaBar, 1, 0, 1, 2);
+    grid->addWidget(GammaLabel, 1, 2);
+    grid->addWidget(new QLabel(U("0,5"), display), 2, 0, Qt::AlignLeft);
+    grid->addWidget(new QLabel(U("2,0"), display), 2, 1, Qt::AlignRight);
+    auto* saving = new QGroupBox(U("Ukládání souborů"), various);
+    CompressENVFilesCheck = new QCheckBox(U("&Komprimovat ukládané soubory"), saving);
+    CompressENVFilesCheck->setObjectName("CompressENVFilesCheck");
+    auto* savingLayout = new QVBoxLayout(saving);
+    savingLayout->addWidget(CompressENVFilesCheck);
+    auto* limitLabel = new QLabel(U("&Limit volání modulu druhu (s, 0 = bez limitu):"), various);
+    CallTimeoutEdit = new QLineEdit(various);
+    CallTimeoutEdit->setObjectName("CallTimeoutEdit");
+    CallTimeoutEdit->setFixedWidth(40);
+    CallTimeoutUpDown = new TUpDown(0, MaxCallTimeoutSeconds, 0, various);
+    CallTimeoutUpDown->setObjectName("CallTimeoutUpDown");
+    CallTimeoutUpDown->Associate(CallTimeoutEdit);
+    limitLabel->setBuddy(CallTimeoutEdit);
+    limitLabel->setWordWrap(true); // two lines where the font runs wide
+    auto* limitRow = new QHBoxLayout;
+    limitRow->setSpacing(0);
+    limitRow->addWidget(limitLabel, 1);
+    limitRow->addSpacing(6);
+    limitRow->addWidget(CallTimeoutEdit);
+    limitRow->addWidget(CallTimeoutUpDown);
+    auto* variousLayout = new QVBoxLayout(various);
+    variousLayout->addWidget(display);
+    variousLayout->addWidget(saving);
+    variousLayout->addLayout(limitRow);
+    variousLayout->addStretch();
+    PageControl->addTab(various, U("Různé"));
+
+    QHBoxLayout* buttons = MakeOkCancelRow(this, OKBtn, CancelBtn);
+    connect(GammaBar, &QSlider::valueChanged, this, &TOptionsForm::GammaBarChange);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(PageControl);
+    layout->addLayout(buttons);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    UseFallbackFont(this);
+}
+
+int TOptionsForm::FuzzyAttackIndex() const {
+    return FuzzyAttackButtons->checkedId();
+}
+
+void TOptionsForm::SetFuzzyAttackIndex(int index) {
+    if (index == 0 || index == 1) {
+        FuzzyAttackItems[index]->setChecked(true);
+        return;
+    }
+    // No choice: an exclusive group cannot uncheck its last button itself.
+    FuzzyAttackButtons->setExclusive(false);
+    for (QRadioButton* item : FuzzyAttackItems)
+        item->setChecked(false);
+    FuzzyAttackButtons->setExclusive(true);
+}
+
+void TOptionsForm::LoadControls() {
+    SetFuzzyAttackIndex(FuzzyAttack ? 1 : 0);
+    // The spin control holds a 16-bit position.
+    EnergyPerStepUpDown->SetPosition(int16_t(EnergyPerStep & 0xFFFF));
+    DistributeEnergyCheck->setChecked(DistributeEnergy);
+    ChemGoAwayCheck->setChecked(ChemGoAway);
+    GammaBar->setValue(int(std::nearbyint(double(FoodGamma) * 10.0)));
+    CompressENVFilesCheck->setChecked(CompressENVFiles);
+    CallTimeoutUpDown->SetPosition(int16_t(PluginCallTimeout() / 1000));
+}
+
+void TOptionsForm::StoreOptions() {
+    if (FuzzyAttackIndex() == 0) FuzzyAttack = false;
+    if (FuzzyAttackIndex() == 1) FuzzyAttack = true;
+    EnergyPerStep = EnergyPerStepUpDown->Position();
+    DistributeEnergy = DistributeEnergyCheck->isChecked();
+    ChemGoAway = ChemGoAwayCheck->isChecked();
+    FoodGamma = float(GammaBar->value() / 10.0);
+    CompressENVFiles = CompressENVFilesCheck->isChecked();
+    SetPluginCallTimeout(CallTimeoutUpDown->Position() * 1000);
+}
+
+void TOptionsForm::GammaBarChange() {
+    const int p = GammaBar->value();
+    GammaLabel->setText(QString::number(p / 10) + QLatin1Char(',') + QString::number(p % 10));
+    FoodGamma = float(p / 10.0);
+    ApplyGamma();
+}
+
+void TOptionsForm::ApplyGamma() {
+    if (!Main) return;
+    Main->Env().UpdateFoodPalette();
+    Main->DrawView();
+}
+
+void TOptionsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    GammaBarChange();
+    PageControl->setCurrentIndex(0);
+    const int chosen = FuzzyAttackIndex();
+    FuzzyAttackItems[chosen == 1 ? 1 : 0]->setFocus();
+    SavedGamma = FoodGamma;
+}
+
+void TOptionsForm::done(int result) {
+    if (result != QDialog::Accepted) {
+        FoodGamma = SavedGamma;
+        ApplyGamma();
+    }
+    QDialog::done(result);
+}
+
+TOptionsForm::~TOptionsForm() {
+    if (OptionsForm == this) OptionsForm = nullptr;
+}
+
+// The main window's command "Nás&troje | &Možnosti...".
+void TMainForm::ToolsOptions() {
+    OptionsForm->LoadControls();
+    if (OptionsForm->exec() != QDialog::Accepted) return;
+    OptionsForm->StoreOptions();
+    Env().UpdateFoodPalette();
+    DrawView();
+}

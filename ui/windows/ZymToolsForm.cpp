@@ -1,0 +1,646 @@
+#include "ui/windows/ZymToolsForm.h"
+
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "ui/mainwindow/AppMainForm.h"
+#include "ui/mainwindow/LoadReport.h"
+#include "ui/view/ViewComposer.h"
+#include "ui/view/Viewport.h"
+#include "ui/widgets/Cursors.h"
+#include "ui/widgets/Hint.h"
+#include "ui/widgets/Tahoma.h"
+#include "ui/widgets/UpDown.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <QVBoxLayout>
+#include <cstdlib>
+
+TToolsForm* ToolsForm = nullptr;
+
+namespace {
+
+QString U(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The view cursor of each tool, by tool number.
+constexpr int ToolCursors[5] = {crDefault, crAddOrg, crEditMap, crDropper, crMassKill};
+
+constexpr const char* PropertyCaptions[TToolsForm::PropertyRows] = {
+    "Druh", "Hmotnost", "Ve vakuole", "Energie", "X", "Y", "Věk", "Generace"};
+
+// Item data: the species' index in the environment's SpeciesList.
+constexpr int SpeciesIndexRole = Qt::UserRole;
+// Width of the check box drawn in front of an item of the check list.
+constexpr int CheckWidth = 16;
+
+// Draws the items of both species lists: the item's background, an 11 x 11
+// swatch of the species' colour outlined with the list's pen, and the name at
+// x = left + 20, y = top + (16 - h) div 2 - 1 (h the font's character height).
+// On the check list a check box stands in front of that rectangle and a click
+// on it toggles the item.
+class TSpeciesItemDelegate : public QStyledItemDelegate {
+public:
+    TSpeciesItemDelegate(TMainForm* main, bool checkable, QObject* parent)
+        : QStyledItemDelegate(parent), Main(main), Checkable(checkable) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), TToolsForm::ItemHeight);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QRect rect = option.rect;
+        const QWidget* list = option.widget;
+        const QPalette& palette = option.palette;
+        if (Checkable) {
+            QStyleOptionButton check;
+            check.rect = QRect(rect.left(), rect.top(), CheckWidth, rect.height());
+            check.state =
+                QStyle::State_Enabled |
+                (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
+                                                                       : QStyle::State_Off);
+            painter->fillRect(check.rect, palette.color(QPalette::Base));
+            list->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter,
+                                         list);
+            rect.setLeft(rect.left() + CheckWidth);
+        }
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillRect(rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));
+        const int species = index.data(SpeciesIndexRole).toInt();
+        TColor color = 0;
+        if (species >= 0 && species < int(Main->Env().SpeciesList.size()))
+            color = Main->Env().GetSpeciesColor(species);
+        const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        painter->setPen(QPen(text, 1));
+        painter->setBrush(QColor::fromRgb(PixelOfColor(color)));
+        // drawRect with a 1-pixel pen covers (x, y) to (x + w, y + h): 11 x 11 pixels.
+        painter->drawRect(rect.left() + 2, rect.top() + 2, 10, 10);
+        const QFontMetrics metrics(option.font);
+        const int y = rect.top() + (TToolsForm::ItemHeight - metrics.height()) / 2 - 1;
+        painter->setFont(option.font);
+        painter->drawText(QPoint(rect.left() + 20, y + metrics.ascent()),
+                          index.data(Qt::DisplayRole).toString());
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (!Checkable || event->type() != QEvent::MouseButtonRelease) return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton ||
+            mouse->position().x() >= option.rect.left() + CheckWidth)
+            return false;
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        return true;
+    }
+
+private:
+    TMainForm* Main;
+    bool Checkable;
+};
+
+QListWidget* MakeSpeciesList(TMainForm* main, const char* name, bool checkable, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new TSpeciesItemDelegate(main, checkable, list));
+    const TEnv& env = main->Env();
+    // Each species names its library; the libraries that were not loaded
+    // follow, over the items and the list's empty part alike.
+    const QString report = LoadReportText(env);
+    if (!report.isEmpty()) list->setToolTip(Qt::convertFromPlainText(report));
+    for (size_t i = 0; i < env.SpeciesList.size(); ++i) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(env.SpeciesList[i]->Name), list);
+        item->setData(SpeciesIndexRole, int(i));
+        QString tip = QString::fromUtf8(env.SpeciesList[i]->Path);
+        if (!report.isEmpty()) tip += "\n\n" + report;
+        item->setToolTip(Qt::convertFromPlainText(tip));
+        if (checkable) item->setCheckState(Qt::Unchecked);
+    }
+    return list;
+}
+
+QToolButton* MakeShapeButton(const char* name, const char* caption, const char* hint,
+                             QButtonGroup* group, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(U(caption));
+    SetHint(button, U(hint));
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    group->addButton(button);
+    return button;
+}
+
+QPushButton* MakeSmallButton(const char* name, const char* caption, QWidget* parent) {
+    auto* button = new QPushButton(U(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedHeight(18);
+    return button;
+}
+
+} // namespace
+
+TToolsForm::TToolsForm(TMainForm* main) : QDockWidget(main), Main(main) {
+    setObjectName("ToolsForm");
+    setWindowTitle(U("Nástroje"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
+    setAllowedAreas(Qt::AllDockWidgetAreas);
+    setFixedWidth(FixedWidth);
+    setMinimumHeight(MinHeight);
+    resize(FixedWidth, InitialHeight);
+
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(2, 0, 2, 2);
+    column->setSpacing(2);
+
+    auto* bar = new QToolBar(client);
+    bar->setObjectName("ToolBar");
+    bar->setIconSize(QSize(16, 16));
+    ToolGroup = new QButtonGroup(this);
+    ToolGroup->setExclusive(true);
+    SelectBtn =
+        MakeToolButton("SelectBtn", "Výběr|Umožní vybrat organismus a zobrazit jeho vlastnosti.",
+                       QIcon(":/icons/orgs.png"), 0);
+    AddOrgBtn = MakeToolButton("AddOrgBtn", "Přidat organismus|Přidá nový organismus do prostředí.",
+                               QIcon(":/cursors/addorg.png"), 1);
+    EditMapBtn = MakeToolButton("EditMapBtn",
+                                "Úpravy prostředí|Upraví rozložení a množství potravy v prostředí.",
+                                QIcon(":/cursors/editmap.png"), 2);
+    DropperBtn = MakeToolButton("DropperBtn", "Kapátko|Nabere z prostředí hodnotu potravy.",
+                                QIcon(":/cursors/dropper.png"), 3);
+    MassKillBtn = MakeToolButton("MassKillBtn",
+                                 "Zabít organismy|Zabije vybrané druhy organismů v dané oblasti.",
+                                 QIcon(":/cursors/masskill.png"), 4);
+    for (QToolButton* button : {SelectBtn, AddOrgBtn, EditMapBtn, DropperBtn, MassKillBtn})
+        bar->addWidget(button);
+    AddOrgBtn->setChecked(true);
+    connect(SelectBtn, &QToolButton::clicked, this, &TToolsForm::SelectBtnClick);
+    connect(AddOrgBtn, &QToolButton::clicked, this, &TToolsForm::AddOrgBtnClick);
+    connect(EditMapBtn, &QToolButton::clicked, this, &TToolsForm::EditMapBtnClick);
+    connect(DropperBtn, &QToolButton::clicked, this, &TToolsForm::DropperBtnClick);
+    connect(MassKillBtn, &QToolButton::clicked, this, &TToolsForm::MassKillBtnClick);
+    column->addWidget(bar);
+
+    Notebook = new QStackedWidget(client);
+    Notebook->setObjectName("Notebook");
+    Notebook->addWidget(MakeSelectPage());
+    Notebook->addWidget(MakeAddOrgPage());
+    Notebook->addWidget(MakeEditMapPage());
+    Notebook->addWidget(MakeDropperPage());
+    Notebook->addWidget(MakeMassKillPage());
+    Notebook->setCurrentIndex(1);
+    column->addWidget(Notebook, 1);
+    setWidget(client);
+
+    UseFallbackFont(this);
+
+    ToolsForm = this;
+    Main->Hooks.UpdateOrgProperties = [this] { UpdateOrgProperties(); };
+    Main->Hooks.OutlineShape = [this](uint8_t tool, int32_t& half, bool& round) {
+        return OutlineShape(tool, Main->Scale, half, round);
+    };
+}
+
+TToolsForm::~TToolsForm() {
+    if (ToolsForm == this) ToolsForm = nullptr;
+    if (MainForm == Main && Main) {
+        Main->Hooks.UpdateOrgProperties = nullptr;
+        Main->Hooks.OutlineShape = nullptr;
+    }
+}
+
+QToolButton* TToolsForm::MakeToolButton(const char* name, const char* hint, const QIcon& icon,
+                                        int tool) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(icon);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    SetHint(button, U(hint));
+    ToolGroup->addButton(button, tool);
+    return button;
+}
+
+QWidget* TToolsForm::MakeSelectPage() {
+    auto* page = new QWidget;
+    page->setObjectName(U("Výběr"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(U("&Informace o organismu:"), page);
+    OrgPropertiesView = new QTableWidget(PropertyRows + MemoryRows, 2, page);
+    OrgPropertiesView->setObjectName("OrgPropertiesView");
+    OrgPropertiesView->setHorizontalHeaderLabels({U("Vlastnost"), U("Hodnota")});
+    OrgPropertiesView->verticalHeader()->hide();
+    OrgPropertiesView->verticalHeader()->setDefaultSectionSize(15);
+    OrgPropertiesView->horizontalHeader()->setSectionsClickable(false);
+    OrgPropertiesView->setColumnWidth(0, 60);
+    OrgPropertiesView->setColumnWidth(1, 71);
+    OrgPropertiesView->setShowGrid(true);
+    OrgPropertiesView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    OrgPropertiesView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    OrgPropertiesView->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int row = 0; row < PropertyRows + MemoryRows; ++row) {
+        const QString caption = row < PropertyRows
+                                    ? U(PropertyCaptions[row])
+                                    : QStringLiteral("UR[%1]").arg(row - PropertyRows);
+        OrgPropertiesView->setItem(row, 0, new QTableWidgetItem(caption));
+        OrgPropertiesView->setItem(row, 1, new QTableWidgetItem(QString()));
+    }
+    OrgPropertiesView->setEnabled(false);
+    label->setBuddy(OrgPropertiesView);
+    column->addWidget(label);
+    column->addWidget(OrgPropertiesView, 1);
+    return page;
+}
+
+QWidget* TToolsForm::MakeAddOrgPage() {
+    auto* page = new QWidget;
+    page->setObjectName(U("Přidat organismus"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(U("&Druhy organismů:"), page);
+    OrgsList = MakeSpeciesList(Main, "OrgsList", false, page);
+    label->setBuddy(OrgsList);
+    connect(OrgsList, &QListWidget::itemClicked, this, &TToolsForm::OrgsListClick);
+    connect(OrgsList, &QListWidget::currentRowChanged, this, &TToolsForm::OrgsListClick);
+    column->addWidget(label);
+    column->addWidget(OrgsList, 1);
+    return page;
+}
+
+QWidget* TToolsForm::MakeEditMapPage() {
+    auto* page = new QWidget;
+    page->setObjectName(U("Úpravy prostředí"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    auto* kindBox = new QGroupBox(U("Druh úpravy"), page);
+    auto* kindGrid = new QGridLayout(kindBox);
+    kindGrid->setContentsMargins(4, 2, 4, 2);
+    kindGrid->setSpacing(1);
+    EditKindGroup = new QButtonGroup(this);
+    const char* kinds[4] = {"&Přidat", "&Ubrat", "&Nastavit", "Ná&hodně"};
+    for (int i = 0; i < 4; ++i) {
+        EditKindButtons[i] = new QRadioButton(U(kinds[i]), kindBox);
+        EditKindButtons[i]->setObjectName(QStringLiteral("EditKind%1").arg(i));
+        EditKindGroup->addButton(EditKindButtons[i], i);
+        kindGrid->addWidget(EditKindButtons[i], i / 2, i % 2);
+    }
+    EditKindButtons[0]->setChecked(true);
+    connect(EditKindGroup, &QButtonGroup::idClicked, this, &TToolsForm::EditKindGroupClick);
+    column->addWidget(kindBox);
+
+    auto* brushBox = new QGroupBox(U("Štětec"), page);
+    auto* brushGrid = new QGridLayout(brushBox);
+    brushGrid->setContentsMargins(4, 2, 4, 2);
+    brushGrid->setSpacing(2);
+    auto* shapes = new QButtonGroup(this);
+    RoundBrushBtn = MakeShapeButton("RoundBrushBtn", "○", "Kulatý|", shapes, brushBox);
+    SquareBrushBtn = MakeShapeButton("SquareBrushBtn", "□", "Hranatý|", shapes, brushBox);
+    SprayBrushBtn = MakeShapeButton("SprayBrushBtn", "∴", "Sprej|", shapes, brushBox);
+    RoundBrushBtn->setChecked(true);
+    auto* shapeLabel = new QLabel(U("&Tvar:"), brushBox);
+    shapeLabel->setBuddy(RoundBrushBtn);
+    auto* shapeRow = new QHBoxLayout;
+    shapeRow->setSpacing(0);
+    for (QToolButton* b : {RoundBrushBtn, SquareBrushBtn, SprayBrushBtn})
+        shapeRow->addWidget(b);
+    shapeRow->addStretch();
+    auto* sizeLabel = new QLabel(U("&Velikost:"), brushBox);
+    SizeEdit = new QLineEdit(brushBox);
+    SizeEdit->setObjectName("SizeEdit");
+    SizeEdit->setFixedWidth(40);
+    SizeUpDown = new TUpDown(0, 50, 5, brushBox);
+    SizeUpDown->setObjectName("SizeUpDown");
+    SizeUpDown->Associate(SizeEdit);
+    sizeLabel->setBuddy(SizeEdit);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(0);
+    sizeRow->addWidget(SizeEdit);
+    sizeRow->addWidget(SizeUpDown);
+    sizeRow->addStretch();
+    brushGrid->addWidget(shapeLabel, 0, 0);
+    brushGrid->addLayout(shapeRow, 0, 1);
+    brushGrid->addWidget(sizeLabel, 1, 0);
+    brushGrid->addLayout(sizeRow, 1, 1);
+    connect(SizeUpDown, &TUpDown::PositionChanged, this, &TToolsForm::SizeUpDownClick);
+    // The outline's shape follows a change of the brush shape as well.
+    connect(shapes, &QButtonGroup::idClicked, this, &TToolsForm::SizeUpDownClick);
+    column->addWidget(brushBox);
+
+    auto* valueBox = new QGroupBox(U("Hodnota"), page);
+    auto* valueGrid = new QGridLayout(valueBox);
+    valueGrid->setContentsMargins(4, 2, 4, 2);
+    valueGrid->setSpacing(2);
+    ValuePanel = new QFrame(valueBox);
+    ValuePanel->setObjectName("ValuePanel");
+    ValuePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ValuePanel->setLineWidth(1);
+    ValuePanel->setFixedSize(25, 25);
+    ValuePanel->setAutoFillBackground(true);
+    ValueEdit = new QLineEdit(valueBox);
+    ValueEdit->setObjectName("ValueEdit");
+    ValueEdit->setFixedWidth(40);
+    ValueUpDown = new TUpDown(0, 255, 255, valueBox);
+    ValueUpDown->setObjectName("ValueUpDown");
+    ValueUpDown->Associate(ValueEdit);
+    Value0Btn = MakeSmallButton("Value0Btn", "0", valueBox);
+    Value128Btn = MakeSmallButton("Value128Btn", "128", valueBox);
+    Value255Btn = MakeSmallButton("Value255Btn", "255", valueBox);
+    auto* valueRow = new QHBoxLayout;
+    valueRow->setSpacing(0);
+    valueRow->addWidget(ValueEdit);
+    valueRow->addWidget(ValueUpDown);
+    valueRow->addStretch();
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(1);
+    for (QPushButton* b : {Value0Btn, Value128Btn, Value255Btn})
+        buttonRow->addWidget(b);
+    valueGrid->addWidget(ValuePanel, 0, 0, 2, 1);
+    valueGrid->addLayout(valueRow, 0, 1);
+    valueGrid->addLayout(buttonRow, 1, 1);
+    connect(ValueUpDown, &TUpDown::PositionChanged, this, &TToolsForm::ValueUpDownChanging);
+    connect(Value0Btn, &QPushButton::clicked, this, &TToolsForm::Value0BtnClick);
+    connect(Value128Btn, &QPushButton::clicked, this, &TToolsForm::Value128BtnClick);
+    connect(Value255Btn, &QPushButton::clicked, this, &TToolsForm::Value255BtnClick);
+    column->addWidget(valueBox);
+    column->addStretch();
+    UpdateValuePanel();
+    return page;
+}
+
+QWidget* TToolsForm::MakeDropperPage() {
+    auto* page = new QWidget;
+    page->setObjectName(U("Kapátko"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(2, 2, 2, 2);
+    auto* label = new QLabel(U("Pro tento nástroj nejsou k dispozici žádné volby."), page);
+    label->setWordWrap(true);
+    QPalette grey = label->palette();
+    grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
+    label->setPalette(grey);
+    column->addWidget(label);
+    column->addStretch();
+    return page;
+}
+
+QWidget* TToolsForm::MakeMassKillPage() {
+    auto* page = new QWidget;
+    page->setObjectName(U("Zabít organismy"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    auto* brushBox = new QGroupBox(U("Štětec"), page);
+    auto* brushGrid = new QGridLayout(brushBox);
+    brushGrid->setContentsMargins(4, 2, 4, 2);
+    brushGrid->setSpacing(2);
+    auto* shapes = new QButtonGroup(this);
+    RoundBrushBtn2 = MakeShapeButton("RoundBrushBtn2", "○", "Kulatý|", shapes, brushBox);
+    SquareBrushBtn2 = MakeShapeButton("SquareBrushBtn2", "□", "Hranatý|", shapes, brushBox);
+    RoundBrushBtn2->setChecked(true);
+    auto* shapeRow = new QHBoxLayout;
+    shapeRow->setSpacing(0);
+    shapeRow->addWidget(RoundBrushBtn2);
+    shapeRow->addWidget(SquareBrushBtn2);
+    shapeRow->addStretch();
+    auto* sizeLabel = new QLabel(U("&Velikost:"), brushBox);
+    SizeEdit2 = new QLineEdit(brushBox);
+    SizeEdit2->setObjectName("SizeEdit2");
+    SizeEdit2->setFixedWidth(40);
+    SizeUpDown2 = new TUpDown(0, 50, 5, brushBox);
+    SizeUpDown2->setObjectName("SizeUpDown2");
+    SizeUpDown2->Associate(SizeEdit2);
+    sizeLabel->setBuddy(SizeEdit2);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(0);
+    sizeRow->addWidget(SizeEdit2);
+    sizeRow->addWidget(SizeUpDown2);
+    sizeRow->addStretch();
+    brushGrid->addWidget(new QLabel(U("Tvar:"), brushBox), 0, 0);
+    brushGrid->addLayout(shapeRow, 0, 1);
+    brushGrid->addWidget(sizeLabel, 1, 0);
+    brushGrid->addLayout(sizeRow, 1, 1);
+    connect(SizeUpDown2, &TUpDown::PositionChanged, this, &TToolsForm::SizeUpDown2Click);
+    connect(shapes, &QButtonGroup::idClicked, this, &TToolsForm::SizeUpDown2Click);
+    column->addWidget(brushBox);
+
+    auto* label = new QLabel(U("&Druhy organismů k zabití:"), page);
+    OrgsToKillList = MakeSpeciesList(Main, "OrgsToKillList", true, page);
+    label->setBuddy(OrgsToKillList);
+    column->addWidget(label);
+    column->addWidget(OrgsToKillList, 1);
+
+    auto* selectRow = new QHBoxLayout;
+    selectRow->setSpacing(2);
+    SelectAllBtn = MakeSmallButton("SelectAllBtn", "Vš&echny", page);
+    SelectNoneBtn = MakeSmallButton("SelectNoneBtn", "Žád&né", page);
+    selectRow->addWidget(new QLabel(U("Vybrat:"), page));
+    selectRow->addWidget(SelectAllBtn);
+    selectRow->addWidget(SelectNoneBtn);
+    connect(SelectAllBtn, &QPushButton::clicked, this, &TToolsForm::SelectAllBtnClick);
+    connect(SelectNoneBtn, &QPushButton::clicked, this, &TToolsForm::SelectNoneBtnClick);
+    column->addLayout(selectRow);
+    return page;
+}
+
+void TToolsForm::showEvent(QShowEvent* event) {
+    QDockWidget::showEvent(event);
+    UpdateValuePanel();
+    UpdateEditKind();
+    ApplyTool();
+}
+
+void TToolsForm::closeEvent(QCloseEvent* event) {
+    QDockWidget::closeEvent(event);
+    if (event->isAccepted()) emit Closed();
+}
+
+int TToolsForm::DownTool() const {
+    return ToolGroup->checkedId();
+}
+
+void TToolsForm::PressToolButton(int tool) {
+    if (QAbstractButton* button = ToolGroup->button(tool)) {
+        button->setChecked(true);
+        return;
+    }
+    // No button for that number: none stays down.
+    ToolGroup->setExclusive(false);
+    for (QAbstractButton* button : ToolGroup->buttons())
+        button->setChecked(false);
+    ToolGroup->setExclusive(true);
+}
+
+void TToolsForm::ApplyTool() {
+    const bool outline = Main->BrushOutlineShown;
+    if (outline) Main->HideBrushOutline(Main->MouseCell);
+    const int tool = DownTool();
+    if (tool >= 0 && tool < 5) {
+        Notebook->setCurrentIndex(tool);
+        Main->Tool = uint8_t(tool);
+        Main->SetViewCursor(ToolCursors[tool]);
+        if (tool == 0) UpdateOrgProperties();
+    }
+    if (outline) Main->ShowBrushOutline(Main->MouseCell);
+}
+
+void TToolsForm::UpdateOrgProperties() {
+    if (QCoreApplication::closingDown() || isHidden() || Notebook->currentIndex() != 0) return;
+    const TOrg* org = Main->SelectedOrg;
+    if (!org) {
+        OrgPropertiesView->setEnabled(false);
+        return;
+    }
+    OrgPropertiesView->setEnabled(true);
+    OrgPropertiesView->setUpdatesEnabled(false);
+    const int values[PropertyRows - 1] = {org->Mass, org->Vacuole, org->Energy,    org->X,
+                                          org->Y,    org->Age,     org->Generation};
+    OrgPropertiesView->item(0, 1)->setText(QString::fromUtf8(org->Species));
+    for (int row = 1; row < PropertyRows; ++row)
+        OrgPropertiesView->item(row, 1)->setText(QString::number(values[row - 1]));
+    const QString none = QStringLiteral("--");
+    for (int i = 0; i < MemoryRows; ++i)
+        OrgPropertiesView->item(PropertyRows + i, 1)
+            ->setText(i < org->MemorySize ? QString::number(org->Memory[i]) : none);
+    OrgPropertiesView->setUpdatesEnabled(true);
+}
+
+void TToolsForm::UpdateValuePanel() {
+    const int value = ValueUpDown->Position();
+    QPalette palette = ValuePanel->palette();
+    // The Windows RGB value position x 257: red = green = value, blue 0.
+    palette.setColor(QPalette::Window, QColor(value, value, 0));
+    ValuePanel->setPalette(palette);
+}
+
+int TToolsForm::EditKind() const {
+    return EditKindGroup->checkedId();
+}
+
+void TToolsForm::SetEditKind(int kind) {
+    if (kind >= 0 && kind < 4) EditKindButtons[kind]->setChecked(true);
+    UpdateEditKind();
+}
+
+void TToolsForm::UpdateEditKind() {
+    const bool random = EditKind() == 3;
+    for (QWidget* control : std::initializer_list<QWidget*>{ValueUpDown, ValueEdit, Value0Btn,
+                                                            Value128Btn, Value255Btn})
+        control->setEnabled(!random);
+    QPalette palette = ValueEdit->palette();
+    const QColor background =
+        random ? this->palette().color(QPalette::Button) : this->palette().color(QPalette::Base);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, background);
+    ValueEdit->setPalette(palette);
+}
+
+void TToolsForm::Value0BtnClick() {
+    ValueUpDown->SetPosition(0);
+    UpdateValuePanel();
+}
+
+void TToolsForm::Value128BtnClick() {
+    ValueUpDown->SetPosition(128);
+    UpdateValuePanel();
+}
+
+void TToolsForm::Value255BtnClick() {
+    ValueUpDown->SetPosition(255);
+    UpdateValuePanel();
+}
+
+void TToolsForm::RedrawOutline() {
+    if (!Main->BrushOutlineShown) return;
+    Main->HideBrushOutline(Main->MouseCell);
+    Main->ShowBrushOutline(Main->MouseCell);
+}
+
+void TToolsForm::SizeUpDownClick() {
+    RedrawOutline();
+}
+
+void TToolsForm::SizeUpDown2Click() {
+    RedrawOutline();
+}
+
+void TToolsForm::OrgsListClick() {
+    if (QListWidgetItem* item = OrgsList->currentItem(); item && item->isSelected())
+        Main->AddOrgSpecies = item->text();
+}
+
+void TToolsForm::SelectSpecies(const QString& name) {
+    const QSignalBlocker block(OrgsList);
+    OrgsList->clearSelection();
+    OrgsList->setCurrentRow(-1);
+    for (int i = 0; i < OrgsList->count(); ++i)
+        if (OrgsList->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) {
+            OrgsList->setCurrentRow(i);
+            return;
+        }
+}
+
+void TToolsForm::SelectAllBtnClick() {
+    for (int i = 0; i < OrgsToKillList->count(); ++i)
+        OrgsToKillList->item(i)->setCheckState(Qt::Checked);
+}
+
+void TToolsForm::SelectNoneBtnClick() {
+    for (int i = 0; i < OrgsToKillList->count(); ++i)
+        OrgsToKillList->item(i)->setCheckState(Qt::Unchecked);
+}
+
+QStringList TToolsForm::CheckedSpecies() const {
+    QStringList names;
+    for (int i = 0; i < OrgsToKillList->count(); ++i)
+        if (OrgsToKillList->item(i)->checkState() == Qt::Checked)
+            names.append(OrgsToKillList->item(i)->text());
+    return names;
+}
+
+bool TToolsForm::OutlineShape(int tool, int scale, int& half, bool& round) const {
+    int size = 0;
+    if (tool == 2) {
+        size = SizeUpDown->Position();
+        round = RoundBrushBtn->isChecked() || SprayBrushBtn->isChecked();
+    } else if (tool == 4) {
+        size = SizeUpDown2->Position();
+        round = RoundBrushBtn2->isChecked();
+    } else {
+        return false;
+    }
+    // Size 0 gives a negative half: the corners swap and the figure is the
+    // same, half a cell around the centre, which the mass kill still reaches.
+    half = std::abs(TViewport::Round((size - 0.5) * scale));
+    return true;
+}
