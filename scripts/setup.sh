@@ -8,10 +8,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev nlohmann-json3-dev libelf-dev libdw-dev
   qt6-base-dev libgl-dev
-  clang clang-format libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev llvm-14
   g++-mingw-w64-i686
   xvfb xauth
   libtomlplusplus-dev qt6-svg-dev
+  git
 )
 # `setup.sh slurm` adds a single-node Slurm for the sweep's cluster check
 # (scripts/slurm-local.sh); neither the program nor the tests need it.
@@ -30,12 +31,14 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
+# The same install line for root and for the line printed to other users.
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${install[@]}" -qq
 else
   echo "Missing packages. Run as root:" >&2
-  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  echo "  apt-get update && ${install[*]}" >&2
   exit 1
 fi
