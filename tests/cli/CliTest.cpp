@@ -1,90 +1,26 @@
 // zymora-cli as a user runs it: reproducible runs, the species list, the
 // history file, and bad arguments that end with a Czech message, never with a
 // crash.
+#include "tests/support/RunCli.h"
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Cli = ZYM_CLI;
 const std::string OrgDir = ZYM_CLI_ORG_DIR;             // the example species
 const std::string LoadingOrgDir = ZYM_TEST_ORG_LOADING; // A, b, c and rejects
 const std::string BadOrgDir = ZYM_TEST_ORG_BAD;         // Dobry and libraries with a mistake
-
-// A fresh folder, removed with its contents at the end.
-struct TTempDir {
-    fs::path Path;
-    TTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zymora-cli-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        Path = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        fs::remove_all(Path, ignored);
-    }
-};
-
-struct TResult {
-    bool Exited = false; // false: killed by a signal (a crash)
-    int Status = -1;     // exit status when Exited, else the signal
-    std::string Out, Err;
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-TResult RunCli(const std::vector<std::string>& args) {
-    TTempDir dir;
-    const std::string out = (dir.Path / "out").string(), err = (dir.Path / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argv{Cli};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    pid_t pid = 0;
-    TResult r;
-    int spawned = posix_spawn(&pid, Cli.c_str(), &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << Cli;
-        return r;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.Exited = WIFEXITED(status);
-    r.Status = r.Exited ? WEXITSTATUS(status) : WTERMSIG(status);
-    r.Out = ReadAll(out);
-    r.Err = ReadAll(err);
-    return r;
-}
 
 std::string Describe(const std::vector<std::string>& args) {
     std::string s = "zymora-cli";
@@ -109,9 +45,9 @@ TEST(CliTest, TheSameSeedGivesTheSameRun) {
         "run",   "--org-dir",       OrgDir,  "--size",      "48x40", "--seed",        "77",
         "--add", "Vornik:10,10:12", "--add", "Roj:30,20:6", "--add", "Lovec:20,30:3", "--steps",
         "150",   "--json",          "--orgs"};
-    TResult first = RunCli(args);
-    TResult second = RunCli(args);
-    ASSERT_TRUE(first.Exited && first.Status == 0) << first.Err;
+    TProgramRun first = RunCli(args);
+    TProgramRun second = RunCli(args);
+    ASSERT_TRUE(first.Exited() && first.Status == 0) << first.Err;
     EXPECT_EQ(WithoutTimes(first.Out), WithoutTimes(second.Out));
 
     auto summary = nlohmann::json::parse(first.Out);
@@ -141,29 +77,29 @@ TEST(CliTest, TextSummaryIsReproducibleToo) {
     const std::vector<std::string> args = {"run",          "--org-dir", OrgDir, "--size",
                                            "20x20",        "--seed",    "5",    "--add",
                                            "Vornik:3,3:4", "--steps",   "50"};
-    TResult first = RunCli(args);
-    ASSERT_TRUE(first.Exited && first.Status == 0) << first.Err;
+    TProgramRun first = RunCli(args);
+    ASSERT_TRUE(first.Exited() && first.Status == 0) << first.Err;
     EXPECT_EQ(RunCli(args).Out, first.Out);
     EXPECT_NE(first.Out.find("20 x 20"), std::string::npos) << first.Out;
     EXPECT_NE(first.Out.find("Vornik"), std::string::npos) << first.Out;
 }
 
 TEST(CliTest, SpeciesListsIndexNameColourAndFile) {
-    TResult r = RunCli({"species", "--org-dir", LoadingOrgDir});
-    ASSERT_TRUE(r.Exited) << r.Err;
+    TProgramRun r = RunCli({"species", "--org-dir", LoadingOrgDir});
+    ASSERT_TRUE(r.Exited()) << r.Err;
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, "0\tA\t0x0000FF\tA.so\n"
                      "1\tb\t0x00FF00\tb.so\n"
                      "2\tc\t0xFF0000\tc.SO\n");
     TTempDir empty;
-    r = RunCli({"species", "--org-dir", empty.Path.string()});
-    EXPECT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    r = RunCli({"species", "--org-dir", empty.Path()});
+    EXPECT_TRUE(r.Exited() && r.Status == 0) << r.Err;
     EXPECT_EQ(r.Out, "");
 }
 
 TEST(CliTest, SpeciesNamesTheLibrariesNotLoadedWithTheirReasons) {
-    TResult r = RunCli({"species", "--org-dir", BadOrgDir});
-    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    TProgramRun r = RunCli({"species", "--org-dir", BadOrgDir});
+    ASSERT_TRUE(r.Exited() && r.Status == 0) << r.Err;
     EXPECT_EQ(r.Out, "0\tDobry\t0x0000FF\tDobry.so\n");
     EXPECT_NE(
         r.Err.find("Knihovna \"" + BadOrgDir +
@@ -173,7 +109,7 @@ TEST(CliTest, SpeciesNamesTheLibrariesNotLoadedWithTheirReasons) {
     EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 6) << r.Err;
 
     r = RunCli({"species", "--org-dir", BadOrgDir, "--json"});
-    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    ASSERT_TRUE(r.Exited() && r.Status == 0) << r.Err;
     const nlohmann::json j = nlohmann::json::parse(r.Out);
     ASSERT_EQ(j["species"].size(), 1u);
     EXPECT_EQ(j["species"][0]["name"], "Dobry");
@@ -187,14 +123,14 @@ TEST(CliTest, SpeciesNamesTheLibrariesNotLoadedWithTheirReasons) {
 TEST(CliTest, SpeciesFoldersDefaultAndNamed) {
     // By default the example species beside the program, then the user's.
     TTempDir data;
-    const fs::path user = data.Path / "Harvelo/Zymora/org";
+    const fs::path user = data / "Harvelo/Zymora/org";
     fs::create_directories(user);
     fs::copy_file(ZYM_TEST_PLAIN_SPECIES, user / "Mlok.so");
     const std::string oldData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
-    setenv("XDG_DATA_HOME", data.Path.c_str(), 1);
-    TResult r = RunCli({"species"});
+    setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+    TProgramRun r = RunCli({"species"});
     setenv("XDG_DATA_HOME", oldData.c_str(), 1);
-    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    ASSERT_TRUE(r.Exited() && r.Status == 0) << r.Err;
     EXPECT_EQ(r.Out, "0\tLovec\t0x0000FF\tLovec.so\n"
                      "1\tRoj\t0x00FF00\tRoj.so\n"
                      "2\tVornik\t0xFF0000\tVornik.so\n"
@@ -202,7 +138,7 @@ TEST(CliTest, SpeciesFoldersDefaultAndNamed) {
 
     // Named folders replace both, in the order given.
     r = RunCli({"species", "--org-dir", BadOrgDir, "--org-dir", LoadingOrgDir});
-    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
+    ASSERT_TRUE(r.Exited() && r.Status == 0) << r.Err;
     EXPECT_EQ(r.Out, "0\tDobry\t0x0000FF\tDobry.so\n"
                      "1\tA\t0x00FF00\tA.so\n"
                      "2\tb\t0xFF0000\tb.so\n"
@@ -211,11 +147,12 @@ TEST(CliTest, SpeciesFoldersDefaultAndNamed) {
 
 TEST(CliTest, HistoryFileHasAHeaderAndOneRowPerSlot) {
     TTempDir dir;
-    const std::string csv = (dir.Path / "history.csv").string();
-    TResult r = RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "8x8", "--seed", "1", "--add",
-                        "b:1,1:3", "--add", "c:2,2", "--steps", "1", "--history", csv});
-    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
-    std::istringstream lines(ReadAll(csv));
+    const std::string csv = (dir / "history.csv").string();
+    TProgramRun r =
+        RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "8x8", "--seed", "1", "--add",
+                "b:1,1:3", "--add", "c:2,2", "--steps", "1", "--history", csv});
+    ASSERT_TRUE(r.Exited() && r.Status == 0) << r.Err;
+    std::istringstream lines(ReadWholeFile(csv));
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);)
         rows.push_back(line);
@@ -232,11 +169,12 @@ TEST(CliTest, HistoryFileHasAHeaderAndOneRowPerSlot) {
 // and 1 of c die of it in the first step; nothing happens in the second.
 TEST(CliTest, StatisticsInTheCsvAndTheJsonSummary) {
     TTempDir dir;
-    const std::string csv = (dir.Path / "stats.csv").string();
-    TResult r = RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "8x8", "--seed", "1", "--add",
-                        "b:1,1:3", "--add", "c:2,2", "--steps", "2", "--stats", csv, "--json"});
-    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
-    std::istringstream lines(ReadAll(csv));
+    const std::string csv = (dir / "stats.csv").string();
+    TProgramRun r =
+        RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "8x8", "--seed", "1", "--add",
+                "b:1,1:3", "--add", "c:2,2", "--steps", "2", "--stats", csv, "--json"});
+    ASSERT_TRUE(r.Exited() && r.Status == 0) << r.Err;
+    std::istringstream lines(ReadWholeFile(csv));
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);)
         rows.push_back(line);
@@ -279,9 +217,10 @@ TEST_P(BadArguments, EndWithACzechMessageAndNonZeroStatus) {
     BadCase c = GetParam();
     for (auto& a : c.Args)
         if (a == "@org") a = OrgDir;
-    TResult r = RunCli(c.Args);
-    ASSERT_TRUE(r.Exited) << Describe(c.Args) << " was killed by signal " << r.Status << "\n"
-                          << r.Err;
+    TProgramRun r = RunCli(c.Args);
+    ASSERT_TRUE(r.Exited()) << Describe(c.Args) << " was killed by signal " << r.Status - 1000
+                            << "\n"
+                            << r.Err;
     EXPECT_NE(r.Status, 0) << Describe(c.Args);
     EXPECT_NE(r.Err.find(c.Message), std::string::npos) << Describe(c.Args) << "\nstandard error:\n"
                                                         << r.Err;
@@ -358,9 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliTest, AnUnwritableHistoryFileIsReported) {
     TTempDir dir;
-    const std::string csv = (dir.Path / "missing" / "history.csv").string();
-    TResult r = RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "4x4", "--history", csv});
-    ASSERT_TRUE(r.Exited) << r.Err;
+    const std::string csv = (dir / "missing" / "history.csv").string();
+    TProgramRun r = RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "4x4", "--history", csv});
+    ASSERT_TRUE(r.Exited()) << r.Err;
     EXPECT_NE(r.Status, 0);
     EXPECT_NE(r.Err.find("nelze zapsat"), std::string::npos) << r.Err;
 }
@@ -369,11 +308,11 @@ TEST(CliTest, AnUnwritableHistoryFileIsReported) {
 // first step: the trace holds exactly its start and its death.
 TEST(CliTest, TraceFileFollowsTheOrganismToItsDeath) {
     TTempDir dir;
-    const std::string trace = (dir.Path / "trace.jsonl").string();
-    TResult r = RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "4x4", "--add", "b:1,2:2",
-                        "--steps", "3", "--trace", "1,2:2", trace});
-    ASSERT_TRUE(r.Exited && r.Status == 0) << r.Err;
-    EXPECT_EQ(ReadAll(trace),
+    const std::string trace = (dir / "trace.jsonl").string();
+    TProgramRun r = RunCli({"run", "--org-dir", LoadingOrgDir, "--size", "4x4", "--add", "b:1,2:2",
+                            "--steps", "3", "--trace", "1,2:2", trace});
+    ASSERT_TRUE(r.Exited() && r.Status == 0) << r.Err;
+    EXPECT_EQ(ReadWholeFile(trace),
               "{\"step\":0,\"event\":\"start\",\"species\":\"b\",\"x\":1,\"y\":2,\"age\":0,"
               "\"generation\":0}\n"
               "{\"step\":1,\"event\":\"death\",\"cause\":\"energy\"}\n");
@@ -385,10 +324,10 @@ TEST(CliTest, JsonSurvivesASpeciesNameThatIsNotUtf8) {
     TTempDir dir;
     const std::string name = "\xC8"
                              "erv";
-    fs::copy_file(ZYM_TEST_PLAIN_SPECIES, dir.Path / (name + ".so"));
-    TResult r = RunCli({"run", "--org-dir", dir.Path.string(), "--size", "4x4", "--add",
-                        name + ":1,1", "--json", "--orgs"});
-    ASSERT_TRUE(r.Exited) << "killed by signal " << r.Status << "\n" << r.Err;
+    fs::copy_file(ZYM_TEST_PLAIN_SPECIES, dir / (name + ".so"));
+    TProgramRun r = RunCli({"run", "--org-dir", dir.Path(), "--size", "4x4", "--add", name + ":1,1",
+                            "--json", "--orgs"});
+    ASSERT_TRUE(r.Exited()) << "killed by signal " << r.Status - 1000 << "\n" << r.Err;
     EXPECT_EQ(r.Status, 0) << r.Err;
     auto summary = nlohmann::json::parse(r.Out);
     EXPECT_EQ(summary["species"].size(), 1u);

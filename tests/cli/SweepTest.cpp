@@ -2,16 +2,15 @@
 // own runs only, equal runs give equal tables, an interrupted sweep leaves no
 // half-written files and continues where it stopped, and a Slurm array task
 // runs its share of the plan.
+#include "tests/support/RunCli.h"
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,75 +20,14 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Cli = ZYM_CLI;
 const std::string FaultOrgDir = ZYM_FAULT_ORG_DIR; // Calm, NullWrite, Sleeps, ...
-
-struct TTempDir {
-    fs::path Path;
-    TTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zymora-sweep-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        Path = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        fs::remove_all(Path, ignored);
-    }
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// Starts the runner with its output in `dir`/out and `dir`/err.
-pid_t Start(const fs::path& dir, std::vector<std::string> args) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "out").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    args.insert(args.begin(), Cli);
-    std::vector<char*> raw;
-    for (auto& a : args)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, Cli.c_str(), &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
-}
-
-// The exit status, or 1000 + the signal that ended the runner.
-int Wait(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-}
-
-struct TRun {
-    int Status;
-    std::string Out, Err;
-};
-
-TRun RunCli(const std::vector<std::string>& args) {
-    TTempDir io;
-    int status = Wait(Start(io.Path, args));
-    return {status, ReadAll(io.Path / "out"), ReadAll(io.Path / "err")};
 }
 
 std::vector<std::string> FilesIn(const fs::path& dir) {
@@ -103,7 +41,7 @@ std::vector<std::string> FilesIn(const fs::path& dir) {
 // The summary rows (run, axis value, seed, status, ..., message) of the species `species`.
 std::vector<std::vector<std::string>> SummaryRows(const fs::path& out, const std::string& species) {
     std::vector<std::vector<std::string>> rows;
-    std::istringstream in(ReadAll(out / "summary.csv"));
+    std::istringstream in(ReadWholeFile(out / "summary.csv"));
     std::string line;
     while (std::getline(in, line)) {
         std::vector<std::string> fields;
@@ -133,11 +71,11 @@ std::string PlanHead() {
 
 TEST(Sweep, AFaultingSpeciesFailsOnlyItsRunsAndEqualRunsGiveEqualTables) {
     TTempDir dir;
-    WriteText(dir.Path / "plan.toml", PlanHead() + "[record]\nhistory = 5\nsave = true\n"
-                                                   "[axes]\nstart.NullWrite = [0, 1]\n");
-    const fs::path a = dir.Path / "a", b = dir.Path / "b";
-    TRun first =
-        RunCli({"sweep", (dir.Path / "plan.toml").string(), "--out", a.string(), "--jobs", "2"});
+    WriteText(dir / "plan.toml", PlanHead() + "[record]\nhistory = 5\nsave = true\n"
+                                              "[axes]\nstart.NullWrite = [0, 1]\n");
+    const fs::path a = dir / "a", b = dir / "b";
+    TProgramRun first =
+        RunCli({"sweep", (dir / "plan.toml").string(), "--out", a.string(), "--jobs", "2"});
     EXPECT_EQ(first.Status, 1) << first.Err;
     EXPECT_NE(first.Out.find("neúspěšných celkem: 2"), std::string::npos) << first.Out;
     ASSERT_EQ(RunCli({"sweep", "collect", a.string()}).Status, 1);
@@ -163,20 +101,19 @@ TEST(Sweep, AFaultingSpeciesFailsOnlyItsRunsAndEqualRunsGiveEqualTables) {
 
     // The plot averages successful runs only: no panel for NullWrite = 1.
     ASSERT_EQ(RunCli({"sweep", "collect", a.string(), "--plot", (a / "p.svg").string()}).Status, 1);
-    const std::string svg = ReadAll(a / "p.svg");
+    const std::string svg = ReadWholeFile(a / "p.svg");
     EXPECT_NE(svg.find("start.NullWrite = 0  (běhů: 2)"), std::string::npos);
     EXPECT_EQ(svg.find("start.NullWrite = 1"), std::string::npos);
     ASSERT_EQ(RunCli({"sweep", "collect", a.string(), "--plot", (a / "p.png").string()}).Status, 1);
-    EXPECT_TRUE(ReadAll(a / "p.png").starts_with("\x89PNG\r\n"));
+    EXPECT_TRUE(ReadWholeFile(a / "p.png").starts_with("\x89PNG\r\n"));
 
     ASSERT_EQ(
-        RunCli({"sweep", (dir.Path / "plan.toml").string(), "--out", b.string(), "--jobs", "1"})
-            .Status,
+        RunCli({"sweep", (dir / "plan.toml").string(), "--out", b.string(), "--jobs", "1"}).Status,
         1);
     ASSERT_EQ(RunCli({"sweep", "collect", b.string()}).Status, 1);
-    EXPECT_EQ(ReadAll(a / "table.csv"), ReadAll(b / "table.csv"));
-    EXPECT_EQ(ReadAll(a / "summary.csv"), ReadAll(b / "summary.csv"));
-    EXPECT_NE(ReadAll(a / "table.csv").find("run,start.NullWrite,seed,step,species,count\n"),
+    EXPECT_EQ(ReadWholeFile(a / "table.csv"), ReadWholeFile(b / "table.csv"));
+    EXPECT_EQ(ReadWholeFile(a / "summary.csv"), ReadWholeFile(b / "summary.csv"));
+    EXPECT_NE(ReadWholeFile(a / "table.csv").find("run,start.NullWrite,seed,step,species,count\n"),
               std::string::npos);
 }
 
@@ -184,14 +121,13 @@ TEST(Sweep, AFaultingSpeciesFailsOnlyItsRunsAndEqualRunsGiveEqualTables) {
 // start: every row's count is the start's plus births less deaths.
 TEST(Sweep, RecordedStatisticsBecomeColumnsThatAddUp) {
     TTempDir dir;
-    WriteText(dir.Path / "plan.toml", PlanHead() + "[record]\nhistory = 5\nstats = true\n");
-    const fs::path out = dir.Path / "out";
-    ASSERT_EQ(
-        RunCli({"sweep", (dir.Path / "plan.toml").string(), "--out", out.string(), "--jobs", "1"})
-            .Status,
-        0);
+    WriteText(dir / "plan.toml", PlanHead() + "[record]\nhistory = 5\nstats = true\n");
+    const fs::path out = dir / "out";
+    ASSERT_EQ(RunCli({"sweep", (dir / "plan.toml").string(), "--out", out.string(), "--jobs", "1"})
+                  .Status,
+              0);
     ASSERT_EQ(RunCli({"sweep", "collect", out.string()}).Status, 0);
-    std::istringstream table(ReadAll(out / "table.csv"));
+    std::istringstream table(ReadWholeFile(out / "table.csv"));
     std::string line;
     std::getline(table, line);
     EXPECT_EQ(line, "run,seed,step,species,count,births,deaths_energy,deaths_mass,deaths_age,"
@@ -218,14 +154,13 @@ TEST(Sweep, RecordedStatisticsBecomeColumnsThatAddUp) {
 // own: a child of a sweep that made a world before forking has none of the parent's.
 TEST(Sweep, ACallPastTheCallTimeoutFailsItsRun) {
     TTempDir dir;
-    WriteText(dir.Path / "plan.toml",
-              "call_timeout = 1\ntimeout = 60\n" + PlanHead() + "Loops = 1\n");
-    const fs::path out = dir.Path / "out";
-    TRun run =
-        RunCli({"sweep", (dir.Path / "plan.toml").string(), "--out", out.string(), "--jobs", "1"});
+    WriteText(dir / "plan.toml", "call_timeout = 1\ntimeout = 60\n" + PlanHead() + "Loops = 1\n");
+    const fs::path out = dir / "out";
+    TProgramRun run =
+        RunCli({"sweep", (dir / "plan.toml").string(), "--out", out.string(), "--jobs", "1"});
     EXPECT_EQ(run.Status, 1) << run.Err;
     ASSERT_EQ(RunCli({"sweep", "collect", out.string()}).Status, 1);
-    std::istringstream summary(ReadAll(out / "summary.csv"));
+    std::istringstream summary(ReadWholeFile(out / "summary.csv"));
     int loops = 0;
     for (std::string line; std::getline(summary, line);)
         if (line.find(",Loops,") != std::string::npos) {
@@ -238,12 +173,13 @@ TEST(Sweep, ACallPastTheCallTimeoutFailsItsRun) {
 
 TEST(Sweep, AnInterruptedSweepLeavesNoPartsAndResumes) {
     TTempDir dir;
-    const std::string plan = (dir.Path / "plan.toml").string();
+    const std::string plan = (dir / "plan.toml").string();
     // Runs in order: Sleeps 0 (twice), then Sleeps 1, which never finishes a step.
     WriteText(plan, "timeout = 2\n" + PlanHead() + "[axes]\nstart.Sleeps = [0, 1]\n");
-    const fs::path out = dir.Path / "out";
+    const fs::path out = dir / "out";
     TTempDir io;
-    pid_t sweep = Start(io.Path, {"sweep", plan, "--out", out.string(), "--jobs", "1"});
+    pid_t sweep = StartProgram({ZYM_CLI, "sweep", plan, "--out", out.string(), "--jobs", "1"},
+                               io / "out", io / "err");
     ASSERT_GT(sweep, 0);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!(fs::exists(out / "runs") && FilesIn(out / "runs").size() >= 2) &&
@@ -251,8 +187,8 @@ TEST(Sweep, AnInterruptedSweepLeavesNoPartsAndResumes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // into the hanging run
     kill(sweep, SIGTERM);
-    EXPECT_EQ(Wait(sweep), 130);
-    EXPECT_NE(ReadAll(io.Path / "err").find("Přerušeno."), std::string::npos);
+    EXPECT_EQ(WaitForProgram(sweep).Status, 130);
+    EXPECT_NE(ReadWholeFile(io / "err").find("Přerušeno."), std::string::npos);
     const std::vector<std::string> before = FilesIn(out / "runs");
     ASSERT_EQ(before.size(), 2u); // two results, no part files
     EXPECT_TRUE(FilesIn(out / "worlds").empty());
@@ -261,7 +197,7 @@ TEST(Sweep, AnInterruptedSweepLeavesNoPartsAndResumes) {
         ASSERT_EQ(stat((out / "runs" / before[i]).c_str(), &kept[i]), 0);
 
     // Resumed: the finished runs are kept, the hanging one is killed at its limit.
-    TRun resumed = RunCli({"sweep", plan, "--out", out.string(), "--jobs", "1"});
+    TProgramRun resumed = RunCli({"sweep", plan, "--out", out.string(), "--jobs", "1"});
     EXPECT_EQ(resumed.Status, 1) << resumed.Err;
     EXPECT_NE(resumed.Out.find("hotových již dříve: 2, nyní: 2"), std::string::npos) << resumed.Out;
     for (size_t i = 0; i < 2; ++i) {
@@ -273,24 +209,24 @@ TEST(Sweep, AnInterruptedSweepLeavesNoPartsAndResumes) {
     ASSERT_EQ(RunCli({"sweep", "collect", out.string()}).Status, 1);
     for (const auto& row : SummaryRows(out, "Calm"))
         EXPECT_EQ(row[3], row[1] == "0" ? "ok" : "failed") << row[0];
-    const std::string summary = ReadAll(out / "summary.csv");
+    const std::string summary = ReadWholeFile(out / "summary.csv");
     EXPECT_NE(summary.find(",failed,0,,,,,,Běh překročil časový limit 2 s a byl ukončen.\n"),
               std::string::npos)
         << summary;
 
-    TRun again = RunCli({"sweep", plan, "--out", out.string()});
+    TProgramRun again = RunCli({"sweep", plan, "--out", out.string()});
     EXPECT_NE(again.Out.find("hotových již dříve: 4, nyní: 0"), std::string::npos) << again.Out;
 }
 
 TEST(Sweep, SlurmScriptAndArrayTaskShare) {
     TTempDir dir;
-    const std::string plan = (dir.Path / "plan.toml").string();
+    const std::string plan = (dir / "plan.toml").string();
     WriteText(plan, PlanHead() + "[axes]\nsize = [\"6x6\", \"9x9\"]\n");
-    const fs::path out = dir.Path / "out";
-    TRun dry = RunCli({"sweep", plan, "--out", out.string(), "--slurm", "--partition", "short",
-                       "--time", "0:10:00", "--dry-run"});
+    const fs::path out = dir / "out";
+    TProgramRun dry = RunCli({"sweep", plan, "--out", out.string(), "--slurm", "--partition",
+                              "short", "--time", "0:10:00", "--dry-run"});
     ASSERT_EQ(dry.Status, 0) << dry.Err;
-    const std::string script = ReadAll(out / "sweep.sbatch");
+    const std::string script = ReadWholeFile(out / "sweep.sbatch");
     EXPECT_NE(script.find("#SBATCH --array=0-3\n"), std::string::npos) << script;
     EXPECT_NE(script.find("#SBATCH --partition=short\n#SBATCH --time=0:10:00\n"),
               std::string::npos);
@@ -300,12 +236,12 @@ TEST(Sweep, SlurmScriptAndArrayTaskShare) {
     // Task 1 of 2 runs the plan's second and fourth run.
     ASSERT_EQ(RunCli({"sweep", plan, "--out", out.string(), "--task", "1", "--tasks", "2"}).Status,
               0);
-    const auto index = nlohmann::json::parse(ReadAll(out / "sweep.json"));
+    const auto index = nlohmann::json::parse(ReadWholeFile(out / "sweep.json"));
     std::vector<std::string> share{index["runs"][1]["id"].get<std::string>() + ".json",
                                    index["runs"][3]["id"].get<std::string>() + ".json"};
     std::sort(share.begin(), share.end()); // as FilesIn lists them
     EXPECT_EQ(FilesIn(out / "runs"), share);
-    TRun partial = RunCli({"sweep", "collect", out.string()});
+    TProgramRun partial = RunCli({"sweep", "collect", out.string()});
     EXPECT_EQ(partial.Status, 1);
     EXPECT_NE(partial.Out.find("chybějících: 2"), std::string::npos) << partial.Out;
 }
@@ -319,7 +255,7 @@ struct TBadCall {
 class SweepBadCalls : public testing::TestWithParam<TBadCall> {};
 
 TEST_P(SweepBadCalls, EndWithACzechMessage) {
-    TRun r = RunCli(GetParam().Args);
+    TProgramRun r = RunCli(GetParam().Args);
     EXPECT_EQ(r.Status, GetParam().Status);
     EXPECT_NE(r.Err.find(GetParam().Says), std::string::npos) << r.Err;
 }

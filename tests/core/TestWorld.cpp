@@ -113,18 +113,3 @@ void ExpectConsistent(const TEnv& env, bool checkOrgFood) {
         largest = std::max(largest, v);
     EXPECT_GE(env.MaxCount, largest);
 }
-
-TTempDir::TTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zymora-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    Dir = pattern;
-}
-
-TTempDir::~TTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Dir, ignored);
-}
-
-void TTempDir::Copy(const std::string& source, const std::string& name) const {
-    std::filesystem::copy_file(source, std::filesystem::path(Dir) / name);
-}

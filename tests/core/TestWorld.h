@@ -1,11 +1,12 @@
 // Helpers shared by the core suites: the folders of the test-only species, a
 // world whose organisms run scripts supplied by the test, a check of the
-// world's whole bookkeeping, and temporary org folders.
+// world's whole bookkeeping.
 #pragma once
 
 #include "TestPluginHooks.h"
 
 #include "core/world/ZymObjects.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -76,18 +77,3 @@ void ExpectConsistent(const TEnv& env, bool checkOrgFood = true);
 std::vector<TOrg*> CellList(const TEnv& env, int32_t x, int32_t y);
 
 int64_t SumFood(const TEnv& env);
-
-// A fresh, empty folder that is removed with everything in it at the end.
-class TTempDir {
-public:
-    TTempDir();
-    ~TTempDir();
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-    const std::string& Path() const { return Dir; }
-    // Copies `source` into the folder under `name`.
-    void Copy(const std::string& source, const std::string& name) const;
-
-private:
-    std::string Dir;
-};

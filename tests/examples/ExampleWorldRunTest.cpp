@@ -2,6 +2,7 @@
 // a short run of it keeps all three alive. Whether its numbers keep swinging
 // over thousands of steps is measured by scripts/measure-ecosystem.py.
 #include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldCheck.h"
 
 #include "core/file/EnvFile.h"
@@ -10,14 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Every species of the world has living organisms.
 void ExpectAllAlive(const TEnv& env) {
@@ -37,15 +34,13 @@ TEST(ExampleWorld, LoadsAndKeepsAllThreeSpeciesAliveForThreeHundredSteps) {
         EXPECT_EQ(CheckWorld(start), "");
     }
 
-    const fs::path dir = fs::temp_directory_path() / ("zymora-example-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const TTempDir dir;
     const std::string after = (dir / "after.env").string();
     ASSERT_EQ(RunProgram({ZYM_CLI, "run", "--org-dir", ZYM_ORG_DIR, "--open", ZYM_EXAMPLE_WORLD,
                           "--seed", "1", "--steps", "300", "--save", after}),
               0);
     TEnv world(1, 1, {}, ZYM_ORG_DIR);
     LoadEnvFile(world, after);
-    fs::remove_all(dir);
     EXPECT_EQ(world.Cycle, 300);
     ExpectAllAlive(world);
     EXPECT_EQ(CheckWorld(world), "");

@@ -1,72 +1,37 @@
 // The runner's file options: run --open / --save and info, as a user runs
 // them, as a separate process.
+#include "tests/support/RunCli.h"
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TResult {
-    int Status = -1; // exit status; -1 when the runner did not exit normally
-    std::string Out, Err;
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class CliFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Folder = fs::temp_directory_path() /
-                 ("zym-cli-file-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-    }
-    void TearDown() override { fs::remove_all(Folder); }
+    std::string Path(const char* name) const { return Folder / name; }
 
-    std::string Path(const char* name) const { return (Folder / name).string(); }
-
-    // Runs zymora-cli with the arguments (each quoted for the shell).
-    TResult Cli(const std::vector<std::string>& args) {
-        std::string command = "'" + std::string(ZYM_CLI) + "'";
-        for (const auto& a : args)
-            command += " '" + a + "'";
-        command += " >'" + Path("out") + "' 2>'" + Path("err") + "'";
-        int raw = std::system(command.c_str());
-        TResult r;
-        if (raw != -1 && WIFEXITED(raw)) r.Status = WEXITSTATUS(raw);
-        r.Out = ReadAll(Path("out"));
-        r.Err = ReadAll(Path("err"));
-        return r;
-    }
-
-    fs::path Folder;
+    TTempDir Folder;
 };
 
 TEST_F(CliFiles, SaveOpenAndDescribe) {
     const std::string org = ZYM_CLI_ORG_DIR;
-    TResult run =
-        Cli({"run", "--org-dir", org, "--size", "40x30", "--seed", "5", "--add", "Vornik:10,10:20",
-             "--steps", "12", "--set", "CompressENVFiles=1", "--save", Path("a.env"), "--json"});
+    TProgramRun run = RunCli({"run", "--org-dir", org, "--size", "40x30", "--seed", "5", "--add",
+                              "Vornik:10,10:20", "--steps", "12", "--set", "CompressENVFiles=1",
+                              "--save", Path("a.env"), "--json"});
     ASSERT_EQ(run.Status, 0) << run.Err;
     auto world = nlohmann::json::parse(run.Out);
 
-    TResult info = Cli({"info", Path("a.env"), "--org-dir", org, "--json"});
+    TProgramRun info = RunCli({"info", Path("a.env"), "--org-dir", org, "--json"});
     ASSERT_EQ(info.Status, 0) << info.Err;
     auto facts = nlohmann::json::parse(info.Out);
     EXPECT_EQ(facts["version"], 5);
@@ -78,11 +43,11 @@ TEST_F(CliFiles, SaveOpenAndDescribe) {
     EXPECT_EQ(facts["world"]["species"], world["species"]);
 
     // Going on from the file: the cycle counts on; saved uncompressed.
-    TResult more = Cli({"run", "--org-dir", org, "--open", Path("a.env"), "--steps", "3", "--save",
-                        Path("b.env"), "--json"});
+    TProgramRun more = RunCli({"run", "--org-dir", org, "--open", Path("a.env"), "--steps", "3",
+                               "--save", Path("b.env"), "--json"});
     ASSERT_EQ(more.Status, 0) << more.Err;
     EXPECT_EQ(nlohmann::json::parse(more.Out)["cycle"], 15);
-    TResult text = Cli({"info", Path("b.env"), "--org-dir", org});
+    TProgramRun text = RunCli({"info", Path("b.env"), "--org-dir", org});
     ASSERT_EQ(text.Status, 0) << text.Err;
     EXPECT_NE(text.Out.find("Verze:                  5\nKomprese:               žádná\n"),
               std::string::npos)
@@ -93,10 +58,10 @@ TEST_F(CliFiles, SaveOpenAndDescribe) {
 }
 
 TEST_F(CliFiles, UnknownSpeciesAreReportedWithTheWindowsText) {
-    TResult run = Cli({"run", "--org-dir", ZYM_CLI_ORG_DIR, "--size", "8x8", "--add", "Lovec:1,1:3",
-                       "--save", Path("lovci.env")});
+    TProgramRun run = RunCli({"run", "--org-dir", ZYM_CLI_ORG_DIR, "--size", "8x8", "--add",
+                              "Lovec:1,1:3", "--save", Path("lovci.env")});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    TResult info = Cli({"info", Path("lovci.env"), "--org-dir", ZYM_FILE_ORG "/org-ab"});
+    TProgramRun info = RunCli({"info", Path("lovci.env"), "--org-dir", ZYM_FILE_ORG "/org-ab"});
     EXPECT_EQ(info.Status, 0);
     EXPECT_EQ(info.Err, "Neznámé druhy organismů\nPři otevírání souboru \"" + Path("lovci.env") +
                             "\" byly nalezeny následující neznámé druhy organismů:\r\n\r\n"
@@ -144,7 +109,7 @@ TEST_F(CliFiles, FileErrorsNameTheFileAndFail) {
     for (const TCase& c : cases) {
         std::vector<std::string> args = c.Args;
         args.insert(args.begin() + 1, {"--org-dir", ZYM_CLI_ORG_DIR});
-        TResult r = Cli(args);
+        TProgramRun r = RunCli(args);
         EXPECT_EQ(r.Status, c.Status) << args[0] << " " << r.Err;
         EXPECT_EQ(r.Err.rfind(c.Err, 0), 0u) << r.Err;
     }
@@ -169,7 +134,7 @@ TEST_F(CliFiles, ControlCharactersInNamesAreEscaped) {
     file += species + std::string(1024 * 4, '\0');
     std::ofstream(name, std::ios::binary) << file;
 
-    TResult info = Cli({"info", name, "--org-dir", ZYM_FILE_ORG "/org-ab"});
+    TProgramRun info = RunCli({"info", name, "--org-dir", ZYM_FILE_ORG "/org-ab"});
     EXPECT_EQ(info.Status, 0) << info.Err;
     const std::string shown = Path("a\\x1b]0;titulek\\x07b.env");
     EXPECT_NE(info.Out.find("Soubor:                 " + shown + "\n"), std::string::npos)
@@ -180,7 +145,7 @@ TEST_F(CliFiles, ControlCharactersInNamesAreEscaped) {
     for (const std::string* out : {&info.Out, &info.Err})
         EXPECT_EQ(out->find_first_of("\x1b\x07"), std::string::npos) << *out;
 
-    TResult missing = Cli({"info", Path("\x9b\xc2\x9bq.env")});
+    TProgramRun missing = RunCli({"info", Path("\x9b\xc2\x9bq.env")});
     EXPECT_EQ(missing.Status, 1);
     EXPECT_NE(missing.Err.find("\\x9b\\x9bq.env\" nelze otevřít"), std::string::npos)
         << missing.Err;

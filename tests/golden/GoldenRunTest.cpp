@@ -7,6 +7,7 @@
 // When a rule changes on purpose, run the test, take the new hashes from its
 // failure message and give the reason in the commit that updates them.
 #include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldCheck.h"
 
 #include "core/file/EnvFile.h"
@@ -14,8 +15,6 @@
 #include "core/world/Options.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -42,8 +41,7 @@ std::string Hex(uint64_t v) {
 }
 
 TEST(GoldenRun, FiveHundredStepsOfTheFrozenSpeciesGiveThePinnedFileAndHistory) {
-    const fs::path dir = fs::temp_directory_path() / ("zymora-golden-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const TTempDir dir;
     const fs::path env = dir / "golden.env", csv = dir / "golden.csv";
 
     ASSERT_EQ(RunProgram({ZYM_CLI,     "run",
@@ -73,7 +71,6 @@ TEST(GoldenRun, FiveHundredStepsOfTheFrozenSpeciesGiveThePinnedFileAndHistory) {
         EXPECT_GT(world.Orgs.size(), 0u);
         EXPECT_EQ(CheckWorld(world), "");
     }
-    fs::remove_all(dir);
 
     EXPECT_EQ(file.size(), 351892u);
     EXPECT_EQ(Hex(Fnv1a64(file)), "3bb5c168ed3164b0");
