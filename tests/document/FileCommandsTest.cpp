@@ -125,21 +125,30 @@ TEST_F(FileCommands, OpenReplacesTheWorldAndNamesTheDocument) {
     EXPECT_FALSE(Doc.Modified);
 }
 
-TEST_F(FileCommands, AFailedOpenLeavesNameFlagsAndWorld) {
+// A file that cannot be read, and the error it must end with.
+struct TBadFile {
+    const char* Name;
+    std::string Bytes;
+    const char* Says; // after "Soubor "<path>""
+};
+
+class FailedOpen : public FileCommands, public ::testing::WithParamInterface<TBadFile> {};
+
+TEST_P(FailedOpen, LeavesNameFlagsAndWorld) {
+    const TBadFile& bad = GetParam();
     Window.SaveNames = {Path("dobry.env")};
     ASSERT_TRUE(Commands.FileSaveAs());
     Doc.AddOrganism("A", 3, 3);
-    std::ofstream(Path("verze.env"), std::ios::binary)
-        << "ZYMO0C06" << std::string("\0\0\x06\0", 4);
+    std::ofstream(Path(bad.Name), std::ios::binary) << bad.Bytes;
 
     Window.Log.clear();
     Window.Answers = {TSaveChangesAnswer::No};
-    Window.OpenNames = {Path("verze.env")};
+    Window.OpenNames = {Path(bad.Name)};
     try {
         Commands.FileOpen();
         FAIL() << "opened";
     } catch (const EZymError& e) {
-        EXPECT_EQ(std::string(e.what()), "Soubor \"" + Path("verze.env") + "\" má chybnou verzi.");
+        EXPECT_EQ(std::string(e.what()), "Soubor \"" + Path(bad.Name) + bad.Says);
     }
     EXPECT_EQ(Window.Log, (TLog{"Uložit změny v souboru \"" + Path("dobry.env") + "\"?",
                                 "ask open " + Path("dobry.env"), "busy", "idle"}));
@@ -157,6 +166,16 @@ TEST_F(FileCommands, AFailedOpenLeavesNameFlagsAndWorld) {
     LoadEnvFile(check, Path("dobry.env"));
     EXPECT_EQ(check.Orgs.size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedOpen,
+    ::testing::Values(
+        TBadFile{"verze.env", "ZYMO0C06" + std::string("\0\0\x06\0", 4), "\" má chybnou verzi."},
+        TBadFile{"spatny.env", "this is no environment file at all", "\" má chybný formát."}),
+    [](const auto& info) {
+        const std::string name = info.param.Name;
+        return name.substr(0, name.find('.'));
+    });
 
 TEST_F(FileCommands, AFailedSaveAsKeepsTheNewNameButNotTheFlagsOrCaption) {
     Doc.AddOrganism("A", 3, 3);
@@ -251,6 +270,45 @@ TEST_F(FileCommands, UnsavedChangesAreOfferedForSaving) {
     LoadEnvFile(check, Path("ulozeny.env"));
     EXPECT_EQ(check.Orgs.size(), 1u);
     EXPECT_EQ(Doc.FileName, Other);
+}
+
+// The answers as New and Open meet them: Cancel stops before the size dialog,
+// Yes with a name saves and goes on to it, No goes on without saving.
+TEST_F(FileCommands, NewAndOpenGoOnAfterTheAnswer) {
+    Doc.AddOrganism("A", 3, 3);
+    const std::string question = "Uložit změny v souboru \"(beze jména)\"?";
+    Window.Answers = {TSaveChangesAnswer::Cancel};
+    Window.NewSizes = {TNewSize{}};
+    EXPECT_FALSE(Commands.FileNew());
+    EXPECT_EQ(Window.Log, TLog{question});
+    EXPECT_EQ(Window.NewSizes.size(), 1u);
+    EXPECT_EQ(Doc.Env->Width, 8);
+
+    Window.Log.clear();
+    Window.Answers = {TSaveChangesAnswer::Yes};
+    Window.SaveNames = {Path("ulozeny.env")};
+    EXPECT_TRUE(Commands.FileNew());
+    EXPECT_EQ(Window.Log,
+              (TLog{question, "ask save (beze jména)", "busy", "idle", "caption",
+                    "folder " + Folder.string(), "ask size", "busy", "idle", "replaced"}));
+    EXPECT_EQ(Doc.Env->Width, 256);
+    EXPECT_FALSE(Doc.Modified);
+    EXPECT_EQ(Commands.Caption(), "(beze jména) - Zymora");
+    TEnv saved(1, 1, {}, ZYM_DOC_ORG);
+    LoadEnvFile(saved, Path("ulozeny.env"));
+    EXPECT_EQ(saved.Width, 8);
+    EXPECT_EQ(saved.Orgs.size(), 1u);
+
+    Doc.AddOrganism("B", 2, 2);
+    Window.Log.clear();
+    Window.Answers = {TSaveChangesAnswer::No};
+    Window.OpenNames = {Path("ulozeny.env")};
+    EXPECT_TRUE(Commands.FileOpen());
+    EXPECT_EQ(Window.Log, (TLog{question, "ask open (beze jména)", "busy", "idle", "replaced",
+                                "folder " + Folder.string()}));
+    EXPECT_EQ(Doc.Env->Width, 8);
+    EXPECT_EQ(Doc.Env->Orgs.size(), 1u);
+    EXPECT_EQ(Commands.Caption(), "ulozeny - Zymora");
 }
 
 TEST_F(FileCommands, ADroppedFileOpensTheFirstAndAsksByTitle) {

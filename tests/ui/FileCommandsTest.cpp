@@ -1,5 +1,7 @@
 // The File commands from the window: caption, dialogs, the question about
-// unsaved changes, dropped files and the file named on the command line.
+// unsaved changes, dropped files and the file named on the command line. One
+// test a command shows that the window wires it up; what the commands decide
+// is tested against the document (tests/document/FileCommandsTest.cpp).
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
@@ -49,12 +51,6 @@ TEST_F(FileCommandsTest, CaptionAndSaveOfANewDocument) {
     EXPECT_EQ(Form->OpenInitialDir, Folder.path());
     EXPECT_EQ(Form->SaveInitialDir, Folder.path());
     EXPECT_TRUE(QFileInfo::exists(Path("pokus.env")));
-
-    // Later Saves write to that file without asking.
-    QFile::remove(Path("pokus.env"));
-    Form->FileSave();
-    EXPECT_EQ(Form->SaveDialogNames.size(), 2);
-    EXPECT_TRUE(QFileInfo::exists(Path("pokus.env")));
 }
 
 TEST_F(FileCommandsTest, FailedOpenLeavesCaptionAndWorld) {
@@ -71,10 +67,6 @@ TEST_F(FileCommandsTest, FailedOpenLeavesCaptionAndWorld) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("dobry - Zymora"));
     EXPECT_EQ(Env().Width, 20);
     EXPECT_EQ(Env().Orgs.size(), 1u);
-    // A following Save still writes the previous file.
-    QFile::remove(Path("dobry.env"));
-    Form->FileSave();
-    EXPECT_TRUE(QFileInfo::exists(Path("dobry.env")));
 
     // A good file replaces the world and drops the selection.
     Form->SelectedOrg = Env().Orgs[0];
@@ -87,7 +79,7 @@ TEST_F(FileCommandsTest, FailedOpenLeavesCaptionAndWorld) {
     EXPECT_EQ(Form->SelectedOrg, nullptr);
 }
 
-TEST_F(FileCommandsTest, UnsavedChangesQuestionHasThreeAnswers) {
+TEST_F(FileCommandsTest, NewAsksAboutUnsavedChanges) {
     Start();
     Env().NewEnvironment(30, 30);
     Form->SimulationStep(); // a step marks the document modified
@@ -102,12 +94,6 @@ TEST_F(FileCommandsTest, UnsavedChangesQuestionHasThreeAnswers) {
     EXPECT_EQ(Env().Width, 30);
     EXPECT_EQ(Form->NewSizeAnswers.size(), 1u);
 
-    // Yes saves first; a cancelled Save As keeps the world and stops.
-    Form->SaveAnswers = {TSaveChangesAnswer::Yes};
-    Form->FileNew();
-    EXPECT_EQ(Env().Width, 30);
-    EXPECT_TRUE(Form->Doc().Modified);
-
     // Yes with a name saves and goes on.
     Form->SaveAnswers = {TSaveChangesAnswer::Yes};
     Form->SaveNames = {Path("ulozeny.env")};
@@ -116,14 +102,6 @@ TEST_F(FileCommandsTest, UnsavedChangesQuestionHasThreeAnswers) {
     EXPECT_EQ(Env().Width, 256);
     EXPECT_FALSE(Form->Doc().Modified);
     EXPECT_EQ(Form->windowTitle(), Untitled + " - Zymora");
-
-    // No goes on without saving.
-    Form->SimulationStep();
-    Form->SaveAnswers = {TSaveChangesAnswer::No};
-    Form->OpenNames = {Path("ulozeny.env")};
-    Form->FileOpen();
-    EXPECT_EQ(Env().Width, 30);
-    EXPECT_EQ(Form->windowTitle(), QStringLiteral("ulozeny - Zymora"));
 }
 
 TEST_F(FileCommandsTest, ClosingAsksAndCancelKeepsTheWindow) {
