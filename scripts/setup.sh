@@ -12,6 +12,7 @@ PACKAGES=(
   g++-mingw-w64-i686
   xvfb xauth
   libtomlplusplus-dev qt6-svg-dev
+  qt6-translations-l10n
 )
 # `setup.sh slurm` adds a single-node Slurm for the sweep's cluster check
 # (scripts/slurm-local.sh); neither the program nor the tests need it.
