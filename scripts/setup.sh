@@ -12,7 +12,7 @@ PACKAGES=(
   g++-mingw-w64-i686
   xvfb xauth
   libtomlplusplus-dev qt6-svg-dev
-  qt6-translations-l10n
+  qt6-translations-l10n appstream desktop-file-utils
 )
 # `setup.sh slurm` adds a single-node Slurm for the sweep's cluster check
 # (scripts/slurm-local.sh); neither the program nor the tests need it.
