@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth
   libtomlplusplus-dev qt6-svg-dev
   git
+  qt6-translations-l10n appstream desktop-file-utils
 )
 # `setup.sh slurm` adds a single-node Slurm for the sweep's cluster check
 # (scripts/slurm-local.sh); neither the program nor the tests need it.

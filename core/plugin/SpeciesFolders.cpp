@@ -1,11 +1,12 @@
 #include "core/plugin/SpeciesFolders.h"
 
+#include "core/base/InstallLayout.h"
 #include "core/plugin/PluginLibrary.h"
 
 #include <cstdlib>
 
 std::string ProgramSpeciesFolder() {
-    return ProgramFolder() + "/org";
+    return ShippedFolder(ProgramFolder(), "org");
 }
 
 std::string UserSpeciesFolder() {

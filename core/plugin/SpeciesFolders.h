@@ -1,12 +1,13 @@
-// The folders species are loaded from when the user names none: the folder
-// org beside the program, then the user's own folder (a user may not be
-// allowed to write beside an installed program).
+// The folders species are loaded from when the user names none: the
+// program's species folder (org beside the program in a build tree,
+// lib/zymora/org under the prefix of an installed one), then the user's own
+// folder (a user may not be allowed to write beside an installed program).
 #pragma once
 
 #include <string>
 #include <vector>
 
-// ProgramFolder() + "/org".
+// ShippedFolder(ProgramFolder(), "org").
 std::string ProgramSpeciesFolder();
 
 // $XDG_DATA_HOME/Harvelo/Zymora/org, with $HOME/.local/share standing in for

@@ -3,6 +3,7 @@
 // replaces an earlier one of the same name in its place.
 #include "TestWorld.h"
 
+#include "core/base/InstallLayout.h"
 #include "core/plugin/SpeciesFolders.h"
 
 #include <cstdlib>
@@ -50,6 +51,34 @@ TEST(SpeciesFolders, TheUserFolderFollowsTheDataHome) {
         TScopedEnv data("XDG_DATA_HOME", c.DataHome);
         TScopedEnv home("HOME", c.Home);
         EXPECT_EQ(UserSpeciesFolder(), c.Folder) << c.DataHome.value_or("(unset)");
+    }
+}
+
+TEST(SpeciesFolders, ShippedFoldersBesideTheProgramsFirstThenUnderThePrefix) {
+    TTempDir prefix;
+    const std::string bin = prefix.Path() + "/bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/help") << "a file, not a folder";
+    struct Case {
+        const char* Create; // made before the look-ups, relative to the prefix
+        std::string Org, Help, Examples;
+    };
+    const std::string p = prefix.Path();
+    const Case cases[] = {
+        {nullptr, bin + "/org", bin + "/help", bin + "/examples"},
+        {"lib/zymora/org", p + "/lib/zymora/org", bin + "/help", bin + "/examples"},
+        {"share/zymora/help", p + "/lib/zymora/org", p + "/share/zymora/help", bin + "/examples"},
+        {"share/zymora/examples", p + "/lib/zymora/org", p + "/share/zymora/help",
+         p + "/share/zymora/examples"},
+        {"bin/org", bin + "/org", p + "/share/zymora/help", p + "/share/zymora/examples"},
+        {"bin/examples", bin + "/org", p + "/share/zymora/help", bin + "/examples"},
+    };
+    for (const Case& c : cases) {
+        if (c.Create) std::filesystem::create_directories(p + "/" + c.Create);
+        SCOPED_TRACE(c.Create ? c.Create : "(nothing)");
+        EXPECT_EQ(ShippedFolder(bin, "org"), c.Org);
+        EXPECT_EQ(ShippedFolder(bin, "help"), c.Help);
+        EXPECT_EQ(ShippedFolder(bin, "examples"), c.Examples);
     }
 }
 

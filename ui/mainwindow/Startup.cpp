@@ -1,5 +1,6 @@
 #include "ui/mainwindow/Startup.h"
 
+#include "ui/mainwindow/CzechQtTexts.h"
 #include "ui/settings/Prefs.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/widgets/Tahoma.h"
@@ -11,20 +12,13 @@
 #include "ui/windows/ZymToolsForm.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 void SetUpApplication(QApplication& app) {
     Q_INIT_RESOURCE(zymora);
     QApplication::setApplicationName(QStringLiteral("Zymora"));
     QApplication::setOrganizationName(QStringLiteral("Harvelo"));
     QApplication::setWindowIcon(QIcon(":/zymora-64.png"));
-    // The program speaks Czech, so Qt's own buttons and dialogs do too.
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+    InstallCzechQtTexts(app);
     DetectLowColor();
     RegisterCursors();
     SetOptionsBeforeLoading();

@@ -32,6 +32,7 @@ void TUpDown::Associate(QLineEdit* edit) {
     Edit = edit;
     Edit->installEventFilter(this);
     connect(Edit, &QLineEdit::textChanged, this, &TUpDown::EditChanged);
+    connect(Edit, &QLineEdit::editingFinished, this, &TUpDown::ShowPosition);
     SetPosition(Pos);
 }
 
@@ -67,6 +68,13 @@ void TUpDown::SetPosition(int position) {
     }
 }
 
+void TUpDown::ShowPosition() {
+    if (!Edit || Edit->text() == QString::number(Pos)) return;
+    Writing = true;
+    Edit->setText(QString::number(Pos));
+    Writing = false;
+}
+
 void TUpDown::Step(int delta) {
     SetPosition(Pos + delta);
     emit Clicked(Pos);
@@ -79,6 +87,7 @@ void TUpDown::EditChanged(const QString& text) {
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit && event->type() == QEvent::FocusOut) ShowPosition();
     if (watched == Edit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
@@ -87,4 +96,9 @@ bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TUpDown::hideEvent(QHideEvent* event) {
+    ShowPosition();
+    QWidget::hideEvent(event);
 }

@@ -2,7 +2,10 @@
 // Min..Max (no wrap-around); the arrows and the Up/Down keys in the edit move
 // it by one and write it into the edit. Text typed into the edit becomes the
 // position when it reads as a decimal integer (clamped to the range); any
-// other text is ignored and the position keeps its last valid value.
+// other text is ignored and the position keeps its last valid value. While
+// the user types, the text stays as typed; once the edit loses the focus, Enter
+// is pressed in it or the control is hidden (its dialog closed), the edit shows
+// the position again, so it never keeps a value other than the one in use.
 #pragma once
 
 #include <QWidget>
@@ -37,11 +40,14 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void Step(int delta);
     void EditChanged(const QString& text);
     void Store(int position);
+    // Writes the position into the edit when the edit shows anything else.
+    void ShowPosition();
 
     int MinValue;
     int MaxValue;

@@ -1,5 +1,6 @@
 #include "ui/windows/AboutDlg.h"
 
+#include "core/base/InstallLayout.h"
 #include "ui/mainwindow/AppMainForm.h"
 #include "ui/widgets/Tahoma.h"
 
@@ -204,11 +205,15 @@ QString ZymoraWeb() {
 }
 
 QString HelpIndexPath() {
-    return QApplication::applicationDirPath() + QStringLiteral("/help/index.htm");
+    return QString::fromStdString(
+               ShippedFolder(QApplication::applicationDirPath().toStdString(), "help")) +
+           QStringLiteral("/index.htm");
 }
 
 QString ExampleWorldPath() {
-    return QApplication::applicationDirPath() + QStringLiteral("/examples/ekosystem.env");
+    return QString::fromStdString(
+               ShippedFolder(QApplication::applicationDirPath().toStdString(), "examples")) +
+           QStringLiteral("/ekosystem.env");
 }
 
 // The Help menu's commands of the main window.

@@ -62,7 +62,8 @@ QString ZymoraAdditionalNote(); // the third-party note naming the linked zlib
 QString ZymoraEmail();
 QString ZymoraWeb();
 
-// The help's start page beside the program: <program folder>/help/index.htm.
+// The help's start page: index.htm in the program's help folder (beside the
+// program, else the installed one; see ShippedFolder).
 QString HelpIndexPath();
-// The example world beside the program: <program folder>/examples/ekosystem.env.
+// The example world: ekosystem.env in the program's examples folder.
 QString ExampleWorldPath();
