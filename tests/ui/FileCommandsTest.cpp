@@ -4,6 +4,7 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "ui/tools/OrgSelection.h"
 #include "ui/view/ViewWidgets.h"
 
 #include <QDropEvent>
@@ -77,14 +78,14 @@ TEST_F(FileCommandsTest, FailedOpenLeavesCaptionAndWorld) {
     EXPECT_TRUE(QFileInfo::exists(Path("dobry.env")));
 
     // A good file replaces the world and drops the selection.
-    Form->SelectedOrg = Env().Orgs[0];
+    Form->Selection->Select(Env().Orgs[0]);
     Env().NewEnvironment(5, 5);
-    Form->SelectedOrg = nullptr;
+    Form->Selection->Select(nullptr);
     Form->OpenNames = {Path("dobry.env")};
     Form->FileOpen();
     EXPECT_EQ(Env().Width, 20);
     EXPECT_EQ(Env().Orgs.size(), 1u);
-    EXPECT_EQ(Form->SelectedOrg, nullptr);
+    EXPECT_EQ(Form->Selection->Org(), nullptr);
 }
 
 TEST_F(FileCommandsTest, UnsavedChangesQuestionHasThreeAnswers) {

@@ -5,7 +5,7 @@
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/DockSites.h"
 #include "ui/view/ViewWidgets.h"
-#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/MapWindow.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -53,8 +53,8 @@ TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
     EXPECT_EQ(Form->Scale, 4);
     EXPECT_EQ(Form->SpeedTrack->value(), 1000);
     EXPECT_EQ(Form->Timer->interval(), 1);
-    EXPECT_FALSE(MapForm->isHidden());
-    EXPECT_EQ(Form->PaintBox2->parentWidget(), MapForm->MapPanel);
+    EXPECT_FALSE(Form->MapWindow->isHidden());
+    EXPECT_EQ(Form->PaintBox2->parentWidget(), Form->MapWindow->MapPanel);
     EXPECT_EQ(Form->StatusBar->Panel(0).Text, QStringLiteral("Cyklus: 0"));
     EXPECT_EQ(Form->StatusBar->Panel(1).Text, QString::fromUtf8("Organismů: 0"));
     EXPECT_EQ(Form->StatusBar->Panel(2).Text, QString::fromUtf8("Zvětšení: 25%"));
@@ -110,12 +110,12 @@ TEST_F(MainFormTest, BarsAndMapWindowToggle) {
 
     // Closing the map with its close box clears the mark and raises the
     // button; the View command shows it again with both set.
-    MapForm->close();
-    EXPECT_TRUE(MapForm->isHidden());
+    Form->MapWindow->close();
+    EXPECT_TRUE(Form->MapWindow->isHidden());
     EXPECT_FALSE(Form->MapItem->isChecked());
     EXPECT_FALSE(Form->MapBtn->isChecked());
     Form->ViewMap();
-    EXPECT_FALSE(MapForm->isHidden());
+    EXPECT_FALSE(Form->MapWindow->isHidden());
     EXPECT_TRUE(Form->MapItem->isChecked());
     EXPECT_TRUE(Form->MapBtn->isChecked());
 }
@@ -199,7 +199,7 @@ TEST_F(MainFormTest, MapFollowsTheEnvironmentsShape) {
         Env().NewEnvironment(s.W, s.H);
         Form->RefreshAll();
         EXPECT_EQ(Form->PaintBox2->size(), QSize(256, s.MapH));
-        EXPECT_EQ(MapForm->ClientHeight(), s.MapH + TMapForm::TopPanelHeight + 4);
+        EXPECT_EQ(Form->MapWindow->ClientHeight(), s.MapH + TMapForm::TopPanelHeight + 4);
         EXPECT_EQ(Form->PaintBox1->size(), QSize(s.W * Form->Scale, s.H * Form->Scale));
     }
 }
@@ -227,12 +227,12 @@ TEST_F(MainFormTest, MapMouseScrollsTheViewAndShowsTheCell) {
 TEST_F(MainFormTest, ToolWindowsDockBySiteName) {
     Start();
     for (const char* site : {"TopDock", "LeftDock", "RightDock", "BottomDock"}) {
-        EXPECT_TRUE(DockInto(Form.get(), MapForm, QString::fromLatin1(site)));
-        EXPECT_FALSE(MapForm->isFloating());
-        EXPECT_EQ(HostDockSiteName(Form.get(), MapForm), QString::fromLatin1(site));
+        EXPECT_TRUE(DockInto(Form.get(), Form->MapWindow, QString::fromLatin1(site)));
+        EXPECT_FALSE(Form->MapWindow->isFloating());
+        EXPECT_EQ(HostDockSiteName(Form.get(), Form->MapWindow), QString::fromLatin1(site));
     }
     // A name that is no dock site leaves the window floating.
-    EXPECT_FALSE(DockInto(Form.get(), MapForm, QStringLiteral("ScrollBox")));
-    EXPECT_TRUE(MapForm->isFloating());
-    EXPECT_EQ(HostDockSiteName(Form.get(), MapForm), QString());
+    EXPECT_FALSE(DockInto(Form.get(), Form->MapWindow, QStringLiteral("ScrollBox")));
+    EXPECT_TRUE(Form->MapWindow->isFloating());
+    EXPECT_EQ(HostDockSiteName(Form.get(), Form->MapWindow), QString());
 }

@@ -8,14 +8,15 @@
 #include "ui/settings/DockSites.h"
 #include "ui/settings/Prefs.h"
 #include "ui/settings/RegistryEx.h"
+#include "ui/tools/ToolOptions.h"
 #include "ui/view/ViewComposer.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/MapWindow.h"
+#include "ui/windows/ToolsWindow.h"
 #include "ui/windows/ZymDebugForm.h"
 #include "ui/windows/ZymGraphForm.h"
-#include "ui/windows/ZymMapForm.h"
 #include "ui/windows/ZymNewForm.h"
-#include "ui/windows/ZymToolsForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,18 +76,18 @@ protected:
         for (auto it = values.begin(); it != values.end(); ++it)
             file.write((it.key() + "=" + it.value() + "\n").toUtf8());
     }
-    QStringList Checked() const { return ToolsForm->CheckedSpecies(); }
+    QStringList Checked() const { return Form->ToolsWindow->CheckedSpecies(); }
 };
 
 TEST_F(SettingsTest, AFirstRunTakesTheDefaults) {
     Start({"Lovec", "Vornik"});
     EXPECT_TRUE(Form->windowState() & Qt::WindowMaximized);
-    EXPECT_FALSE(ToolsForm->isHidden());
-    EXPECT_FALSE(ToolsForm->isFloating());
-    EXPECT_EQ(HostDockSiteName(Form.get(), ToolsForm), "LeftDock");
-    EXPECT_FALSE(MapForm->isHidden());
-    EXPECT_TRUE(MapForm->isFloating());
-    EXPECT_TRUE(MapForm->OwnColorRadio->isChecked());
+    EXPECT_FALSE(Form->ToolsWindow->isHidden());
+    EXPECT_FALSE(Form->ToolsWindow->isFloating());
+    EXPECT_EQ(HostDockSiteName(Form.get(), Form->ToolsWindow), "LeftDock");
+    EXPECT_FALSE(Form->MapWindow->isHidden());
+    EXPECT_TRUE(Form->MapWindow->isFloating());
+    EXPECT_TRUE(Form->MapWindow->OwnColorRadio->isChecked());
     EXPECT_TRUE(GraphForm->isHidden());
     EXPECT_TRUE(DebugForm->isHidden());
     EXPECT_EQ(Form->Scale, 4);
@@ -94,15 +95,15 @@ TEST_F(SettingsTest, AFirstRunTakesTheDefaults) {
     EXPECT_FALSE(Form->Running());
     EXPECT_EQ(Form->Timer->interval(), 1);
     EXPECT_FALSE(Form->StatusBar->isHidden());
-    EXPECT_EQ(Form->AddOrgSpecies, "Vornik");
-    EXPECT_EQ(Form->Tool, 1);
-    EXPECT_EQ(ToolsForm->DownTool(), 1);
-    EXPECT_EQ(ToolsForm->EditKind(), 2);
-    EXPECT_TRUE(ToolsForm->RoundBrushBtn->isChecked());
-    EXPECT_EQ(ToolsForm->SizeUpDown->Position(), 25);
-    EXPECT_EQ(ToolsForm->ValueUpDown->Position(), 255);
-    EXPECT_TRUE(ToolsForm->RoundBrushBtn2->isChecked());
-    EXPECT_EQ(ToolsForm->SizeUpDown2->Position(), 25);
+    EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, "Vornik");
+    EXPECT_EQ(Form->ToolOptions->Get().Tool, 1);
+    EXPECT_EQ(Form->ToolsWindow->DownTool(), 1);
+    EXPECT_EQ(Form->ToolsWindow->EditKind(), 2);
+    EXPECT_TRUE(Form->ToolsWindow->RoundBrushBtn->isChecked());
+    EXPECT_EQ(Form->ToolsWindow->SizeUpDown->Position(), 25);
+    EXPECT_EQ(Form->ToolsWindow->ValueUpDown->Position(), 255);
+    EXPECT_TRUE(Form->ToolsWindow->KillRoundBtn->isChecked());
+    EXPECT_EQ(Form->ToolsWindow->KillSizeUpDown->Position(), 25);
     EXPECT_TRUE(Checked().isEmpty());
     EXPECT_EQ(NewForm->WidthUpDown->Position(), 256);
     EXPECT_EQ(NewForm->HeightUpDown->Position(), 256);
@@ -126,20 +127,20 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     Form->SetScale(16);
     Form->ScrollBox->SetPositions(300, 200);
 
-    DockInto(Form.get(), ToolsForm, "RightDock");
-    ToolsForm->SetEditKind(1);
-    ToolsForm->SquareBrushBtn->setChecked(true);
-    ToolsForm->SizeUpDown->SetPosition(7);
-    ToolsForm->ValueUpDown->SetPosition(99);
-    ToolsForm->SizeUpDown2->SetPosition(3);
-    ToolsForm->SquareBrushBtn2->setChecked(true);
-    ToolsForm->OrgsToKillList->item(0)->setCheckState(Qt::Checked); // Lovec
-    ToolsForm->OrgsToKillList->item(2)->setCheckState(Qt::Checked); // Vornik
+    DockInto(Form.get(), Form->ToolsWindow, "RightDock");
+    Form->ToolsWindow->SetEditKind(1);
+    Form->ToolsWindow->SquareBrushBtn->setChecked(true);
+    Form->ToolsWindow->SizeUpDown->SetPosition(7);
+    Form->ToolsWindow->ValueUpDown->SetPosition(99);
+    Form->ToolsWindow->KillSizeUpDown->SetPosition(3);
+    Form->ToolsWindow->KillSquareBtn->setChecked(true);
+    Form->ToolsWindow->OrgsToKillList->item(0)->setCheckState(Qt::Checked); // Lovec
+    Form->ToolsWindow->OrgsToKillList->item(2)->setCheckState(Qt::Checked); // Vornik
     Form->ChooseTool(3);
-    Form->AddOrgSpecies = "Roj";
+    Form->ToolOptions->Update([](TToolOptions& o) { o.AddSpecies = "Roj"; });
 
-    MapForm->move(30, 40);
-    MapForm->SpeciesColorRadio->setChecked(true);
+    Form->MapWindow->move(30, 40);
+    Form->MapWindow->SpeciesColorRadio->setChecked(true);
     Form->ViewMap(); // hidden
     Form->ViewGraph();
     DockInto(Form.get(), GraphForm, "BottomDock");
@@ -189,11 +190,11 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     EXPECT_EQ(Form->Scale, 16);
     EXPECT_EQ(Form->ScrollBox->HorzPosition(), 300);
     EXPECT_EQ(Form->ScrollBox->VertPosition(), 200);
-    EXPECT_EQ(HostDockSiteName(Form.get(), ToolsForm), "RightDock");
-    EXPECT_EQ(ToolsForm->DownTool(), 3);
+    EXPECT_EQ(HostDockSiteName(Form.get(), Form->ToolsWindow), "RightDock");
+    EXPECT_EQ(Form->ToolsWindow->DownTool(), 3);
     EXPECT_EQ(Checked(), QStringList({"Lovec", "Vornik"}));
-    EXPECT_TRUE(MapForm->isHidden());
-    EXPECT_EQ(MapForm->pos(), QPoint(30, 40));
+    EXPECT_TRUE(Form->MapWindow->isHidden());
+    EXPECT_EQ(Form->MapWindow->pos(), QPoint(30, 40));
     EXPECT_EQ(HostDockSiteName(Form.get(), GraphForm), "BottomDock");
     EXPECT_FALSE(DebugForm->isHidden());
     EXPECT_TRUE(Form->Running());
@@ -232,10 +233,12 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
         {"EnergyPerStep", "2.5", [](auto&) { return EnergyPerStep == 1; }, false},
         {"CallTimeout", "-1", [](auto&) { return PluginCallTimeout() == 5000; }, true},
         {"CallTimeout", "0", [](auto&) { return PluginCallTimeout() == 0; }, false},
-        {"AddOrgSpecies", "@ByteArray(Roj)", [](auto& f) { return f.AddOrgSpecies == "Vornik"; },
-         false},
+        {"AddOrgSpecies", "@ByteArray(Roj)",
+         [](auto& f) { return f.ToolOptions->Get().AddSpecies == "Vornik"; }, false},
         {"ToolsForm.SizeUpDown.Position", "100000",
-         [](auto&) { return ToolsForm->SizeUpDown->Position() == ToolsForm->SizeUpDown->Max(); },
+         [](auto& f) {
+             return f.ToolsWindow->SizeUpDown->Position() == f.ToolsWindow->SizeUpDown->Max();
+         },
          false},
     };
     for (const auto& c : cases) {
@@ -272,13 +275,13 @@ TEST_F(SettingsTest, TheMassKillListChecksOnlyInstalledSpecies) {
 TEST_F(SettingsTest, AFloatingWindowLeavesItsOldDockSiteStored) {
     WriteStored({{"MapForm.Floating", "0"}, {"MapForm.HostDockSite.Name", "RightDock"}});
     Start();
-    EXPECT_EQ(HostDockSiteName(Form.get(), MapForm), "RightDock");
-    MapForm->setFloating(true);
+    EXPECT_EQ(HostDockSiteName(Form.get(), Form->MapWindow), "RightDock");
+    Form->MapWindow->setFloating(true);
     Close();
     EXPECT_EQ(Stored()["MapForm.Floating"], "1");
     EXPECT_EQ(Stored()["MapForm.HostDockSite.Name"], "RightDock");
     Restart();
-    EXPECT_TRUE(MapForm->isFloating());
+    EXPECT_TRUE(Form->MapWindow->isFloating());
 }
 
 TEST_F(SettingsTest, AMaximisedWindowComesBackMaximisedOverItsFullSize) {

@@ -4,10 +4,12 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "ui/tools/OrgSelection.h"
+#include "ui/tools/ToolOptions.h"
 #include "ui/view/ViewComposer.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymToolsForm.h"
+#include "ui/windows/ToolsWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +33,7 @@ class ToolsFormTest : public MainFormTest {
 protected:
     void SetUp() override { Start({"Lovec", "Roj", "Vornik"}); }
 
-    TToolsForm& Tools() { return *ToolsForm; }
+    TToolsForm& Tools() { return *Form->ToolsWindow; }
     QString Value(int row) { return Tools().OrgPropertiesView->item(row, 1)->text(); }
     void Choose(QToolButton* button) {
         button->setChecked(true);
@@ -68,7 +70,7 @@ TEST_F(ToolsFormTest, WindowHasItsButtonsPagesAndRows) {
         EXPECT_EQ(b.Button->toolTip(), U(b.ToolTip));
         EXPECT_EQ(b.Button->statusTip(), U(b.StatusTip));
         b.Button->click();
-        EXPECT_EQ(Form->Tool, tool);
+        EXPECT_EQ(Form->ToolOptions->Get().Tool, tool);
         EXPECT_EQ(tools.Notebook->currentIndex(), tool);
         EXPECT_EQ(Form->ViewCursor, b.Cursor);
         int down = 0;
@@ -109,11 +111,11 @@ TEST_F(ToolsFormTest, StartUpPressesTheRestoredToolAndSpecies) {
     EXPECT_EQ(Tools().OrgsList->currentItem()->text(), QStringLiteral("Roj"));
     Tools().SelectSpecies(QStringLiteral("Nikdo"));
     EXPECT_TRUE(Tools().OrgsList->selectedItems().isEmpty());
-    EXPECT_EQ(Form->AddOrgSpecies, QStringLiteral("Vornik"));
+    EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, QStringLiteral("Vornik"));
 
     // Choosing an entry sets the species to add.
     Tools().OrgsList->setCurrentRow(0);
-    EXPECT_EQ(Form->AddOrgSpecies, QStringLiteral("Lovec"));
+    EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, QStringLiteral("Lovec"));
 }
 
 TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
@@ -124,7 +126,7 @@ TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
     org->Energy = 9;
     org->Age = 11;
     org->Generation = 5;
-    Form->SelectedOrg = org;
+    Form->Selection->Select(org);
     Tools().UpdateOrgProperties();
     EXPECT_TRUE(Tools().OrgPropertiesView->isEnabled());
     const char* expected[8] = {"Roj", "7", "2", "9", "3", "4", "11", "5"};
@@ -144,7 +146,7 @@ TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
     EXPECT_EQ(Value(11), QStringLiteral("--"));
 
     // No selection: greyed, the last values stay.
-    Form->SelectedOrg = nullptr;
+    Form->Selection->Select(nullptr);
     Tools().UpdateOrgProperties();
     EXPECT_FALSE(Tools().OrgPropertiesView->isEnabled());
     EXPECT_EQ(Value(0), QStringLiteral("Roj"));
@@ -154,7 +156,7 @@ TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
 TEST_F(ToolsFormTest, PropertyListWaitsWhileAnotherToolIsActive) {
     Choose(Tools().SelectBtn);
     TOrg* org = Env().AddUserOrg("Vornik", 1, 2);
-    Form->SelectedOrg = org;
+    Form->Selection->Select(org);
     Tools().UpdateOrgProperties();
     ASSERT_EQ(Value(4), QStringLiteral("1"));
 
@@ -175,7 +177,7 @@ TEST_F(ToolsFormTest, TypedTextCountsOnlyAsAWholeNumber) {
     const TCase cases[] = {{"12", 12}, {"abc", 12}, {"70", 50}, {"1.5", 50},
                            {"-3", 0},  {" 7 ", 7},  {"", 7},    {"99999999999", 50}};
     for (auto [edit, upDown] : {std::pair{Tools().SizeEdit, Tools().SizeUpDown},
-                                std::pair{Tools().SizeEdit2, Tools().SizeUpDown2}})
+                                std::pair{Tools().KillSizeEdit, Tools().KillSizeUpDown}})
         for (const TCase& c : cases) {
             edit->setText(QString::fromLatin1(c.Text));
             EXPECT_EQ(upDown->Position(), c.Size) << '"' << c.Text << '"';
@@ -286,7 +288,7 @@ TEST_F(ToolsFormTest, OutlineFollowsToolChanges) {
 
     Tools().SquareBrushBtn->setChecked(true);
     Tools().SizeUpDown->SetPosition(2);
-    Tools().SizeUpDown2->SetPosition(1);
+    Tools().KillSizeUpDown->SetPosition(1);
     Choose(Tools().EditMapBtn);
     Form->MouseInView = true;
     Form->MouseCell = QPoint(5, 5);
@@ -298,9 +300,9 @@ TEST_F(ToolsFormTest, OutlineFollowsToolChanges) {
     EXPECT_TRUE(Form->BrushOutlineShown);
     EXPECT_EQ(outlineBox(), QRect(40, 40, 8, 8));
 
-    Tools().SizeUpDown2->SetPosition(3); // half 20
+    Tools().KillSizeUpDown->SetPosition(3); // half 20
     EXPECT_EQ(outlineBox(), QRect(24, 24, 40, 40));
-    Tools().SizeUpDown2->SetPosition(0); // half |Round(-0.5 * 8)| = 4: the centre cell
+    Tools().KillSizeUpDown->SetPosition(0); // half |Round(-0.5 * 8)| = 4: the centre cell
     EXPECT_EQ(outlineBox(), QRect(40, 40, 8, 8));
 
     for (QToolButton* none : {Tools().SelectBtn, Tools().AddOrgBtn, Tools().DropperBtn}) {
@@ -314,9 +316,9 @@ class ToolsFormNoSpeciesTest : public MainFormTest {};
 
 TEST_F(ToolsFormNoSpeciesTest, NoSpeciesGiveTwoEmptyLists) {
     Start({});
-    EXPECT_EQ(ToolsForm->OrgsList->count(), 0);
-    EXPECT_EQ(ToolsForm->OrgsToKillList->count(), 0);
-    EXPECT_TRUE(ToolsForm->CheckedSpecies().isEmpty());
+    EXPECT_EQ(Form->ToolsWindow->OrgsList->count(), 0);
+    EXPECT_EQ(Form->ToolsWindow->OrgsToKillList->count(), 0);
+    EXPECT_TRUE(Form->ToolsWindow->CheckedSpecies().isEmpty());
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "ui/tools/OrgSelection.h"
 #include "ui/view/ViewComposer.h"
 #include "ui/view/ViewWidgets.h"
-#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/MapWindow.h"
 
 #include <QRadioButton>
 
@@ -100,7 +101,7 @@ TEST_F(ViewPictureTest, DoubleBufferOnAndOffLookTheSame) {
     Env().SetChem(1, 1, 200);
     for (int i = 0; i < 6; ++i)
         Env().AddUserOrg("Vornik", i, i % 4)->Mass = uint8_t(1 + 40 * i);
-    Form->SelectedOrg = Env().Orgs[2];
+    Form->Selection->Select(Env().Orgs[2]);
     for (int32_t scale : {2, 8, 32}) {
         Form->SetScale(scale);
         Form->DoubleBuffer = true;
@@ -117,7 +118,7 @@ TEST_F(ViewPictureTest, SelectionMarkerInvertsTheSquareAndTwoLines) {
     TOrg* org = Env().AddUserOrg("Vornik", 2, 1);
     Form->RefreshAll();
     const QImage plain = ViewPicture();
-    Form->SelectedOrg = org;
+    Form->Selection->Select(org);
     Form->DrawView();
     const QImage marked = ViewPicture();
     // The vertical line at x = 20 runs over the whole height, the horizontal
@@ -148,7 +149,7 @@ TEST_F(ViewPictureTest, MapShowsOneDotPerOrganismAndTheFrame) {
     EXPECT_EQ(At(map, 0, 100), 0xFFFFFFFFu);
     EXPECT_EQ(At(map, 100, 0), 0xFFFFFFFFu);
 
-    MapForm->SpeciesColorRadio->click();
+    Form->MapWindow->SpeciesColorRadio->click();
     map = Form->PaintBox2->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(At(map, 80, 48), PixelOfColor(org->SpeciesColor()));
 }

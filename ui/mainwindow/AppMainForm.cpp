@@ -8,7 +8,7 @@
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/PlainMessageBox.h"
-#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/MapWindow.h"
 #include "ui/windows/ZymNewForm.h"
 #include "ui/windows/ZymSplashScreen.h"
 
@@ -62,7 +62,7 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     CreateDialogs();
 
     // FormCreate.
-    MouseTools = MakeMouseTools(*this);
+    CreateTools();
     MouseCell = QPoint(512, 512);
     Scale = 8;
     TLoadSpeciesEvent onLoad;
@@ -93,11 +93,9 @@ TMainForm::~TMainForm() {
     // FormDestroy: no tick may start while the world goes away.
     Timer->stop();
     HoverTimer->stop();
-    SelectedOrg = nullptr;
     Commands.reset();
     Document.reset();
     // The map window and the size dialog are this window's children and go with it.
-    if (MapForm && MapForm->parent() == this) MapForm = nullptr;
     if (NewForm && NewForm->parent() == this) NewForm = nullptr;
     if (MainForm == this) MainForm = nullptr;
 }
@@ -117,9 +115,10 @@ void TMainForm::FormShow() {
     UpdateSpeedItems();
     UpdateZoomControls();
     SyncToolsForm();
-    MapForm->AdoptMap(PaintBox2);
-    connect(MapForm, &TMapForm::Closed, this, &TMainForm::MapFormClose, Qt::UniqueConnection);
-    connect(MapForm, &TMapForm::ColorRadioClicked, this, &TMainForm::DrawMap, Qt::UniqueConnection);
+    MapWindow->AdoptMap(PaintBox2);
+    connect(MapWindow, &TMapForm::Closed, this, &TMainForm::MapFormClose, Qt::UniqueConnection);
+    connect(MapWindow, &TMapForm::ColorRadioClicked, this, &TMainForm::DrawMap,
+            Qt::UniqueConnection);
 
     if (!Options.Arguments.isEmpty()) {
         OpenDroppedFile(Options.Arguments.first());

@@ -13,6 +13,7 @@
 #include "document/FileCommands.h"
 #include "document/Recovery.h"
 #include "ui/tools/MouseTool.h"
+#include "ui/tools/ToolEnvironment.h"
 #include "ui/view/ViewComposer.h"
 
 #include <QImage>
@@ -35,10 +36,14 @@ class QTimer;
 class QToolBar;
 class TEnv;
 class TMapBox;
+class TMapForm;
 class TOrg;
+class TOrgSelection;
 class TScrollBox;
 class TSplashScreen;
 class TStatusBar;
+class TToolOptionsModel;
+class TToolsForm;
 class TViewBox;
 struct TSpecies;
 
@@ -64,11 +69,9 @@ struct TStartOptions {
 // skipped.
 struct TWindowHooks {
     std::function<void()> RefreshGraph;        // plot the population history
-    std::function<void()> UpdateOrgProperties; // show SelectedOrg's values
+    std::function<void()> UpdateOrgProperties; // show the selected organism's values
     std::function<void()> RefreshInfo;         // food totals and tick timings
     std::function<void()> ShowInfo;            // show (or focus) the information window
-    // The brush outline's shape for a tool: false for tools without one.
-    std::function<bool(uint8_t tool, int32_t& half, bool& round)> OutlineShape;
 };
 
 class TMainForm : public QMainWindow, protected IDocumentWindow {
@@ -172,27 +175,21 @@ public:
     void MouseLeftView();
 
     // --- View tools (MainFormTools.cpp) ---
-    void SelectOrgAt(int32_t x, int32_t y);
-    void AddOrgAt(int32_t x, int32_t y);
-    void EditMapAt(int32_t x, int32_t y);
-    void TakeFoodValue(int32_t x, int32_t y);
-    void MassKillAt(int32_t x, int32_t y);
-    void OrgDestroyed(TOrg* org);
-    // Makes `org` the selected organism (nullptr: none) and shows its values.
-    void SelectOrg(TOrg* org);
     void HoverTimerTimer();
-    // The tool whose button is down in the tools window; none without one.
+    // The current tool of the tool options; none for a number out of range.
     IMouseTool* ChosenTool() const;
+    // The view's cursor and outline after a change of the tool options.
+    void ToolOptionsChanged();
     // Gives the view the cursor registered under `number` (Cursors.h).
     void SetViewCursor(int number);
     // The Delete key: kills the selected organism.
     void KillSelectedOrg();
-    // The keys Q, W, E, R, T: press the tools window's button of tool 0..4.
+    // The keys Q, W, E, R, T: make tool 0..4 the current tool.
     void ChooseTool(int tool);
     void ViewTools();
     void ToolsFormClose();
-    // The first showing: the tools window's toggle, pressed tool, value panel
-    // and species entry from the restored state, and its close handler.
+    // The first showing: the tools window's toggle, the view's cursor for
+    // the restored tool, and the window's close handler.
     void SyncToolsForm();
 
     // --- Controls ---
@@ -233,7 +230,7 @@ public:
     bool MapDragging = false;
     // The mouse tools in the order of the tools window's buttons, and the
     // one whose use (press to release) is in progress.
-    std::array<std::unique_ptr<IMouseTool>, MouseToolCount> MouseTools;
+    TMouseTools MouseTools;
     IMouseTool* ActiveTool = nullptr;
     QImage ViewBuffer; // the visible part of the view when DoubleBuffer is on
     QImage MapImage;   // the map, one pixel a cell, before stretching
@@ -253,16 +250,21 @@ public:
     bool MouseInView = false; // the mouse is over the scrolling area
     int32_t OutlineHalfSize = 0;
     bool OutlineRound = false;
-    QString AddOrgSpecies;
-    TOrg* SelectedOrg = nullptr;
+    // What the tools window edits and the tools read; the selected organism.
+    TToolOptionsModel* ToolOptions = nullptr;
+    TOrgSelection* Selection = nullptr;
+    // The tools and map windows, made with the other windows at start-up.
+    TToolsForm* ToolsWindow = nullptr;
+    TMapForm* MapWindow = nullptr;
     std::unique_ptr<TAppDocument> Document;
-    uint8_t Tool = 0;
     uint32_t TotalTime = 0;
     uint32_t StepTime = 0;
     uint32_t DrawTime = 0;
     uint32_t OtherTime = 0;
     bool BrushOutlineShown = false;
-    uint8_t OutlineTool = 0;
+    // The outline last asked for belongs to a tool that has one.
+    bool OutlineToolDraws = false;
+    int CursorTool = -1; // the tool whose cursor the view shows
     QPoint MouseCell{512, 512};
 
     // What loading the settings had to correct (a value out of range, a
@@ -327,6 +329,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    class TToolEnvironment;
+    friend class TToolEnvironment;
+
+    void CreateTools();
     void CreateMenus();
     void CreateToolBars();
     void CreateStatusBar();
@@ -370,6 +376,7 @@ private:
     bool MapFrameShown = false;
     TRectEdges MapFrameRect; // the frame as inverted on MapPicture
     std::unique_ptr<TFileCommands> Commands;
+    std::unique_ptr<IToolEnvironment> ToolEnvironment;
 };
 
 // The main window, made at start-up.

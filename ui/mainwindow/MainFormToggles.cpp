@@ -4,9 +4,9 @@
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/windows/MapWindow.h"
 #include "ui/windows/ZymDebugForm.h"
 #include "ui/windows/ZymGraphForm.h"
-#include "ui/windows/ZymMapForm.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -52,9 +52,9 @@ void TMainForm::ViewOrgs() {
 }
 
 void TMainForm::ViewMap() {
-    MapForm->setVisible(MapForm->isHidden());
-    MapItem->setChecked(!MapForm->isHidden());
-    MapBtn->setChecked(!MapForm->isHidden());
+    MapWindow->setVisible(MapWindow->isHidden());
+    MapItem->setChecked(!MapWindow->isHidden());
+    MapBtn->setChecked(!MapWindow->isHidden());
 }
 
 void TMainForm::MapFormClose() {
@@ -88,7 +88,7 @@ void TMainForm::DebugFormClose() {
 void TMainForm::SyncViewToggles() {
     StandardBarItem->setChecked(!StandardBar->isHidden());
     SimulationBarItem->setChecked(!SimulationBar->isHidden());
-    const bool map = !MapForm->isHidden();
+    const bool map = !MapWindow->isHidden();
     MapItem->setChecked(map);
     MapBtn->setChecked(map);
     const bool graph = GraphForm && !GraphForm->isHidden();

@@ -1,43 +1,67 @@
-// The mouse tools on the environment view: the view's mouse handlers, the
-// five tools (select, add organism, edit map, dropper, mass kill), the hover
-// repeat of a held brush, the keys that pick a tool or kill the selection,
-// and the main window's side of the tools window (its View toggle, its close
-// box and its state at the first showing).
+// The main window's side of the mouse tools: the view's mouse handlers that
+// route press, move, release and hold to the current tool, the environment
+// the tools work in, the view's answer to a change of the tool options
+// (cursor, outline), the keys that pick a tool or kill the selection, and
+// the tools window's View toggle, close box and first showing.
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
 #include "ui/mainwindow/StatusBar.h"
-#include "ui/tools/ViewTools.h"
+#include "ui/tools/OrgSelection.h"
+#include "ui/tools/ToolEnvironment.h"
+#include "ui/tools/ToolOptions.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/Cursors.h"
-#include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymToolsForm.h"
+#include "ui/windows/ToolsWindow.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QToolButton>
 
 #include <cstring>
 
 namespace {
 
-// Shows the hourglass for as long as it lives.
-class TBusyCursor {
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
-void OrgDestroyedProc(void* receiver, TOrg* org) {
-    static_cast<TMainForm*>(receiver)->OrgDestroyed(org);
-}
+// The view cursor of each tool, by tool number.
+constexpr int ToolCursors[MouseToolCount] = {crDefault, crAddOrg, crEditMap, crDropper, crMassKill};
 
 } // namespace
+
+// The world, the view and the options as the tools see them.
+class TMainForm::TToolEnvironment : public IToolEnvironment {
+public:
+    explicit TToolEnvironment(TMainForm& main) : Main(main) {}
+
+    TAppDocument& Doc() override { return Main.Doc(); }
+    TToolOptionsModel& Options() override { return *Main.ToolOptions; }
+    TOrgSelection& Selection() override { return *Main.Selection; }
+    int32_t Scale() const override { return Main.Scale; }
+    QPoint CellAt(QPoint p) const override {
+        return QPoint(TViewport::CellOf(p.x(), Main.Scale), TViewport::CellOf(p.y(), Main.Scale));
+    }
+    void RedrawCells(const QRect& cells) override { Main.DrawViewCells(cells); }
+    void RedrawView() override { Main.DrawView(); }
+    void WorldChanged() override { Main.RefreshAll(); }
+    void FoodChanged() override {
+        if (Main.Hooks.RefreshInfo) Main.Hooks.RefreshInfo();
+    }
+    void Progress(int32_t position, int32_t total) override {
+        Main.EnvProgress(&Main.Env(), position, total);
+    }
+    bool Guarded(const std::function<void()>& work) override { return Main.Guarded(work); }
+
+private:
+    TMainForm& Main;
+};
+
+void TMainForm::CreateTools() {
+    ToolOptions = new TToolOptionsModel(this);
+    Selection = new TOrgSelection(this);
+    ToolEnvironment = std::make_unique<TToolEnvironment>(*this);
+    MouseTools = MakeMouseTools(*ToolEnvironment);
+    connect(ToolOptions, &TToolOptionsModel::Changed, this, &TMainForm::ToolOptionsChanged);
+}
 
 // --- the view's mouse handlers -----------------------------------------------
 
@@ -92,8 +116,7 @@ void TMainForm::HoverTimerTimer() {
 }
 
 IMouseTool* TMainForm::ChosenTool() const {
-    if (!ToolsForm) return nullptr;
-    const int tool = ToolsForm->DownTool();
+    const int tool = ToolOptions->Get().Tool;
     return tool >= 0 && tool < MouseToolCount ? MouseTools[size_t(tool)].get() : nullptr;
 }
 
@@ -102,53 +125,17 @@ void TMainForm::SetViewCursor(int number) {
     PaintBox1->setCursor(ScreenCursor(number));
 }
 
-// --- the five tools ------------------------------------------------------------
-
-void TMainForm::SelectOrgAt(int32_t x, int32_t y) {
-    SelectedOrg = OrgAtPixel(Env(), Scale, x, y);
-    if (SelectedOrg) SelectedOrg->OnDestroy = TOrgNotify{this, OrgDestroyedProc};
-    if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
-}
-
-void TMainForm::SelectOrg(TOrg* org) {
-    SelectedOrg = org;
-    if (SelectedOrg) SelectedOrg->OnDestroy = TOrgNotify{this, OrgDestroyedProc};
-    if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
-}
-
-void TMainForm::OrgDestroyed(TOrg* org) {
-    if (org != SelectedOrg) return;
-    SelectedOrg = nullptr;
-    if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
-}
-
-void TMainForm::AddOrgAt(int32_t x, int32_t y) {
-    const int32_t cx = TViewport::CellOf(x, Scale), cy = TViewport::CellOf(y, Scale);
-    // The view holds the mouse while a button is down, so a release may come
-    // from beyond the environment's edge: nothing is added there.
-    if (cx < 0 || cx >= Env().Width || cy < 0 || cy >= Env().Height) return;
-    TOrg* org = nullptr;
-    if (!Guarded([&] { org = Doc().AddOrganism(AddOrgSpecies.toUtf8().constData(), cx, cy); }))
-        return;
-    SelectedOrg = org;
-    org->OnDestroy = TOrgNotify{this, OrgDestroyedProc};
-    if (ToolsForm) ToolsForm->ApplyTool();
-    RefreshAll();
-}
-
-void TMainForm::EditMapAt(int32_t x, int32_t y) {
-    if (!ToolsForm) return;
-    TFoodBrush brush;
-    brush.Size = ToolsForm->SizeUpDown->Position();
-    brush.Value = uint8_t(ToolsForm->ValueUpDown->Position());
-    brush.Square = ToolsForm->SquareBrushBtn->isChecked();
-    brush.Spray = ToolsForm->SprayBrushBtn->isChecked();
-    brush.Kind = TEditKind(std::max(0, ToolsForm->EditKind()));
-    const QRect cells =
-        ApplyFoodBrush(Doc(), TViewport::CellOf(x, Scale), TViewport::CellOf(y, Scale), brush);
-    DrawViewCells(cells);
-    // The food totals changed.
-    if (Hooks.RefreshInfo) Hooks.RefreshInfo();
+void TMainForm::ToolOptionsChanged() {
+    // The outline follows a change of tool, size or shape: erased with the
+    // old figure, drawn with the new one.
+    const bool outline = BrushOutlineShown;
+    if (outline) HideBrushOutline(MouseCell);
+    const int tool = ToolOptions->Get().Tool;
+    if (tool >= 0 && tool < MouseToolCount && tool != CursorTool) {
+        CursorTool = tool;
+        SetViewCursor(ToolCursors[tool]);
+    }
+    if (outline) ShowBrushOutline(MouseCell);
 }
 
 void TMainForm::DrawViewCells(const QRect& cells) {
@@ -171,7 +158,7 @@ void TMainForm::DrawViewCells(const QRect& cells) {
             ScratchBuffer =
                 QImage(std::max(area.width(), ScratchBuffer.width()),
                        std::max(area.height(), ScratchBuffer.height()), QImage::Format_RGB32);
-        Composer.Compose(Env(), Background, Scale, Layers, SelectedOrg, area, ScratchBuffer);
+        Composer.Compose(Env(), Background, Scale, Layers, Selection->Org(), area, ScratchBuffer);
         const QPoint at = area.topLeft() - ViewBufferOrigin;
         for (int row = 0; row < area.height(); ++row)
             std::memcpy(ViewBuffer.scanLine(at.y() + row) + size_t(at.x()) * sizeof(uint32_t),
@@ -180,50 +167,27 @@ void TMainForm::DrawViewCells(const QRect& cells) {
     PaintBox1->repaint(area);
 }
 
-void TMainForm::TakeFoodValue(int32_t x, int32_t y) {
-    const int32_t cx = TViewport::CellOf(x, Scale), cy = TViewport::CellOf(y, Scale);
-    if (!ToolsForm || cx < 0 || cx >= Env().Width || cy < 0 || cy >= Env().Height) return;
-    ToolsForm->ValueUpDown->SetPosition(Env().GetFood(cx, cy));
-    ToolsForm->ValueUpDownChanging();
-    ToolsForm->EditMapBtn->setChecked(true);
-    ToolsForm->EditMapBtnClick();
-}
-
-void TMainForm::MassKillAt(int32_t x, int32_t y) {
-    if (!ToolsForm) return;
-    {
-        TBusyCursor busy;
-        MassKill(Doc(), TViewport::CellOf(x, Scale), TViewport::CellOf(y, Scale),
-                 ToolsForm->SizeUpDown2->Position(), ToolsForm->SquareBrushBtn2->isChecked(),
-                 ToolsForm->CheckedSpecies(),
-                 [this](int32_t position, int32_t total) { EnvProgress(&Env(), position, total); });
-        RefreshAll();
-        EnvProgress(&Env(), 0, 0);
-    }
-}
-
 // --- keys ----------------------------------------------------------------------
 
 void TMainForm::KillSelectedOrg() {
-    if (!SelectedOrg) return;
-    // OrgDestroyed clears the selection.
-    Doc().KillOrganism(SelectedOrg);
+    TOrg* org = Selection->Org();
+    if (!org) return;
+    // The selection hears of the death and empties itself.
+    Doc().KillOrganism(org);
     RefreshAll();
 }
 
 void TMainForm::ChooseTool(int tool) {
-    if (!ToolsForm) return;
-    ToolsForm->PressToolButton(tool);
-    ToolsForm->ApplyTool();
+    ToolOptions->Update([tool](TToolOptions& o) { o.Tool = tool; });
 }
 
 // --- the tools window ------------------------------------------------------------
 
 void TMainForm::ViewTools() {
-    if (!ToolsForm) return;
-    ToolsForm->setVisible(ToolsForm->isHidden());
-    ToolsItem2->setChecked(!ToolsForm->isHidden());
-    ToolsBtn->setChecked(!ToolsForm->isHidden());
+    if (!ToolsWindow) return;
+    ToolsWindow->setVisible(ToolsWindow->isHidden());
+    ToolsItem2->setChecked(!ToolsWindow->isHidden());
+    ToolsBtn->setChecked(!ToolsWindow->isHidden());
 }
 
 void TMainForm::ToolsFormClose() {
@@ -232,13 +196,13 @@ void TMainForm::ToolsFormClose() {
 }
 
 void TMainForm::SyncToolsForm() {
-    const bool shown = ToolsForm && !ToolsForm->isHidden();
+    const bool shown = ToolsWindow && !ToolsWindow->isHidden();
     ToolsItem2->setChecked(shown);
     ToolsBtn->setChecked(shown);
-    if (!ToolsForm) return;
-    ToolsForm->PressToolButton(Tool);
-    ToolsForm->ApplyTool();
-    ToolsForm->UpdateValuePanel();
-    ToolsForm->SelectSpecies(AddOrgSpecies);
-    connect(ToolsForm, &TToolsForm::Closed, this, &TMainForm::ToolsFormClose, Qt::UniqueConnection);
+    // The view's cursor for the restored tool.
+    CursorTool = -1;
+    ToolOptionsChanged();
+    if (!ToolsWindow) return;
+    connect(ToolsWindow, &TToolsForm::Closed, this, &TMainForm::ToolsFormClose,
+            Qt::UniqueConnection);
 }

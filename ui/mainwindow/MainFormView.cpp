@@ -4,8 +4,10 @@
 
 #include "core/world/Env.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/tools/OrgSelection.h"
+#include "ui/tools/ToolOptions.h"
 #include "ui/view/ViewWidgets.h"
-#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/MapWindow.h"
 
 #include <QAction>
 #include <QCursor>
@@ -49,7 +51,7 @@ void TMainForm::DrawView() {
     if (DoubleBuffer) {
         if (ViewBuffer.width() < visible.width() || ViewBuffer.height() < visible.height())
             ResizeViewBuffer();
-        Composer.Compose(Env(), Background, Scale, Layers, SelectedOrg, visible, ViewBuffer);
+        Composer.Compose(Env(), Background, Scale, Layers, Selection->Org(), visible, ViewBuffer);
         ViewBufferOrigin = visible.topLeft();
         ViewBufferValid = true;
     }
@@ -72,7 +74,8 @@ void TMainForm::PaintBox1Paint(QPaintEvent* event) {
         if (!covers) {
             if (ViewBuffer.width() < visible.width() || ViewBuffer.height() < visible.height())
                 ResizeViewBuffer();
-            Composer.Compose(Env(), Background, Scale, Layers, SelectedOrg, visible, ViewBuffer);
+            Composer.Compose(Env(), Background, Scale, Layers, Selection->Org(), visible,
+                             ViewBuffer);
             ViewBufferOrigin = visible.topLeft();
             ViewBufferValid = true;
         }
@@ -83,14 +86,14 @@ void TMainForm::PaintBox1Paint(QPaintEvent* event) {
             ScratchBuffer =
                 QImage(std::max(area.width(), ScratchBuffer.width()),
                        std::max(area.height(), ScratchBuffer.height()), QImage::Format_RGB32);
-        Composer.Compose(Env(), Background, Scale, Layers, SelectedOrg, area, ScratchBuffer);
+        Composer.Compose(Env(), Background, Scale, Layers, Selection->Org(), area, ScratchBuffer);
         source = &ScratchBuffer;
         origin = area.topLeft();
     }
 
     // The brush outline is never part of the buffer: it is inverted onto the
     // picture for this paint and inverted back afterwards.
-    const bool outline = BrushOutlineShown && (OutlineTool == 2 || OutlineTool == 4);
+    const bool outline = BrushOutlineShown && OutlineToolDraws;
     const int gx = TViewport::CellCentre(MouseCell.x(), Scale);
     const int gy = TViewport::CellCentre(MouseCell.y(), Scale);
     if (outline)
@@ -112,7 +115,7 @@ void TMainForm::ResizeViewBuffer() {
 void TMainForm::LayoutView() {
     PaintBox1->resize(Env().Width * Scale, Env().Height * Scale);
     PaintBox2->setFixedSize(TViewport::MapWidth, TViewport::MapHeight(Env().Width, Env().Height));
-    if (MapForm) MapForm->SetClientHeight(PaintBox2->height() + TMapForm::TopPanelHeight + 4);
+    if (MapWindow) MapWindow->SetClientHeight(PaintBox2->height() + TMapForm::TopPanelHeight + 4);
     ScrollBox->horizontalScrollBar()->setSingleStep(Scale);
     ScrollBox->verticalScrollBar()->setSingleStep(Scale);
     StatusBar->SetPanelText(2, ZoomText(Scale));
@@ -231,15 +234,14 @@ void TMainForm::DummyEditKeyDown(QKeyEvent* event) {
 void TMainForm::ShowBrushOutline(QPoint cell) {
     int32_t half = 0;
     bool round = false;
+    const IMouseTool* tool = ChosenTool();
+    const bool draws = tool && tool->OutlineShape(ToolOptions->Get(), Scale, half, round);
+    OutlineToolDraws = draws;
     // The outline stands only where the mouse is: over the view.
-    if (!MouseInView || !Hooks.OutlineShape || !Hooks.OutlineShape(Tool, half, round)) {
-        OutlineTool = Tool;
-        return;
-    }
+    if (!MouseInView || !draws) return;
     OutlineHalfSize = half;
     OutlineRound = round;
     BrushOutlineShown = true;
-    OutlineTool = Tool;
     MouseCell = cell;
     const int gx = TViewport::CellCentre(cell.x(), Scale);
     const int gy = TViewport::CellCentre(cell.y(), Scale);
@@ -247,8 +249,7 @@ void TMainForm::ShowBrushOutline(QPoint cell) {
 }
 
 void TMainForm::HideBrushOutline(QPoint cell) {
-    if (OutlineTool != 2 && OutlineTool != 4) return;
-    if (!BrushOutlineShown) return;
+    if (!OutlineToolDraws || !BrushOutlineShown) return;
     BrushOutlineShown = false;
     const int gx = TViewport::CellCentre(cell.x(), Scale);
     const int gy = TViewport::CellCentre(cell.y(), Scale);
@@ -276,7 +277,7 @@ void TMainForm::DrawMap() {
 void TMainForm::ComposeMapPicture() {
     if (MapImage.size() != QSize(Env().Width, Env().Height))
         MapImage = QImage(Env().Width, Env().Height, QImage::Format_RGB32);
-    const bool speciesColors = MapForm && MapForm->SpeciesColorRadio->isChecked();
+    const bool speciesColors = MapWindow && MapWindow->SpeciesColorRadio->isChecked();
     ComposeMapImage(Env(), speciesColors, MapImage);
     if (MapPicture.size() != PaintBox2->size())
         MapPicture = QImage(PaintBox2->size(), QImage::Format_RGB32);

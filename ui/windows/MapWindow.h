@@ -39,6 +39,3 @@ protected:
 private:
     QWidget* Client;
 };
-
-// The map window, made at start-up.
-extern TMapForm* MapForm;
