@@ -10,6 +10,7 @@
 #include "core/world/Random.h"
 #include "ui/mainwindow/Startup.h"
 #include "ui/tools/ToolOptions.h"
+#include "ui/view/EnvView.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/view/Viewport.h"
 #include "ui/widgets/UpDown.h"
@@ -70,8 +71,8 @@ void ShootToolsPages(TMainForm& form) {
     TEnv& env = form.Env();
     const TOrg* org = env.Orgs.front();
     form.ChooseTool(0);
-    form.MouseTools[ToolSelect]->End(QPoint(TViewport::CellCentre(org->X, form.Scale),
-                                            TViewport::CellCentre(org->Y, form.Scale)));
+    form.MouseTools[ToolSelect]->End(QPoint(TViewport::CellCentre(org->X, form.View->Scale()),
+                                            TViewport::CellCentre(org->Y, form.View->Scale())));
     ShotOf(form.ToolsWindow, "tools-select.png");
     form.ChooseTool(1);
     form.ToolsWindow->SelectSpecies("Lovec");
@@ -95,8 +96,8 @@ void Paint(TMainForm& form, int kind, QToolButton* brush, int size, int value, i
     brush->setChecked(true);
     form.ToolsWindow->SizeUpDown->SetPosition(size);
     form.ToolsWindow->ValueUpDown->SetPosition(value);
-    form.MouseTools[ToolEditMap]->Begin(
-        QPoint(TViewport::CellCentre(x, form.Scale), TViewport::CellCentre(y, form.Scale)));
+    form.MouseTools[ToolEditMap]->Begin(QPoint(TViewport::CellCentre(x, form.View->Scale()),
+                                               TViewport::CellCentre(y, form.View->Scale())));
 }
 
 // A pattern on a cleared square: a ring of round dabs, a diagonal of square

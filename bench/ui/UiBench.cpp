@@ -15,6 +15,7 @@
 #include "ui/mainwindow/Startup.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/tools/ViewTools.h"
+#include "ui/view/EnvView.h"
 #include "ui/view/ViewComposer.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
@@ -47,7 +48,7 @@ std::unique_ptr<TMainForm> MakeWindow() {
     QApplication::processEvents();
     form->SetScale(8);
     // Somewhere in the middle of the world.
-    form->ScrollBox->SetPositions(512, 512);
+    form->View->SetPositions(512, 512);
     QApplication::processEvents();
     return form;
 }
@@ -146,7 +147,7 @@ void BM_BrushStroke(benchmark::State& state) {
     std::unique_ptr<TMainForm> form = MakeWindow();
     Populate(form->Env(), 10000);
     form->SetScale(64);
-    form->ScrollBox->SetPositions(64 * 100, 64 * 100);
+    form->View->SetPositions(64 * 100, 64 * 100);
     form->RefreshAll();
     QApplication::processEvents();
     form->ChooseTool(2);
@@ -156,7 +157,7 @@ void BM_BrushStroke(benchmark::State& state) {
         o.EditSize = 5;
     });
     const bool strokeOnly = state.range(0) == 1;
-    const QRect visible = form->VisibleRect();
+    const QRect visible = form->View->VisibleRect();
     int i = 0;
     for (auto _ : state) {
         // Across the visible area, a cell to the right each time.

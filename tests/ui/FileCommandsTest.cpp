@@ -5,6 +5,7 @@
 #include "core/world/Env.h"
 #include "core/world/Org.h"
 #include "ui/tools/OrgSelection.h"
+#include "ui/view/EnvView.h"
 #include "ui/view/ViewWidgets.h"
 
 #include <QDropEvent>
@@ -192,7 +193,8 @@ TEST_F(FileCommandsTest, FileNamedOnTheCommandLine) {
     StartIn(Species->Path(), {Path("zly.env")});
     EXPECT_EQ(Form->Errors.size(), 1);
     EXPECT_EQ(Form->windowTitle(), Untitled);
-    EXPECT_EQ(Form->PaintBox1->size(), QSize(256 * Form->Scale, 256 * Form->Scale));
+    EXPECT_EQ(Form->View->Canvas()->size(),
+              QSize(256 * Form->View->Scale(), 256 * Form->View->Scale()));
 }
 
 TEST_F(FileCommandsTest, UnknownSpeciesAreReported) {

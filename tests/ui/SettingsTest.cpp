@@ -9,6 +9,7 @@
 #include "ui/settings/Prefs.h"
 #include "ui/settings/RegistryEx.h"
 #include "ui/tools/ToolOptions.h"
+#include "ui/view/EnvView.h"
 #include "ui/view/ViewComposer.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
@@ -90,8 +91,8 @@ TEST_F(SettingsTest, AFirstRunTakesTheDefaults) {
     EXPECT_TRUE(Form->MapWindow->OwnColorRadio->isChecked());
     EXPECT_TRUE(GraphForm->isHidden());
     EXPECT_TRUE(DebugForm->isHidden());
-    EXPECT_EQ(Form->Scale, 4);
-    EXPECT_EQ(Form->Layers, LayerFood | LayerOrgs);
+    EXPECT_EQ(Form->View->Scale(), 4);
+    EXPECT_EQ(Form->View->Layers(), LayerFood | LayerOrgs);
     EXPECT_FALSE(Form->Running());
     EXPECT_EQ(Form->Timer->interval(), 1);
     EXPECT_FALSE(Form->StatusBar->isHidden());
@@ -125,7 +126,7 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     Form->OpenInitialDir = "/data/světy a pokusy";
     Form->SaveInitialDir = "/data/uložené";
     Form->SetScale(16);
-    Form->ScrollBox->SetPositions(300, 200);
+    Form->View->SetPositions(300, 200);
 
     DockInto(Form.get(), Form->ToolsWindow, "RightDock");
     Form->ToolsWindow->SetEditKind(1);
@@ -153,7 +154,7 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     Form->Timer->setInterval(250);
     Form->SimulationRun();
     Form->ViewStatusBar(); // hidden
-    Form->DoubleBuffer = false;
+    Form->View->SetDoubleBuffer(false);
     FuzzyAttack = false;
     EnergyPerStep = 7;
     DistributeEnergy = false;
@@ -187,9 +188,9 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     EXPECT_EQ(PluginCallTimeout(), 9000);
     EXPECT_EQ(Form->windowState() & Qt::WindowMaximized, 0);
     EXPECT_EQ(Form->geometry(), QRect(60, 50, 700, 520));
-    EXPECT_EQ(Form->Scale, 16);
-    EXPECT_EQ(Form->ScrollBox->HorzPosition(), 300);
-    EXPECT_EQ(Form->ScrollBox->VertPosition(), 200);
+    EXPECT_EQ(Form->View->Scale(), 16);
+    EXPECT_EQ(Form->View->HorzPosition(), 300);
+    EXPECT_EQ(Form->View->VertPosition(), 200);
     EXPECT_EQ(HostDockSiteName(Form.get(), Form->ToolsWindow), "RightDock");
     EXPECT_EQ(Form->ToolsWindow->DownTool(), 3);
     EXPECT_EQ(Checked(), QStringList({"Lovec", "Vornik"}));
@@ -225,9 +226,9 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
         {"FoodGamma", "@ByteArray(\\0\\0\\x80?)", [](auto&) { return FoodGamma == 1.0f; }, false},
         {"FoodGamma", "@ByteArray(\\0\\0\\0\\0\\0\\0\\0\\xc0)", // -2.0
          [](auto&) { return FoodGamma == 0.5f; }, true},
-        {"Zoom", "abc", [](auto& f) { return f.Scale == 4; }, false},
-        {"Zoom", "5", [](auto& f) { return f.Scale == 4; }, true},
-        {"Zoom", "1000", [](auto& f) { return f.Scale == 64; }, true},
+        {"Zoom", "abc", [](auto& f) { return f.View->Scale() == 4; }, false},
+        {"Zoom", "5", [](auto& f) { return f.View->Scale() == 4; }, true},
+        {"Zoom", "1000", [](auto& f) { return f.View->Scale() == 64; }, true},
         {"Timer.Interval", "0", [](auto& f) { return f.Timer->interval() == 1; }, true},
         {"MainForm.Left", "-20000", [](auto& f) { return f.geometry().left() >= 0; }, true},
         {"EnergyPerStep", "2.5", [](auto&) { return EnergyPerStep == 1; }, false},
@@ -318,7 +319,7 @@ TEST_F(SettingsTest, ACorruptFileIsMovedAsideAndTheUserToldOnce) {
     ASSERT_EQ(Form->Warnings.size(), 1);
     EXPECT_TRUE(Form->Warnings[0].contains(QString::fromUtf8("poškozený")))
         << Form->Warnings[0].toStdString();
-    EXPECT_EQ(Form->Scale, 4); // defaults, nothing of the broken file
+    EXPECT_EQ(Form->View->Scale(), 4); // defaults, nothing of the broken file
     EXPECT_TRUE(FuzzyAttack);
     const QStringList aside =
         QDir(QFileInfo(SettingsFile()).absolutePath()).entryList({"M2.ini.corrupt-*"}, QDir::Files);
@@ -335,7 +336,7 @@ TEST_F(SettingsTest, AFolderThatCannotBeWrittenStoresNothingAndSaysSo) {
     blocker.close();
     SettingsPath = Config.path() + "/blocked/Zymora/M2.ini";
     Start();
-    EXPECT_EQ(Form->Scale, 4);
+    EXPECT_EQ(Form->View->Scale(), 4);
     Close();
     EXPECT_FALSE(QFile::exists(SettingsFile()));
     ASSERT_EQ(Form->Warnings.size(), 1);

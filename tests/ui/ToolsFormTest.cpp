@@ -6,6 +6,7 @@
 #include "core/world/Org.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
+#include "ui/view/EnvView.h"
 #include "ui/view/ViewComposer.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
@@ -72,7 +73,7 @@ TEST_F(ToolsFormTest, WindowHasItsButtonsPagesAndRows) {
         b.Button->click();
         EXPECT_EQ(Form->ToolOptions->Get().Tool, tool);
         EXPECT_EQ(tools.Notebook->currentIndex(), tool);
-        EXPECT_EQ(Form->ViewCursor, b.Cursor);
+        EXPECT_EQ(Form->View->ViewCursor, b.Cursor);
         int down = 0;
         for (const TButton& other : buttons)
             down += other.Button->isChecked();
@@ -99,7 +100,7 @@ TEST_F(ToolsFormTest, StartUpPressesTheRestoredToolAndSpecies) {
     // The first run's tool is the add-organism tool, its species "Vornik".
     EXPECT_TRUE(Tools().AddOrgBtn->isChecked());
     EXPECT_EQ(Tools().Notebook->currentIndex(), 1);
-    EXPECT_EQ(Form->ViewCursor, 4);
+    EXPECT_EQ(Form->View->ViewCursor, 4);
     ASSERT_NE(Tools().OrgsList->currentItem(), nullptr);
     EXPECT_EQ(Tools().OrgsList->currentItem()->text(), QStringLiteral("Vornik"));
     EXPECT_TRUE(Form->ToolsItem2->isChecked());
@@ -290,14 +291,14 @@ TEST_F(ToolsFormTest, OutlineFollowsToolChanges) {
     Tools().SizeUpDown->SetPosition(2);
     Tools().KillSizeUpDown->SetPosition(1);
     Choose(Tools().EditMapBtn);
-    Form->MouseInView = true;
-    Form->MouseCell = QPoint(5, 5);
-    Form->ShowBrushOutline(Form->MouseCell);
+    Form->View->MouseInView = true;
+    Form->View->MouseCell = QPoint(5, 5);
+    Form->View->ShowBrushOutline(Form->View->MouseCell);
     // Size 2 at 50 %: half = Round(1.5 * 8) = 12 around the centre (44, 44).
     EXPECT_EQ(outlineBox(), QRect(32, 32, 24, 24));
 
     Choose(Tools().MassKillBtn); // size 1: half Round(0.5 * 8) = 4
-    EXPECT_TRUE(Form->BrushOutlineShown);
+    EXPECT_TRUE(Form->View->BrushOutlineShown);
     EXPECT_EQ(outlineBox(), QRect(40, 40, 8, 8));
 
     Tools().KillSizeUpDown->SetPosition(3); // half 20
@@ -307,7 +308,7 @@ TEST_F(ToolsFormTest, OutlineFollowsToolChanges) {
 
     for (QToolButton* none : {Tools().SelectBtn, Tools().AddOrgBtn, Tools().DropperBtn}) {
         Choose(none);
-        EXPECT_FALSE(Form->BrushOutlineShown);
+        EXPECT_FALSE(Form->View->BrushOutlineShown);
         EXPECT_EQ(outlineBox(), QRect());
     }
 }

@@ -9,6 +9,7 @@
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/tools/ViewTools.h"
+#include "ui/view/EnvView.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/widgets/UpDown.h"
@@ -53,8 +54,10 @@ protected:
     // Selects the organism as the select tool does, with its notification.
     void Select(TOrg* org) { Form->Selection->Select(org); }
     // A pixel inside the cell.
-    QPoint Pixel(int x, int y) { return QPoint(x * Form->Scale + 1, y * Form->Scale + 1); }
-    void Click(QPoint p) { QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, p); }
+    QPoint Pixel(int x, int y) {
+        return QPoint(x * Form->View->Scale() + 1, y * Form->View->Scale() + 1);
+    }
+    void Click(QPoint p) { QTest::mouseClick(Form->View->Canvas(), Qt::LeftButton, {}, p); }
     std::set<TCell> CellsHolding(uint8_t food) {
         std::set<TCell> cells;
         for (int x = 0; x < Env().Width; ++x)
@@ -253,8 +256,8 @@ TEST_F(ToolsViewTest, BrushesChangeExactlyTheirCells) {
         Choose(Form->ToolsWindow->EditMapBtn);
         const int64_t total = Env().TotalFood;
         const QPoint p = Pixel(c.Centre.first, c.Centre.second);
-        QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, p);
+        QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, p);
         const std::set<TCell> expected = c.Cells(*this);
         if (c.Before != c.After) {
             EXPECT_EQ(CellsHolding(c.After), expected);
@@ -337,7 +340,7 @@ TEST_F(ToolsViewTest, DropperTakesTheValueAndSwitchesToTheBrush) {
     EXPECT_TRUE(Form->ToolsWindow->EditMapBtn->isChecked());
     EXPECT_EQ(Form->ToolOptions->Get().Tool, 2);
     EXPECT_EQ(Form->ToolsWindow->Notebook->currentIndex(), 2);
-    EXPECT_EQ(Form->ViewCursor, int(crEditMap));
+    EXPECT_EQ(Form->View->ViewCursor, int(crEditMap));
     EXPECT_FALSE(Form->Doc().Modified);
 
     // Outside the world the dropper reads nothing and the tool stays.
@@ -433,13 +436,13 @@ TEST_F(ToolsViewTest, HeldBrushRepeatsEveryHundredMilliseconds) {
     Form->ToolsWindow->ValueUpDown->SetPosition(1);
     Choose(Form->ToolsWindow->EditMapBtn);
     const QPoint p = Pixel(2, 2);
-    QCursor::setPos(Form->PaintBox1->mapToGlobal(p));
-    if (Form->PaintBox1->mapFromGlobal(QCursor::pos()) != p)
+    QCursor::setPos(Form->View->Canvas()->mapToGlobal(p));
+    if (Form->View->Canvas()->mapFromGlobal(QCursor::pos()) != p)
         GTEST_SKIP() << "the platform cannot place the mouse cursor";
-    QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, p);
+    QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, p);
     EXPECT_EQ(Env().GetFood(2, 2), 1);
-    EXPECT_TRUE(Form->HoverTimer->isActive());
-    EXPECT_EQ(Form->HoverTimer->interval(), 100);
+    EXPECT_TRUE(Form->View->HoverTimer->isActive());
+    EXPECT_EQ(Form->View->HoverTimer->interval(), 100);
     QTest::qWait(350);
     const int held = Env().GetFood(2, 2);
     EXPECT_GE(held, 3);
@@ -447,35 +450,35 @@ TEST_F(ToolsViewTest, HeldBrushRepeatsEveryHundredMilliseconds) {
 
     // Each move applies the brush at once; once the mouse has left the
     // stroke's last point, the timer does nothing.
-    QTest::mouseMove(Form->PaintBox1, Pixel(3, 2));
+    QTest::mouseMove(Form->View->Canvas(), Pixel(3, 2));
     EXPECT_EQ(Env().GetFood(3, 2), 1);
-    QCursor::setPos(Form->PaintBox1->mapToGlobal(Pixel(4, 2)));
-    Form->HoverTimerTimer();
+    QCursor::setPos(Form->View->Canvas()->mapToGlobal(Pixel(4, 2)));
+    Form->View->HoverRepeat();
     EXPECT_EQ(Env().GetFood(3, 2), 1);
     EXPECT_EQ(Env().GetFood(4, 2), 0);
 
-    QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, Pixel(3, 2));
-    EXPECT_FALSE(Form->HoverTimer->isActive());
-    EXPECT_EQ(Form->ActiveTool, nullptr);
+    QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, Pixel(3, 2));
+    EXPECT_FALSE(Form->View->HoverTimer->isActive());
+    EXPECT_EQ(Form->View->ActiveTool, nullptr);
 }
 
 TEST_F(ToolsViewTest, RightDragScrollsWithTheHandAndRestoresTheCursor) {
     World(256, 256, 16);
     Choose(Form->ToolsWindow->MassKillBtn);
-    Form->ScrollBox->SetPositions(400, 400);
+    Form->View->SetPositions(400, 400);
     const QPoint grab(600, 600);
-    QTest::mousePress(Form->PaintBox1, Qt::RightButton, {}, grab);
-    EXPECT_TRUE(Form->Dragging);
-    EXPECT_EQ(Form->ViewCursor, int(crDragHand));
+    QTest::mousePress(Form->View->Canvas(), Qt::RightButton, {}, grab);
+    EXPECT_TRUE(Form->View->Dragging);
+    EXPECT_EQ(Form->View->ViewCursor, int(crDragHand));
     QMouseEvent move(QEvent::MouseMove, QPointF(grab - QPoint(30, 20)),
-                     QPointF(Form->PaintBox1->mapToGlobal(grab - QPoint(30, 20))), Qt::NoButton,
-                     Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(Form->PaintBox1, &move);
-    EXPECT_EQ(Form->ScrollBox->HorzPosition(), 430);
-    EXPECT_EQ(Form->ScrollBox->VertPosition(), 420);
-    QTest::mouseRelease(Form->PaintBox1, Qt::RightButton, {}, grab);
-    EXPECT_FALSE(Form->Dragging);
-    EXPECT_EQ(Form->ViewCursor, int(crMassKill));
+                     QPointF(Form->View->Canvas()->mapToGlobal(grab - QPoint(30, 20))),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(Form->View->Canvas(), &move);
+    EXPECT_EQ(Form->View->HorzPosition(), 430);
+    EXPECT_EQ(Form->View->VertPosition(), 420);
+    QTest::mouseRelease(Form->View->Canvas(), Qt::RightButton, {}, grab);
+    EXPECT_FALSE(Form->View->Dragging);
+    EXPECT_EQ(Form->View->ViewCursor, int(crMassKill));
     EXPECT_TRUE(Env().Orgs.empty());
 }
 
@@ -484,7 +487,7 @@ TEST_F(ToolsViewTest, KeysChooseToolsAndKillTheSelection) {
     const std::pair<Qt::Key, int> keys[] = {
         {Qt::Key_Q, 0}, {Qt::Key_W, 1}, {Qt::Key_E, 2}, {Qt::Key_R, 3}, {Qt::Key_T, 4}};
     for (auto [key, tool] : keys) {
-        QTest::keyClick(Form->PaintBox1, key);
+        QTest::keyClick(Form->View->Canvas(), key);
         EXPECT_EQ(Form->ToolOptions->Get().Tool, tool);
         EXPECT_EQ(Form->ToolsWindow->DownTool(), tool);
         EXPECT_EQ(Form->ToolsWindow->Notebook->currentIndex(), tool);
@@ -494,12 +497,12 @@ TEST_F(ToolsViewTest, KeysChooseToolsAndKillTheSelection) {
     Env().AddUserOrg("Vornik", 2, 2);
     Form->Selection->Select(org);
     Form->Doc().Modified = false;
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Delete);
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Delete);
     EXPECT_EQ(Env().Orgs.size(), 1u);
     EXPECT_EQ(Form->Selection->Org(), nullptr);
     EXPECT_TRUE(Form->Doc().Modified);
     // Nothing selected: Delete does nothing.
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Delete);
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Delete);
     EXPECT_EQ(Env().Orgs.size(), 1u);
 }
 
@@ -509,9 +512,9 @@ TEST_F(ToolsViewTest, StrokeRedrawMatchesAWholeFrame) {
     World(256, 256, 64, 30);
     for (int i = 0; i < 40; ++i)
         Env().AddUserOrg("Roj", 1 + i % 6, 1 + i / 6)->Mass = uint8_t(1 + i * 6);
-    Form->ScrollBox->SetPositions(64, 64);
+    Form->View->SetPositions(64, 64);
     Form->Selection->Select(Env().Orgs[7]);
-    Form->Layers = 7;
+    Form->View->SetLayers(7);
     Form->DrawView();
     Form->ToolsWindow->RoundBrushBtn->setChecked(true);
     Form->ToolsWindow->SetEditKind(2);
@@ -520,7 +523,7 @@ TEST_F(ToolsViewTest, StrokeRedrawMatchesAWholeFrame) {
     Choose(Form->ToolsWindow->EditMapBtn);
     Form->MouseTools[ToolEditMap]->Begin(QPoint(3 * 64 + 5, 3 * 64 + 9));
     // Only the visible part: the whole picture is 16384 pixels square.
-    auto visible = [&] { return Form->PaintBox1->grab(Form->VisibleRect()).toImage(); };
+    auto visible = [&] { return Form->View->Canvas()->grab(Form->View->VisibleRect()).toImage(); };
     const QImage stroked = visible();
     Form->DrawView();
     EXPECT_EQ(stroked, visible());
@@ -547,23 +550,23 @@ TEST_F(ToolsViewTest, TheViewRoutesPressMovesAndReleaseToTheChosenTool) {
     Form->MouseTools[0].reset(select);
     Form->MouseTools[1].reset(add);
     Choose(Form->ToolsWindow->SelectBtn);
-    QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, QPoint(3, 4));
-    QTest::mouseMove(Form->PaintBox1, QPoint(5, 6));
-    QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, QPoint(5, 6));
+    QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(3, 4));
+    QTest::mouseMove(Form->View->Canvas(), QPoint(5, 6));
+    QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(5, 6));
     EXPECT_EQ(select->Calls, QStringList({"Begin 3,4", "Draw 5,6", "End 5,6"}));
-    EXPECT_FALSE(Form->HoverTimer->isActive()); // this tool does not act when held
+    EXPECT_FALSE(Form->View->HoverTimer->isActive()); // this tool does not act when held
 
     // Another tool chosen during a use ends it: no more moves reach the
     // first tool, and the release goes to the tool chosen by then.
     select->Calls.clear();
-    QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(1, 1));
     Form->ChooseTool(1);
-    QTest::mouseMove(Form->PaintBox1, QPoint(2, 2));
-    QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(Form->View->Canvas(), QPoint(2, 2));
+    QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(select->Calls, QStringList({"Begin 1,1"}));
     EXPECT_EQ(add->Calls, QStringList({"End 2,2"}));
     // The right button belongs to the view, not to a tool.
-    QTest::mouseClick(Form->PaintBox1, Qt::RightButton, {}, QPoint(4, 4));
+    QTest::mouseClick(Form->View->Canvas(), Qt::RightButton, {}, QPoint(4, 4));
     EXPECT_EQ(add->Calls.size(), 1);
 }
 

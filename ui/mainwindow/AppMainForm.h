@@ -39,12 +39,11 @@ class TMapBox;
 class TMapForm;
 class TOrg;
 class TOrgSelection;
-class TScrollBox;
 class TSplashScreen;
 class TStatusBar;
 class TToolOptionsModel;
 class TToolsForm;
-class TViewBox;
+class TEnvView;
 struct TSpecies;
 
 // What the user chooses in the box after a species plug-in's error.
@@ -104,25 +103,17 @@ public:
     // --- View and map ---
     void DrawView();
     void DrawMap();
+    // Lays out the view and the map for the world's size and the scale.
     void LayoutView();
-    void ResizeViewBuffer();
     void SetScale(int32_t scale);
     void UpdateZoomControls();
     void ScrollToMapPoint(int32_t x, int32_t y);
-    void ScrollBy(int32_t dx, int32_t dy);
-    void ViewMainWndZoom() { SetScale(Scale * 2); }
-    void ViewMainWndUnZoom() { SetScale(Scale / 2); }
-    // The visible part of the view in view pixels (hp, vp and the client
-    // area, limited to the picture).
-    QRect VisibleRect() const;
+    void ViewMainWndZoom();
+    void ViewMainWndUnZoom();
     // The status text of the zoom: "Zvětšení: 6,25%" with the user's decimal separator.
     static QString ZoomText(int32_t scale);
     // The cell readout "[x, y] P = food, C = chemicals" for a cell inside the environment.
     QString CellReadout(int32_t x, int32_t y) const;
-
-    // The brush outline on the view (drawn over the picture by inverting).
-    void ShowBrushOutline(QPoint cell);
-    void HideBrushOutline(QPoint cell);
 
     // --- File commands ---
     void FileNew();
@@ -157,31 +148,14 @@ public:
     // Sets every check mark and button of the View toggles from what they control.
     void SyncViewToggles();
 
-    // --- Handlers of the view widgets ---
-    void PaintBox1Paint(QPaintEvent* event);
-    void PaintBox1MouseDown(QMouseEvent* event);
-    void PaintBox1MouseMove(QMouseEvent* event);
-    void PaintBox1MouseUp(QMouseEvent* event);
-    void PaintBox1Click();
-    void DummyEditKeyDown(QKeyEvent* event);
+    // --- Handlers of the map widget ---
     void PaintBox2Paint(QPaintEvent* event);
     void PaintBox2MouseDown(QMouseEvent* event);
     void PaintBox2MouseMove(QMouseEvent* event);
     void PaintBox2MouseUp(QMouseEvent* event);
-    void ScrollBoxMouseWheel(QWheelEvent* event);
-    void ScrollBoxResize();
-    void ScrollBoxScrolled();
-    void MouseEnteredView();
-    void MouseLeftView();
+    void ViewResized();
 
     // --- View tools (MainFormTools.cpp) ---
-    void HoverTimerTimer();
-    // The current tool of the tool options; none for a number out of range.
-    IMouseTool* ChosenTool() const;
-    // The view's cursor and outline after a change of the tool options.
-    void ToolOptionsChanged();
-    // Gives the view the cursor registered under `number` (Cursors.h).
-    void SetViewCursor(int number);
     // The Delete key: kills the selected organism.
     void KillSelectedOrg();
     // The keys Q, W, E, R, T: make tool 0..4 the current tool.
@@ -217,39 +191,23 @@ public:
     QAction *ToolsBtn, *MapBtn, *GraphBtn, *DebugBtn;
     QAction *RunBtn, *StepBtn;
     QSlider* SpeedTrack;
-    TScrollBox* ScrollBox;
-    TViewBox* PaintBox1;
+    TEnvView* View;
     TMapBox* PaintBox2;
     TStatusBar* StatusBar;
     QFileDialog* OpenDlg;
     QFileDialog* SaveDlg;
     QTimer* Timer;
-    QTimer* HoverTimer;
 
     // --- State ---
     bool MapDragging = false;
-    // The mouse tools in the order of the tools window's buttons, and the
-    // one whose use (press to release) is in progress.
+    // The mouse tools in the order of the tools window's buttons.
     TMouseTools MouseTools;
-    IMouseTool* ActiveTool = nullptr;
-    QImage ViewBuffer; // the visible part of the view when DoubleBuffer is on
-    QImage MapImage;   // the map, one pixel a cell, before stretching
-    QImage Background; // 256 x 256, shown where the food layer is hidden
-    int32_t Scale = 8;
-    int32_t Layers = 0;
-    bool DoubleBuffer = false;
-    bool Dragging = false;
-    QPoint LastPoint{0, 0};
-    int SavedCursor = 0;
-    int ViewCursor = 0; // the cursor number the view shows
+    QImage MapImage; // the map, one pixel a cell, before stretching
     bool SuppressNewDialog = false;
     bool FocusDone = false;
     bool WasRunning = false;
     int32_t ProgressPosition = 0;
     int32_t ProgressTotal = 0;
-    bool MouseInView = false; // the mouse is over the scrolling area
-    int32_t OutlineHalfSize = 0;
-    bool OutlineRound = false;
     // What the tools window edits and the tools read; the selected organism.
     TToolOptionsModel* ToolOptions = nullptr;
     TOrgSelection* Selection = nullptr;
@@ -261,11 +219,6 @@ public:
     uint32_t StepTime = 0;
     uint32_t DrawTime = 0;
     uint32_t OtherTime = 0;
-    bool BrushOutlineShown = false;
-    // The outline last asked for belongs to a tool that has one.
-    bool OutlineToolDraws = false;
-    int CursorTool = -1; // the tool whose cursor the view shows
-    QPoint MouseCell{512, 512};
 
     // What loading the settings had to correct (a value out of range, a
     // window off every screen), one Czech line each; also on standard error.
@@ -333,6 +286,7 @@ private:
     friend class TToolEnvironment;
 
     void CreateTools();
+    void CreateView();
     void CreateMenus();
     void CreateToolBars();
     void CreateStatusBar();
@@ -359,20 +313,12 @@ private:
     void ComposeMapPicture();
     void UpdateMapFrame();
     void SetLayerBit(int32_t bit, bool on);
-    QPoint CursorInView() const;
-    void InvalidateViewBuffer() { ViewBufferValid = false; }
-    // Redraws the view pixels of the cells in `cells` only.
-    void DrawViewCells(const QRect& cells);
 
     TSplashScreen* Splash;
     TStartOptions Options;
     bool FirstShowDone = false;
     bool ShuttingDown = false;
-    TViewComposer Composer;
-    bool ViewBufferValid = false;
-    QPoint ViewBufferOrigin; // view pixel of ViewBuffer's pixel (0, 0)
-    QImage ScratchBuffer;    // per-paint composition when DoubleBuffer is off
-    QImage MapPicture;       // the stretched map with its frame inverted on it
+    QImage MapPicture; // the stretched map with its frame inverted on it
     bool MapFrameShown = false;
     TRectEdges MapFrameRect; // the frame as inverted on MapPicture
     std::unique_ptr<TFileCommands> Commands;

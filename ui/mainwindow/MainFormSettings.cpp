@@ -15,6 +15,7 @@
 #include "ui/settings/RegistryEx.h"
 #include "ui/settings/SettingsLimits.h"
 #include "ui/tools/ToolOptions.h"
+#include "ui/view/EnvView.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/MapWindow.h"
@@ -146,7 +147,7 @@ void TMainForm::LoadSettings() {
     SaveInitialDir = reg.ReadStringDef("SaveDlg.InitialDir", envDir);
     RestoredScroll = QPoint(reg.ReadIntegerDef("ScrollBox.HorzScrollBar.Position", 0),
                             reg.ReadIntegerDef("ScrollBox.VertScrollBar.Position", 0));
-    ScrollBox->SetPositions(RestoredScroll.x(), RestoredScroll.y());
+    View->SetPositions(RestoredScroll.x(), RestoredScroll.y());
 
     // Places a tool window after its Floating value: docked into the named
     // site, or floating at its stored bounds (moved onto a screen if needed).
@@ -271,12 +272,13 @@ void TMainForm::LoadSettings() {
     NewForm->WidthUpDown->SetPosition(reg.ReadIntegerDef("NewForm.WidthUpDown.Position", 256));
     NewForm->HeightUpDown->SetPosition(reg.ReadIntegerDef("NewForm.HeightUpDown.Position", 256));
     const int32_t zoom = reg.ReadIntegerDef("Zoom", 4);
-    Scale = NearestZoom(zoom);
-    if (Scale != zoom)
+    const int32_t scale = NearestZoom(zoom);
+    View->RestoreScale(scale);
+    if (scale != zoom)
         NoteSetting(QString::fromUtf8("Zvětšení %1 nebylo mocninou dvou od 1 do 64; použito %2.")
                         .arg(zoom)
-                        .arg(Scale));
-    Layers = reg.ReadIntegerDef("Layers", LayerFood | LayerOrgs);
+                        .arg(scale));
+    View->SetLayers(reg.ReadIntegerDef("Layers", LayerFood | LayerOrgs));
     const bool running = reg.ReadBoolDef("Timer.Enabled", false);
     const int32_t interval = reg.ReadIntegerDef("Timer.Interval", 1);
     Timer->setInterval(SensibleInterval(interval));
@@ -291,7 +293,7 @@ void TMainForm::LoadSettings() {
         Timer->stop();
     StatusBar->setVisible(reg.ReadBoolDef("StatusBar.Visible", true));
     const QString addSpecies = reg.ReadStringDef("AddOrgSpecies", QStringLiteral("Vornik"));
-    DoubleBuffer = reg.ReadBoolDef("DoubleBuffer", true);
+    View->SetDoubleBuffer(reg.ReadBoolDef("DoubleBuffer", true));
     const int tool = uint8_t(reg.ReadIntegerDef("Tool", 1));
     ToolOptions->Update([&](TToolOptions& o) {
         o.AddSpecies = addSpecies;
@@ -359,8 +361,8 @@ void TMainForm::SaveSettings() {
     reg.WriteInteger("MainForm.Height", bounds.height());
     reg.WriteString("OpenDlg.InitialDir", OpenInitialDir);
     reg.WriteString("SaveDlg.InitialDir", SaveInitialDir);
-    reg.WriteInteger("ScrollBox.HorzScrollBar.Position", ScrollBox->HorzPosition());
-    reg.WriteInteger("ScrollBox.VertScrollBar.Position", ScrollBox->VertPosition());
+    reg.WriteInteger("ScrollBox.HorzScrollBar.Position", View->HorzPosition());
+    reg.WriteInteger("ScrollBox.VertScrollBar.Position", View->VertPosition());
 
     if (ToolsWindow) {
         WritePlace(reg, "ToolsForm", ToolsWindow, true);
@@ -398,14 +400,14 @@ void TMainForm::SaveSettings() {
 
     reg.WriteInteger("NewForm.WidthUpDown.Position", SpinValue(NewForm->WidthUpDown));
     reg.WriteInteger("NewForm.HeightUpDown.Position", SpinValue(NewForm->HeightUpDown));
-    reg.WriteInteger("Zoom", Scale);
-    reg.WriteInteger("Layers", Layers);
+    reg.WriteInteger("Zoom", View->Scale());
+    reg.WriteInteger("Layers", View->Layers());
     // Closing in the middle of a step still records a running simulation.
     reg.WriteBool("Timer.Enabled", Timer->isActive() || WasRunning);
     reg.WriteInteger("Timer.Interval", Timer->interval());
     reg.WriteBool("StatusBar.Visible", !StatusBar->isHidden());
     reg.WriteString("AddOrgSpecies", ToolOptions->Get().AddSpecies);
-    reg.WriteBool("DoubleBuffer", DoubleBuffer);
+    reg.WriteBool("DoubleBuffer", View->DoubleBuffer());
     reg.WriteInteger("Tool", ToolOptions->Get().Tool);
 
     reg.WriteBool("FuzzyAttack", FuzzyAttack);
