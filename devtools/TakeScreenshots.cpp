@@ -11,7 +11,7 @@
 #include "ui/mainwindow/Startup.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 #include "ui/view/Viewport.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/MapWindow.h"
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     form->MapWindow->move(screen.right() - form->MapWindow->frameGeometry().width() - 50,
                           screen.top() + 100);
     form->SetScale(64);
-    form->ScrollToMapPoint(128, 128);
+    form->MapView->ScrollViewTo(128, 128);
     Shot("main-400.png");
     ShootToolsPages(*form);
     form->SimulationRun();
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     form->OrgsItem->trigger();
     form->SetScale(8);
     PaintFoodPattern(*form);
-    form->ScrollToMapPoint(128, 128);
+    form->MapView->ScrollViewTo(128, 128);
     Shot("food-pattern.png");
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "core/world/Org.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 
 #include <QDropEvent>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/DockSites.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 #include "ui/windows/MapWindow.h"
 
 #include <QAction>
@@ -55,7 +55,7 @@ TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
     EXPECT_EQ(Form->SpeedTrack->value(), 1000);
     EXPECT_EQ(Form->Timer->interval(), 1);
     EXPECT_FALSE(Form->MapWindow->isHidden());
-    EXPECT_EQ(Form->PaintBox2->parentWidget(), Form->MapWindow->MapPanel);
+    EXPECT_EQ(Form->MapView->parentWidget(), Form->MapWindow->MapPanel);
     EXPECT_EQ(Form->StatusBar->Panel(0).Text, QStringLiteral("Cyklus: 0"));
     EXPECT_EQ(Form->StatusBar->Panel(1).Text, QString::fromUtf8("Organismů: 0"));
     EXPECT_EQ(Form->StatusBar->Panel(2).Text, QString::fromUtf8("Zvětšení: 25%"));
@@ -199,7 +199,7 @@ TEST_F(MainFormTest, MapFollowsTheEnvironmentsShape) {
     for (const auto& s : shapes) {
         Env().NewEnvironment(s.W, s.H);
         Form->RefreshAll();
-        EXPECT_EQ(Form->PaintBox2->size(), QSize(256, s.MapH));
+        EXPECT_EQ(Form->MapView->size(), QSize(256, s.MapH));
         EXPECT_EQ(Form->MapWindow->ClientHeight(), s.MapH + TMapForm::TopPanelHeight + 4);
         EXPECT_EQ(Form->View->Canvas()->size(),
                   QSize(s.W * Form->View->Scale(), s.H * Form->View->Scale()));
@@ -213,17 +213,17 @@ TEST_F(MainFormTest, MapMouseScrollsTheViewAndShowsTheCell) {
     Form->SetScale(16);
     QMouseEvent move(QEvent::MouseMove, QPointF(200, 100), QPointF(200, 100), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Form->PaintBox2, &move);
+    QCoreApplication::sendEvent(Form->MapView, &move);
     EXPECT_EQ(Form->StatusBar->Panel(3).Text, QStringLiteral("[100, 50] P = 77, C = 0"));
 
     // A click centres the view on that point, as far as the range allows.
-    QTest::mousePress(Form->PaintBox2, Qt::LeftButton, {}, QPoint(64, 64));
-    EXPECT_TRUE(Form->MapDragging);
+    QTest::mousePress(Form->MapView, Qt::LeftButton, {}, QPoint(64, 64));
+    EXPECT_TRUE(Form->MapView->Dragging);
     const QSize box = Form->View->size();
     EXPECT_EQ(Form->View->HorzPosition(), TViewport::Round(32 * 16 - box.width() / 2.0));
     EXPECT_EQ(Form->View->VertPosition(), TViewport::Round(32 * 16 - box.height() / 2.0));
-    QTest::mouseRelease(Form->PaintBox2, Qt::LeftButton, {}, QPoint(64, 64));
-    EXPECT_FALSE(Form->MapDragging);
+    QTest::mouseRelease(Form->MapView, Qt::LeftButton, {}, QPoint(64, 64));
+    EXPECT_FALSE(Form->MapView->Dragging);
 }
 
 TEST_F(MainFormTest, ToolWindowsDockBySiteName) {

@@ -3,7 +3,7 @@
 
 #include "core/world/Env.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/ZymNewForm.h"
 

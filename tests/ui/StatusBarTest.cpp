@@ -5,7 +5,7 @@
 #include "core/world/Env.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 
 #include <QLocale>
 #include <QSlider>

@@ -7,8 +7,8 @@
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/view/ViewComposer.h"
-#include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/ToolsWindow.h"
 

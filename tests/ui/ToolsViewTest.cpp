@@ -10,7 +10,7 @@
 #include "ui/tools/ToolOptions.h"
 #include "ui/tools/ViewTools.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/ToolsWindow.h"

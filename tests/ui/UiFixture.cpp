@@ -2,7 +2,7 @@
 
 #include "ui/mainwindow/Startup.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/ZymNewForm.h"
 

@@ -5,8 +5,8 @@
 #include "core/world/Org.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/view/ViewComposer.h"
-#include "ui/view/ViewWidgets.h"
 #include "ui/windows/MapWindow.h"
 
 #include <QRadioButton>
@@ -140,8 +140,8 @@ TEST_F(ViewPictureTest, MapShowsOneDotPerOrganismAndTheFrame) {
     TOrg* org = Env().AddUserOrg("Vornik", 2, 1);
     org->Color = 0x0000FF; // red
     Form->RefreshAll();
-    ASSERT_EQ(Form->PaintBox2->size(), QSize(256, 128));
-    QImage map = Form->PaintBox2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(Form->MapView->size(), QSize(256, 128));
+    QImage map = Form->MapView->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // 32 map pixels a cell: cell (2, 1) covers 64..95 x 32..63.
     EXPECT_EQ(At(map, 80, 48), 0xFFFF0000u);
     EXPECT_EQ(At(map, 120, 48), Black);
@@ -151,6 +151,6 @@ TEST_F(ViewPictureTest, MapShowsOneDotPerOrganismAndTheFrame) {
     EXPECT_EQ(At(map, 100, 0), 0xFFFFFFFFu);
 
     Form->MapWindow->SpeciesColorRadio->click();
-    map = Form->PaintBox2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    map = Form->MapView->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(At(map, 80, 48), PixelOfColor(org->SpeciesColor()));
 }

@@ -7,7 +7,7 @@
 #include "ui/mainwindow/LoadReport.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/PlainMessageBox.h"
 #include "ui/windows/MapWindow.h"
 #include "ui/windows/ZymNewForm.h"
@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -35,12 +36,6 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     setFont(QFont("Tahoma", 8));
     setWindowIcon(QIcon(":/zymora-64.png"));
     setDockNestingEnabled(true);
-
-    // The map's paint box waits here, hidden, until the first showing moves
-    // it into the map window.
-    PaintBox2 = new TMapBox(this, this);
-    PaintBox2->setObjectName("PaintBox2");
-    PaintBox2->hide();
 
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
@@ -66,7 +61,6 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     Env().OnProgress = [this](TEnv* sender, int32_t position, int32_t total) {
         EnvProgress(sender, position, total);
     };
-    MapImage = QImage(Env().Width, Env().Height, QImage::Format_RGB32);
     CreateTools();
     CreateView();
     setAcceptDrops(true);
@@ -99,7 +93,10 @@ void TMainForm::FormShow() {
     UpdateSpeedItems();
     UpdateZoomControls();
     SyncToolsForm();
-    MapWindow->AdoptMap(PaintBox2);
+    MapWindow->AdoptMap(MapView);
+    MapView->SetSpeciesColors(MapWindow->SpeciesColorRadio->isChecked());
+    connect(MapWindow->SpeciesColorRadio, &QRadioButton::toggled, MapView,
+            &TMapView::SetSpeciesColors, Qt::UniqueConnection);
     connect(MapWindow, &TMapForm::Closed, this, &TMainForm::MapFormClose, Qt::UniqueConnection);
     connect(MapWindow, &TMapForm::ColorRadioClicked, this, &TMainForm::DrawMap,
             Qt::UniqueConnection);

@@ -35,7 +35,7 @@ class QSlider;
 class QTimer;
 class QToolBar;
 class TEnv;
-class TMapBox;
+class TMapView;
 class TMapForm;
 class TOrg;
 class TOrgSelection;
@@ -107,7 +107,6 @@ public:
     void LayoutView();
     void SetScale(int32_t scale);
     void UpdateZoomControls();
-    void ScrollToMapPoint(int32_t x, int32_t y);
     void ViewMainWndZoom();
     void ViewMainWndUnZoom();
     // The status text of the zoom: "Zvětšení: 6,25%" with the user's decimal separator.
@@ -148,11 +147,6 @@ public:
     // Sets every check mark and button of the View toggles from what they control.
     void SyncViewToggles();
 
-    // --- Handlers of the map widget ---
-    void PaintBox2Paint(QPaintEvent* event);
-    void PaintBox2MouseDown(QMouseEvent* event);
-    void PaintBox2MouseMove(QMouseEvent* event);
-    void PaintBox2MouseUp(QMouseEvent* event);
     void ViewResized();
 
     // --- View tools (MainFormTools.cpp) ---
@@ -192,17 +186,15 @@ public:
     QAction *RunBtn, *StepBtn;
     QSlider* SpeedTrack;
     TEnvView* View;
-    TMapBox* PaintBox2;
+    TMapView* MapView; // shown in the map window
     TStatusBar* StatusBar;
     QFileDialog* OpenDlg;
     QFileDialog* SaveDlg;
     QTimer* Timer;
 
     // --- State ---
-    bool MapDragging = false;
     // The mouse tools in the order of the tools window's buttons.
     TMouseTools MouseTools;
-    QImage MapImage; // the map, one pixel a cell, before stretching
     bool SuppressNewDialog = false;
     bool FocusDone = false;
     bool WasRunning = false;
@@ -310,17 +302,12 @@ private:
     // Shows a file dialog proposing `proposed` in its name field.
     std::optional<std::string> AskFileName(QFileDialog* dialog, const QString& folder,
                                            const std::string& proposed);
-    void ComposeMapPicture();
-    void UpdateMapFrame();
     void SetLayerBit(int32_t bit, bool on);
 
     TSplashScreen* Splash;
     TStartOptions Options;
     bool FirstShowDone = false;
     bool ShuttingDown = false;
-    QImage MapPicture; // the stretched map with its frame inverted on it
-    bool MapFrameShown = false;
-    TRectEdges MapFrameRect; // the frame as inverted on MapPicture
     std::unique_ptr<TFileCommands> Commands;
     std::unique_ptr<IToolEnvironment> ToolEnvironment;
 };

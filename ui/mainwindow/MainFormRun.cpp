@@ -5,7 +5,7 @@
 #include "core/plugin/PluginError.h"
 #include "core/world/Env.h"
 #include "ui/mainwindow/StatusBar.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/Hint.h"
 #include "ui/widgets/TickCount.h"
 #include "ui/windows/MapWindow.h"

@@ -16,7 +16,7 @@
 #include "ui/settings/SettingsLimits.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/MapWindow.h"
 #include "ui/windows/ToolsWindow.h"

@@ -8,7 +8,7 @@
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 #include "ui/windows/MapWindow.h"
 
 #include <QAction>
@@ -41,6 +41,13 @@ QString TMainForm::CellReadout(int32_t x, int32_t y) const {
 void TMainForm::CreateView() {
     View = new TEnvView(Env(), *ToolOptions, *Selection, MouseTools, this);
     setCentralWidget(View);
+    // The map waits here, hidden, until the first showing moves it into the
+    // map window.
+    MapView = new TMapView(Env(), *View, this);
+    MapView->setObjectName("MapView");
+    MapView->hide();
+    connect(MapView, &TMapView::CellHovered, this,
+            [this](int32_t x, int32_t y) { StatusBar->SetPanelText(3, CellReadout(x, y)); });
     connect(View, &TEnvView::CellHovered, this,
             [this](int32_t x, int32_t y) { StatusBar->SetPanelText(3, CellReadout(x, y)); });
     connect(View, &TEnvView::ScaleChanged, this, [this] {
@@ -48,7 +55,7 @@ void TMainForm::CreateView() {
         StatusBar->SetPanelText(2, ZoomText(View->Scale()));
         DrawMap();
     });
-    connect(View, &TEnvView::Scrolled, this, &TMainForm::UpdateMapFrame);
+    connect(View, &TEnvView::Scrolled, MapView, &TMapView::UpdateFrame);
     connect(View, &TEnvView::Resized, this, &TMainForm::ViewResized);
     connect(View, &TEnvView::KillSelectionRequested, this, &TMainForm::KillSelectedOrg);
     connect(View, &TEnvView::QuickenRequested, this, &TMainForm::SimulationQuicken);
@@ -60,11 +67,10 @@ void TMainForm::DrawView() {
 }
 
 void TMainForm::LayoutView() {
-    PaintBox2->setFixedSize(TViewport::MapWidth, TViewport::MapHeight(Env().Width, Env().Height));
-    if (MapWindow) MapWindow->SetClientHeight(PaintBox2->height() + TMapForm::TopPanelHeight + 4);
+    MapView->Layout();
+    if (MapWindow) MapWindow->SetClientHeight(MapView->height() + TMapForm::TopPanelHeight + 4);
     StatusBar->SetPanelText(2, ZoomText(View->Scale()));
     View->Layout();
-    MapImage = QImage(Env().Width, Env().Height, QImage::Format_RGB32);
 }
 
 void TMainForm::UpdateZoomControls() {
@@ -98,67 +104,5 @@ void TMainForm::ViewResized() {
 // --- the map ----------------------------------------------------------------
 
 void TMainForm::DrawMap() {
-    ComposeMapPicture();
-    PaintBox2->repaint();
-}
-
-void TMainForm::ComposeMapPicture() {
-    if (MapImage.size() != QSize(Env().Width, Env().Height))
-        MapImage = QImage(Env().Width, Env().Height, QImage::Format_RGB32);
-    const bool speciesColors = MapWindow && MapWindow->SpeciesColorRadio->isChecked();
-    ComposeMapImage(Env(), speciesColors, MapImage);
-    if (MapPicture.size() != PaintBox2->size())
-        MapPicture = QImage(PaintBox2->size(), QImage::Format_RGB32);
-    StretchMapImage(MapImage, MapPicture);
-    MapFrameShown = false;
-    UpdateMapFrame();
-}
-
-void TMainForm::UpdateMapFrame() {
-    if (MapPicture.isNull()) return;
-    const QSize client = View->viewport()->size();
-    const TRectEdges frame = TViewport::MapFrame(
-        View->HorzPosition(), View->VertPosition(), client.width(), client.height(), View->Scale(),
-        MapPicture.width(), MapPicture.height(), Env().Width, Env().Height);
-    if (MapFrameShown && frame == MapFrameRect) return;
-    // Move the frame by inverting it away and inverting it at its new place.
-    if (MapFrameShown) InvertRectOutline(MapPicture, QPoint(0, 0), MapFrameRect);
-    InvertRectOutline(MapPicture, QPoint(0, 0), frame);
-    MapFrameRect = frame;
-    MapFrameShown = true;
-    PaintBox2->update();
-}
-
-void TMainForm::PaintBox2Paint(QPaintEvent*) {
-    QPainter painter(PaintBox2);
-    if (MapPicture.size() != PaintBox2->size()) ComposeMapPicture();
-    painter.drawImage(0, 0, MapPicture);
-}
-
-void TMainForm::ScrollToMapPoint(int32_t x, int32_t y) {
-    const TScrollPos pos = TViewport::MapPointScroll(x, y, View->Scale(), Env().Width, Env().Height,
-                                                     PaintBox2->width(), PaintBox2->height(),
-                                                     View->width(), View->height());
-    View->SetPositions(pos.H, pos.V);
-}
-
-void TMainForm::PaintBox2MouseDown(QMouseEvent* event) {
-    MapDragging = true;
-    const QPoint p = event->position().toPoint();
-    ScrollToMapPoint(p.x(), p.y());
-}
-
-void TMainForm::PaintBox2MouseMove(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    if (MapDragging) ScrollToMapPoint(p.x(), p.y());
-    const int x = TViewport::MapCell(p.x(), Env().Width, PaintBox2->width());
-    const int y = TViewport::MapCell(p.y(), Env().Height, PaintBox2->height());
-    if (x >= 0 && x < Env().Width && y >= 0 && y < Env().Height)
-        StatusBar->SetPanelText(3, CellReadout(x, y));
-}
-
-void TMainForm::PaintBox2MouseUp(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    if (MapDragging) ScrollToMapPoint(p.x(), p.y());
-    MapDragging = false;
+    MapView->Draw();
 }
