@@ -119,6 +119,59 @@ TEST_F(ToolsFormTest, StartUpPressesTheRestoredToolAndSpecies) {
     EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, QStringLiteral("Lovec"));
 }
 
+// The window edits the tool options and shows them: each control writes its
+// part, and options set elsewhere (the dropper, the settings) come back into
+// the controls without being changed on the way.
+TEST_F(ToolsFormTest, ControlsEditTheToolOptionsAndShowThem) {
+    TToolsForm& tools = Tools();
+    tools.SetEditKind(1);
+    tools.SprayBrushBtn->setChecked(true);
+    tools.SizeUpDown->SetPosition(7);
+    tools.ValueUpDown->SetPosition(40);
+    tools.KillSizeUpDown->SetPosition(3);
+    tools.KillSquareBtn->setChecked(true);
+    tools.OrgsToKillList->item(1)->setCheckState(Qt::Checked);
+    tools.OrgsList->setCurrentRow(2);
+    tools.DropperBtn->click();
+    TToolOptions expected;
+    expected.Tool = ToolDropper;
+    expected.AddSpecies = QStringLiteral("Vornik");
+    expected.EditKind = TEditKind::Subtract;
+    expected.EditShape = TBrushShape::Spray;
+    expected.EditSize = 7;
+    expected.Value = 40;
+    expected.KillSize = 3;
+    expected.KillSquare = true;
+    expected.KillSpecies = {QStringLiteral("Roj")};
+    EXPECT_EQ(Form->ToolOptions->Get(), expected);
+
+    TToolOptions shown;
+    shown.Tool = ToolMassKill;
+    shown.AddSpecies = QStringLiteral("lovec");
+    shown.EditKind = TEditKind::Random;
+    shown.EditShape = TBrushShape::Square;
+    shown.EditSize = 12;
+    shown.Value = 0;
+    shown.KillSize = 9;
+    shown.KillSquare = false;
+    shown.KillSpecies = {QStringLiteral("Lovec"), QStringLiteral("Vornik")};
+    Form->ToolOptions->Set(shown);
+    EXPECT_EQ(Form->ToolOptions->Get(), shown);
+    EXPECT_TRUE(tools.MassKillBtn->isChecked());
+    EXPECT_EQ(tools.Notebook->currentIndex(), ToolMassKill);
+    EXPECT_EQ(Form->View->ViewCursor, 5);
+    EXPECT_EQ(tools.EditKind(), 3);
+    EXPECT_FALSE(tools.ValueEdit->isEnabled());
+    EXPECT_TRUE(tools.SquareBrushBtn->isChecked());
+    EXPECT_EQ(tools.SizeEdit->text(), QStringLiteral("12"));
+    EXPECT_EQ(tools.ValueUpDown->Position(), 0);
+    EXPECT_EQ(tools.ValuePanel->palette().color(QPalette::Window), QColor(0, 0, 0));
+    EXPECT_EQ(tools.KillSizeUpDown->Position(), 9);
+    EXPECT_TRUE(tools.KillRoundBtn->isChecked());
+    EXPECT_EQ(tools.CheckedSpecies(), shown.KillSpecies);
+    EXPECT_EQ(tools.OrgsList->currentItem()->text(), QStringLiteral("Lovec"));
+}
+
 TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
     Choose(Tools().SelectBtn);
     TOrg* org = Env().AddUserOrg("Roj", 3, 4);
