@@ -1,13 +1,16 @@
 // TMainForm: the program's main window. It owns the document and with it the
-// environment; it shows the environment in a zoomable view and in the map
-// window, runs the simulation on its timer, and holds the File, View,
+// environment, the tool options, the selection and the mouse tools; it shows
+// the environment in its view (TEnvView) and map (TMapView, in the map
+// window), runs the simulation on its timer, and holds the File, View,
 // Simulation, Tools and Help menus with their tool bars and the status bar.
 //
 // The work is split over several files by subject: AppMainForm.cpp (making,
 // first showing, closing), MainFormCommands.cpp (menus, tool bars, status
-// bar), MainFormView.cpp (view, map, zoom, scrolling), MainFormRun.cpp
-// (timer tick, run controls, status texts), MainFormFile.cpp (file commands),
-// MainFormToggles.cpp (View toggles) and MainFormSettings.cpp (the settings).
+// bar), MainFormView.cpp (making and wiring the view and the map, zoom
+// controls), MainFormTools.cpp (the tools' environment, the tools window's
+// toggle), MainFormRun.cpp (timer tick, run controls, status texts),
+// MainFormFile.cpp (file commands), MainFormToggles.cpp (View toggles) and
+// MainFormSettings.cpp (the settings).
 #pragma once
 
 #include "document/FileCommands.h"
@@ -147,12 +150,13 @@ public:
     // Sets every check mark and button of the View toggles from what they control.
     void SyncViewToggles();
 
+    // The view's visible area changed size: the map is drawn again.
     void ViewResized();
 
     // --- View tools (MainFormTools.cpp) ---
-    // The Delete key: kills the selected organism.
+    // The view's Delete key: kills the selected organism.
     void KillSelectedOrg();
-    // The keys Q, W, E, R, T: make tool 0..4 the current tool.
+    // Makes tool 0..4 the current tool, as the keys Q, W, E, R, T on the view do.
     void ChooseTool(int tool);
     void ViewTools();
     void ToolsFormClose();
