@@ -111,6 +111,21 @@ TEST(ToolArithmetic, KillBrushReachAndOutlineSize) {
         EXPECT_EQ(BrushOutlineHalf(h.Size, h.Scale), h.Half) << h.Size << " at " << h.Scale;
 }
 
+// Readers hear of a real change only, so a window that writes back what it
+// was shown ends the round.
+TEST(ToolOptionsModel, ChangedComesOnlyForADifferentValue) {
+    TToolOptionsModel model;
+    int changes = 0;
+    QObject::connect(&model, &TToolOptionsModel::Changed, [&] { ++changes; });
+    model.Update([](TToolOptions& o) { o.EditSize = 9; });
+    model.Set(model.Get());
+    model.Update([](TToolOptions& o) { o.EditSize = 9; });
+    EXPECT_EQ(changes, 1);
+    model.Update([](TToolOptions& o) { o.KillSpecies.append(QStringLiteral("Roj")); });
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(model.Get().EditSize, 9);
+}
+
 // An environment of a real document at scale 8 that records the tools' requests.
 class TFakeToolEnvironment : public IToolEnvironment {
 public:
