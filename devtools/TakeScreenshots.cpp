@@ -9,12 +9,14 @@
 #include "core/world/Org.h"
 #include "core/world/Random.h"
 #include "ui/mainwindow/Startup.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/tools/ToolOptions.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/view/Viewport.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/MapWindow.h"
+#include "ui/windows/ToolsWindow.h"
 #include "ui/windows/ZymSplashScreen.h"
-#include "ui/windows/ZymToolsForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,32 +71,33 @@ void ShootToolsPages(TMainForm& form) {
     TEnv& env = form.Env();
     const TOrg* org = env.Orgs.front();
     form.ChooseTool(0);
-    form.SelectOrgAt(TViewport::CellCentre(org->X, form.Scale),
-                     TViewport::CellCentre(org->Y, form.Scale));
-    ShotOf(ToolsForm, "tools-select.png");
+    form.MouseTools[ToolSelect]->End(QPoint(TViewport::CellCentre(org->X, form.View->Scale()),
+                                            TViewport::CellCentre(org->Y, form.View->Scale())));
+    ShotOf(form.ToolsWindow, "tools-select.png");
     form.ChooseTool(1);
-    ToolsForm->SelectSpecies("Lovec");
-    ShotOf(ToolsForm, "tools-add.png");
+    form.ToolsWindow->SelectSpecies("Lovec");
+    ShotOf(form.ToolsWindow, "tools-add.png");
     form.ChooseTool(2);
-    ShotOf(ToolsForm, "tools-editmap.png");
+    ShotOf(form.ToolsWindow, "tools-editmap.png");
     form.ChooseTool(3);
-    ShotOf(ToolsForm, "tools-dropper.png");
+    ShotOf(form.ToolsWindow, "tools-dropper.png");
     form.ChooseTool(4);
-    for (int i = 0; i < ToolsForm->OrgsToKillList->count(); ++i) {
-        QListWidgetItem* item = ToolsForm->OrgsToKillList->item(i);
+    for (int i = 0; i < form.ToolsWindow->OrgsToKillList->count(); ++i) {
+        QListWidgetItem* item = form.ToolsWindow->OrgsToKillList->item(i);
         item->setCheckState(item->text() == "Vornik" || item->text() == "Roj" ? Qt::Checked
                                                                               : Qt::Unchecked);
     }
-    ShotOf(ToolsForm, "tools-masskill.png");
+    ShotOf(form.ToolsWindow, "tools-masskill.png");
 }
 
 // One stroke of the edit-map tool at cell (x, y).
 void Paint(TMainForm& form, int kind, QToolButton* brush, int size, int value, int x, int y) {
-    ToolsForm->SetEditKind(kind);
+    form.ToolsWindow->SetEditKind(kind);
     brush->setChecked(true);
-    ToolsForm->SizeUpDown->SetPosition(size);
-    ToolsForm->ValueUpDown->SetPosition(value);
-    form.EditMapAt(TViewport::CellCentre(x, form.Scale), TViewport::CellCentre(y, form.Scale));
+    form.ToolsWindow->SizeUpDown->SetPosition(size);
+    form.ToolsWindow->ValueUpDown->SetPosition(value);
+    form.MouseTools[ToolEditMap]->Begin(QPoint(TViewport::CellCentre(x, form.View->Scale()),
+                                               TViewport::CellCentre(y, form.View->Scale())));
 }
 
 // A pattern on a cleared square: a ring of round dabs, a diagonal of square
@@ -102,19 +105,20 @@ void Paint(TMainForm& form, int kind, QToolButton* brush, int size, int value, i
 void PaintFoodPattern(TMainForm& form) {
     constexpr int Set = 2, Subtract = 1;
     form.ChooseTool(2);
-    Paint(form, Set, ToolsForm->SquareBrushBtn, 40, 0, 128, 128);
+    Paint(form, Set, form.ToolsWindow->SquareBrushBtn, 40, 0, 128, 128);
     for (int i = 0; i < 12; ++i) {
         const double angle = i * 3.14159265358979 / 6;
-        Paint(form, Set, ToolsForm->RoundBrushBtn, 4, 255, 128 + int(24 * std::cos(angle)),
+        Paint(form, Set, form.ToolsWindow->RoundBrushBtn, 4, 255, 128 + int(24 * std::cos(angle)),
               128 + int(24 * std::sin(angle)));
     }
     for (int i = 0; i < 7; ++i)
-        Paint(form, Set, ToolsForm->SquareBrushBtn, 2, 80 + 25 * i, 98 + 10 * i, 98 + 10 * i);
+        Paint(form, Set, form.ToolsWindow->SquareBrushBtn, 2, 80 + 25 * i, 98 + 10 * i,
+              98 + 10 * i);
     for (int x = 92; x <= 164; x += 3)
-        Paint(form, Set, ToolsForm->SprayBrushBtn, 5, 200, x, 160);
-    Paint(form, Subtract, ToolsForm->RoundBrushBtn, 6, 255, 128, 128);
-    ToolsForm->SetEditKind(Set);
-    ToolsForm->SizeUpDown->SetPosition(25);
+        Paint(form, Set, form.ToolsWindow->SprayBrushBtn, 5, 200, x, 160);
+    Paint(form, Subtract, form.ToolsWindow->RoundBrushBtn, 6, 255, 128, 128);
+    form.ToolsWindow->SetEditKind(Set);
+    form.ToolsWindow->SizeUpDown->SetPosition(25);
 }
 
 } // namespace
@@ -154,9 +158,10 @@ int main(int argc, char** argv) {
 
     // Out of the view's way, as a user would put it on a large screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    MapForm->move(screen.right() - MapForm->frameGeometry().width() - 50, screen.top() + 100);
+    form->MapWindow->move(screen.right() - form->MapWindow->frameGeometry().width() - 50,
+                          screen.top() + 100);
     form->SetScale(64);
-    form->ScrollToMapPoint(128, 128);
+    form->MapView->ScrollViewTo(128, 128);
     Shot("main-400.png");
     ShootToolsPages(*form);
     form->SimulationRun();
@@ -170,7 +175,7 @@ int main(int argc, char** argv) {
     form->OrgsItem->trigger();
     form->SetScale(8);
     PaintFoodPattern(*form);
-    form->ScrollToMapPoint(128, 128);
+    form->MapView->ScrollViewTo(128, 128);
     Shot("food-pattern.png");
     return 0;
 }

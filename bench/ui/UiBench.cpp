@@ -13,12 +13,14 @@
 #include "core/world/Org.h"
 #include "core/world/Random.h"
 #include "ui/mainwindow/Startup.h"
+#include "ui/tools/ToolOptions.h"
 #include "ui/tools/ViewTools.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/view/ViewComposer.h"
-#include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymMapForm.h"
-#include "ui/windows/ZymToolsForm.h"
+#include "ui/windows/MapWindow.h"
+#include "ui/windows/ToolsWindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -46,7 +48,7 @@ std::unique_ptr<TMainForm> MakeWindow() {
     QApplication::processEvents();
     form->SetScale(8);
     // Somewhere in the middle of the world.
-    form->ScrollBox->SetPositions(512, 512);
+    form->View->SetPositions(512, 512);
     QApplication::processEvents();
     return form;
 }
@@ -63,7 +65,7 @@ void Populate(TEnv& env, int count) {
 
 void BM_WindowTick(benchmark::State& state) {
     std::unique_ptr<TMainForm> form = MakeWindow();
-    if (!MapForm->isVisible()) {
+    if (!form->MapWindow->isVisible()) {
         state.SkipWithError("the map window is not shown");
         return;
     }
@@ -124,7 +126,7 @@ void BM_TickStages(benchmark::State& state) {
         form->Doc().Step();
         const double t1 = ThreadCpuMs();
         form->DrawView();
-        if (MapForm->isVisible()) form->DrawMap();
+        if (form->MapWindow->isVisible()) form->DrawMap();
         const double t2 = ThreadCpuMs();
         form->UpdateStatusCounts();
         const double t3 = ThreadCpuMs();
@@ -145,22 +147,24 @@ void BM_BrushStroke(benchmark::State& state) {
     std::unique_ptr<TMainForm> form = MakeWindow();
     Populate(form->Env(), 10000);
     form->SetScale(64);
-    form->ScrollBox->SetPositions(64 * 100, 64 * 100);
+    form->View->SetPositions(64 * 100, 64 * 100);
     form->RefreshAll();
     QApplication::processEvents();
     form->ChooseTool(2);
-    ToolsForm->SetEditKind(int(TEditKind::Set));
-    ToolsForm->RoundBrushBtn->setChecked(true);
-    ToolsForm->SizeUpDown->SetPosition(5);
+    form->ToolOptions->Update([](TToolOptions& o) {
+        o.EditKind = TEditKind::Set;
+        o.EditShape = TBrushShape::Round;
+        o.EditSize = 5;
+    });
     const bool strokeOnly = state.range(0) == 1;
-    const QRect visible = form->VisibleRect();
+    const QRect visible = form->View->VisibleRect();
     int i = 0;
     for (auto _ : state) {
         // Across the visible area, a cell to the right each time.
         const int x = visible.left() + 400 + (i * 64) % std::max(64, visible.width() - 800);
         const int y = visible.center().y();
-        ToolsForm->ValueUpDown->SetPosition(i % 256);
-        form->EditMapAt(x, y);
+        form->ToolOptions->Update([i](TToolOptions& o) { o.Value = uint8_t(i % 256); });
+        form->MouseTools[ToolEditMap]->Begin(QPoint(x, y));
         if (!strokeOnly) form->DrawView();
         QApplication::processEvents();
         ++i;

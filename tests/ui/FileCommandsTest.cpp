@@ -6,7 +6,9 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/tools/OrgSelection.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -69,14 +71,14 @@ TEST_F(FileCommandsTest, FailedOpenLeavesCaptionAndWorld) {
     EXPECT_EQ(Env().Orgs.size(), 1u);
 
     // A good file replaces the world and drops the selection.
-    Form->SelectedOrg = Env().Orgs[0];
+    Form->Selection->Select(Env().Orgs[0]);
     Env().NewEnvironment(5, 5);
-    Form->SelectedOrg = nullptr;
+    Form->Selection->Select(nullptr);
     Form->OpenNames = {Path("dobry.env")};
     Form->FileOpen();
     EXPECT_EQ(Env().Width, 20);
     EXPECT_EQ(Env().Orgs.size(), 1u);
-    EXPECT_EQ(Form->SelectedOrg, nullptr);
+    EXPECT_EQ(Form->Selection->Org(), nullptr);
 }
 
 TEST_F(FileCommandsTest, NewAsksAboutUnsavedChanges) {
@@ -169,7 +171,8 @@ TEST_F(FileCommandsTest, FileNamedOnTheCommandLine) {
     StartIn(Species->Path(), {Path("zly.env")});
     EXPECT_EQ(Form->Errors.size(), 1);
     EXPECT_EQ(Form->windowTitle(), Untitled);
-    EXPECT_EQ(Form->PaintBox1->size(), QSize(256 * Form->Scale, 256 * Form->Scale));
+    EXPECT_EQ(Form->View->Canvas()->size(),
+              QSize(256 * Form->View->Scale(), 256 * Form->View->Scale()));
 }
 
 TEST_F(FileCommandsTest, UnknownSpeciesAreReported) {

@@ -4,8 +4,9 @@
 #include "core/world/Env.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/DockSites.h"
-#include "ui/view/ViewWidgets.h"
-#include "ui/windows/ZymMapForm.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
+#include "ui/windows/MapWindow.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -50,18 +51,18 @@ TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
             EXPECT_EQ(action->isEnabled(), t.Enabled) << name;
         }
     EXPECT_EQ(Form->RunItem->text(), QString::fromUtf8("&Spustit"));
-    EXPECT_EQ(Form->Scale, 4);
+    EXPECT_EQ(Form->View->Scale(), 4);
     EXPECT_EQ(Form->SpeedTrack->value(), 1000);
     EXPECT_EQ(Form->Timer->interval(), 1);
-    EXPECT_FALSE(MapForm->isHidden());
-    EXPECT_EQ(Form->PaintBox2->parentWidget(), MapForm->MapPanel);
+    EXPECT_FALSE(Form->MapWindow->isHidden());
+    EXPECT_EQ(Form->MapView->parentWidget(), Form->MapWindow->MapPanel);
     EXPECT_EQ(Form->StatusBar->Panel(0).Text, QStringLiteral("Cyklus: 0"));
     EXPECT_EQ(Form->StatusBar->Panel(1).Text, QString::fromUtf8("Organismů: 0"));
     EXPECT_EQ(Form->StatusBar->Panel(2).Text, QString::fromUtf8("Zvětšení: 25%"));
     EXPECT_EQ(Form->StatusBar->Panel(4).Width, 0);
     EXPECT_EQ(Env().Width, 256);
     EXPECT_EQ(Env().Height, 256);
-    EXPECT_EQ(Form->PaintBox1->size(), QSize(1024, 1024));
+    EXPECT_EQ(Form->View->Canvas()->size(), QSize(1024, 1024));
 }
 
 TEST_F(MainFormTest, LayerTogglesKeepItemAndButtonEqual) {
@@ -77,10 +78,10 @@ TEST_F(MainFormTest, LayerTogglesKeepItemAndButtonEqual) {
         {&TMainForm::ViewOrgs, &TMainForm::OrgsItem, &TMainForm::OrgsBtn, LayerOrgs},
     };
     for (const auto& l : layers) {
-        const bool before = Form->Layers & l.Bit;
+        const bool before = Form->View->Layers() & l.Bit;
         for (int press = 1; press <= 2; ++press) {
             (Form.get()->*l.Handler)();
-            const bool now = Form->Layers & l.Bit;
+            const bool now = Form->View->Layers() & l.Bit;
             EXPECT_EQ(now, press == 1 ? !before : before);
             EXPECT_EQ((Form.get()->*l.Item)->isChecked(), now);
             EXPECT_EQ((Form.get()->*l.Button)->isChecked(), now);
@@ -88,7 +89,7 @@ TEST_F(MainFormTest, LayerTogglesKeepItemAndButtonEqual) {
     }
     // The button calls the same handler as the item.
     Form->FoodBtn->trigger();
-    EXPECT_FALSE(Form->Layers & LayerFood);
+    EXPECT_FALSE(Form->View->Layers() & LayerFood);
     EXPECT_FALSE(Form->FoodItem->isChecked());
 }
 
@@ -110,12 +111,12 @@ TEST_F(MainFormTest, BarsAndMapWindowToggle) {
 
     // Closing the map with its close box clears the mark and raises the
     // button; the View command shows it again with both set.
-    MapForm->close();
-    EXPECT_TRUE(MapForm->isHidden());
+    Form->MapWindow->close();
+    EXPECT_TRUE(Form->MapWindow->isHidden());
     EXPECT_FALSE(Form->MapItem->isChecked());
     EXPECT_FALSE(Form->MapBtn->isChecked());
     Form->ViewMap();
-    EXPECT_FALSE(MapForm->isHidden());
+    EXPECT_FALSE(Form->MapWindow->isHidden());
     EXPECT_TRUE(Form->MapItem->isChecked());
     EXPECT_TRUE(Form->MapBtn->isChecked());
 }
@@ -128,27 +129,27 @@ TEST_F(MainFormTest, ZoomControlsAtBothEnds) {
     EXPECT_TRUE(Form->ZoomItems[0]->isChecked());
     EXPECT_EQ(Form->StatusBar->Panel(2).Text, QString::fromUtf8("Zvětšení: 6,25%"));
     Form->ViewMainWndUnZoom();
-    EXPECT_EQ(Form->Scale, 1);
+    EXPECT_EQ(Form->View->Scale(), 1);
 
     Form->SetScale(64);
     EXPECT_TRUE(Form->UnZoomBtn->isEnabled());
     EXPECT_FALSE(Form->ZoomBtn->isEnabled());
     EXPECT_TRUE(Form->ZoomItems[6]->isChecked());
     EXPECT_EQ(Form->StatusBar->Panel(2).Text, QString::fromUtf8("Zvětšení: 400%"));
-    EXPECT_EQ(Form->PaintBox1->width(), 256 * 64);
+    EXPECT_EQ(Form->View->Canvas()->width(), 256 * 64);
 
     // Keypad + at 400 % keeps 400 % and re-centres on the same cell.
-    Form->ScrollBox->SetPositions(5000, 3000);
-    const QSize box = Form->ScrollBox->size();
-    const int cx = (Form->ScrollBox->HorzPosition() + box.width() / 2) / 64;
-    Form->PaintBox1->setFocus();
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_EQ(Form->Scale, 64);
-    EXPECT_EQ(Form->ScrollBox->HorzPosition(), cx * 64 - box.width() / 2);
+    Form->View->SetPositions(5000, 3000);
+    const QSize box = Form->View->size();
+    const int cx = (Form->View->HorzPosition() + box.width() / 2) / 64;
+    Form->View->Canvas()->setFocus();
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(Form->View->Scale(), 64);
+    EXPECT_EQ(Form->View->HorzPosition(), cx * 64 - box.width() / 2);
 
     // Zoom items are one radio group.
     Form->ZoomItems[3]->trigger();
-    EXPECT_EQ(Form->Scale, 8);
+    EXPECT_EQ(Form->View->Scale(), 8);
     EXPECT_FALSE(Form->ZoomItems[6]->isChecked());
     EXPECT_TRUE(Form->ZoomBtn->isEnabled());
 }
@@ -156,39 +157,39 @@ TEST_F(MainFormTest, ZoomControlsAtBothEnds) {
 TEST_F(MainFormTest, WheelScrollsAndCtrlWheelZooms) {
     Start();
     Form->SetScale(8);
-    Form->ScrollBox->SetPositions(0, 0);
+    Form->View->SetPositions(0, 0);
     auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta),
                           Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(Form->ScrollBox->viewport(), &event);
+        QCoreApplication::sendEvent(Form->View->viewport(), &event);
         EXPECT_TRUE(event.isAccepted());
     };
     wheel(-120, Qt::NoModifier); // towards the user: down by 120 pixels
-    EXPECT_EQ(Form->ScrollBox->VertPosition(), 120);
+    EXPECT_EQ(Form->View->VertPosition(), 120);
     wheel(-120, Qt::ShiftModifier);
-    EXPECT_EQ(Form->ScrollBox->HorzPosition(), 120);
+    EXPECT_EQ(Form->View->HorzPosition(), 120);
     wheel(-120, Qt::ControlModifier); // towards the user with Ctrl: zoom in
-    EXPECT_EQ(Form->Scale, 16);
+    EXPECT_EQ(Form->View->Scale(), 16);
     wheel(120, Qt::ControlModifier);
-    EXPECT_EQ(Form->Scale, 8);
+    EXPECT_EQ(Form->View->Scale(), 8);
 }
 
 TEST_F(MainFormTest, ArrowKeysScrollFourCells) {
     Start();
     Form->SetScale(8);
-    Form->ScrollBox->SetPositions(0, 0);
-    Form->PaintBox1->setFocus();
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Right);
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Down);
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Down);
-    EXPECT_EQ(Form->ScrollBox->HorzPosition(), 32);
-    EXPECT_EQ(Form->ScrollBox->VertPosition(), 64);
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Left);
-    EXPECT_EQ(Form->ScrollBox->HorzPosition(), 0);
+    Form->View->SetPositions(0, 0);
+    Form->View->Canvas()->setFocus();
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Right);
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Down);
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Down);
+    EXPECT_EQ(Form->View->HorzPosition(), 32);
+    EXPECT_EQ(Form->View->VertPosition(), 64);
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Left);
+    EXPECT_EQ(Form->View->HorzPosition(), 0);
     // Keypad * and / change the speed.
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Slash, Qt::KeypadModifier);
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Slash, Qt::KeypadModifier);
     EXPECT_EQ(Form->Timer->interval(), 101);
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Asterisk, Qt::KeypadModifier);
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Asterisk, Qt::KeypadModifier);
     EXPECT_EQ(Form->Timer->interval(), 1);
 }
 
@@ -198,9 +199,10 @@ TEST_F(MainFormTest, MapFollowsTheEnvironmentsShape) {
     for (const auto& s : shapes) {
         Env().NewEnvironment(s.W, s.H);
         Form->RefreshAll();
-        EXPECT_EQ(Form->PaintBox2->size(), QSize(256, s.MapH));
-        EXPECT_EQ(MapForm->ClientHeight(), s.MapH + TMapForm::TopPanelHeight + 4);
-        EXPECT_EQ(Form->PaintBox1->size(), QSize(s.W * Form->Scale, s.H * Form->Scale));
+        EXPECT_EQ(Form->MapView->size(), QSize(256, s.MapH));
+        EXPECT_EQ(Form->MapWindow->ClientHeight(), s.MapH + TMapForm::TopPanelHeight + 4);
+        EXPECT_EQ(Form->View->Canvas()->size(),
+                  QSize(s.W * Form->View->Scale(), s.H * Form->View->Scale()));
     }
 }
 
@@ -211,28 +213,28 @@ TEST_F(MainFormTest, MapMouseScrollsTheViewAndShowsTheCell) {
     Form->SetScale(16);
     QMouseEvent move(QEvent::MouseMove, QPointF(200, 100), QPointF(200, 100), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Form->PaintBox2, &move);
+    QCoreApplication::sendEvent(Form->MapView, &move);
     EXPECT_EQ(Form->StatusBar->Panel(3).Text, QStringLiteral("[100, 50] P = 77, C = 0"));
 
     // A click centres the view on that point, as far as the range allows.
-    QTest::mousePress(Form->PaintBox2, Qt::LeftButton, {}, QPoint(64, 64));
-    EXPECT_TRUE(Form->MapDragging);
-    const QSize box = Form->ScrollBox->size();
-    EXPECT_EQ(Form->ScrollBox->HorzPosition(), TViewport::Round(32 * 16 - box.width() / 2.0));
-    EXPECT_EQ(Form->ScrollBox->VertPosition(), TViewport::Round(32 * 16 - box.height() / 2.0));
-    QTest::mouseRelease(Form->PaintBox2, Qt::LeftButton, {}, QPoint(64, 64));
-    EXPECT_FALSE(Form->MapDragging);
+    QTest::mousePress(Form->MapView, Qt::LeftButton, {}, QPoint(64, 64));
+    EXPECT_TRUE(Form->MapView->Dragging);
+    const QSize box = Form->View->size();
+    EXPECT_EQ(Form->View->HorzPosition(), TViewport::Round(32 * 16 - box.width() / 2.0));
+    EXPECT_EQ(Form->View->VertPosition(), TViewport::Round(32 * 16 - box.height() / 2.0));
+    QTest::mouseRelease(Form->MapView, Qt::LeftButton, {}, QPoint(64, 64));
+    EXPECT_FALSE(Form->MapView->Dragging);
 }
 
 TEST_F(MainFormTest, ToolWindowsDockBySiteName) {
     Start();
     for (const char* site : {"TopDock", "LeftDock", "RightDock", "BottomDock"}) {
-        EXPECT_TRUE(DockInto(Form.get(), MapForm, QString::fromLatin1(site)));
-        EXPECT_FALSE(MapForm->isFloating());
-        EXPECT_EQ(HostDockSiteName(Form.get(), MapForm), QString::fromLatin1(site));
+        EXPECT_TRUE(DockInto(Form.get(), Form->MapWindow, QString::fromLatin1(site)));
+        EXPECT_FALSE(Form->MapWindow->isFloating());
+        EXPECT_EQ(HostDockSiteName(Form.get(), Form->MapWindow), QString::fromLatin1(site));
     }
     // A name that is no dock site leaves the window floating.
-    EXPECT_FALSE(DockInto(Form.get(), MapForm, QStringLiteral("ScrollBox")));
-    EXPECT_TRUE(MapForm->isFloating());
-    EXPECT_EQ(HostDockSiteName(Form.get(), MapForm), QString());
+    EXPECT_FALSE(DockInto(Form.get(), Form->MapWindow, QStringLiteral("ScrollBox")));
+    EXPECT_TRUE(Form->MapWindow->isFloating());
+    EXPECT_EQ(HostDockSiteName(Form.get(), Form->MapWindow), QString());
 }

@@ -2,7 +2,8 @@
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/ZymNewForm.h"
 
@@ -55,7 +56,8 @@ TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
     EXPECT_EQ(Env().Width, 40);
     EXPECT_EQ(Env().Height, 30);
     EXPECT_TRUE(Env().Orgs.empty());
-    EXPECT_EQ(Form->PaintBox1->size(), QSize(40 * Form->Scale, 30 * Form->Scale));
+    EXPECT_EQ(Form->View->Canvas()->size(),
+              QSize(40 * Form->View->Scale(), 30 * Form->View->Scale()));
 }
 
 TEST_F(MainFormTest, NewDialogFocusesTheWidth) {

@@ -5,7 +5,8 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "ui/windows/ZymToolsForm.h"
+#include "ui/tools/OrgSelection.h"
+#include "ui/windows/ToolsWindow.h"
 
 #include <QListWidget>
 
@@ -23,8 +24,8 @@ TEST_F(MainFormTest, LibrariesNotLoadedAreNamedInOneWarning) {
                   QString::fromUtf8("/misspelt.so: chybí export OrgRun (nalezeno: OrgRunn)\n") +
                   folder + QString::fromUtf8("/text.so: není knihovna ELF"));
     // The species list's tooltips name the species' library and the rejects.
-    ASSERT_EQ(ToolsForm->OrgsList->count(), 1);
-    const QString tip = ToolsForm->OrgsList->item(0)->toolTip();
+    ASSERT_EQ(Form->ToolsWindow->OrgsList->count(), 1);
+    const QString tip = Form->ToolsWindow->OrgsList->item(0)->toolTip();
     EXPECT_TRUE(tip.contains(folder + "/Vornik.so")) << tip.toStdString();
     EXPECT_TRUE(tip.contains("/text.so")) << tip.toStdString();
 }
@@ -57,7 +58,7 @@ TEST_P(PluginErrorBox, SelectsTheOrganismAndDoesWhatTheUserChose) {
     for (TOrg* org : Env().Orgs)
         left += std::string(org->Species) == "Porucha";
     EXPECT_EQ(left, GetParam().FaultyLeft);
-    EXPECT_EQ(Form->SelectedOrg, GetParam().StillSelected ? faulty : nullptr);
+    EXPECT_EQ(Form->Selection->Org(), GetParam().StillSelected ? faulty : nullptr);
     EXPECT_FALSE(Form->Running());
 }
 

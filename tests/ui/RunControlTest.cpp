@@ -3,7 +3,7 @@
 
 #include "core/world/Env.h"
 #include "ui/mainwindow/StatusBar.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 
 #include <QAction>
 #include <QSlider>

@@ -8,14 +8,16 @@
 #include "ui/settings/DockSites.h"
 #include "ui/settings/Prefs.h"
 #include "ui/settings/RegistryEx.h"
+#include "ui/tools/ToolOptions.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/view/ViewComposer.h"
-#include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/MapWindow.h"
+#include "ui/windows/ToolsWindow.h"
 #include "ui/windows/ZymDebugForm.h"
 #include "ui/windows/ZymGraphForm.h"
-#include "ui/windows/ZymMapForm.h"
 #include "ui/windows/ZymNewForm.h"
-#include "ui/windows/ZymToolsForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,34 +77,34 @@ protected:
         for (auto it = values.begin(); it != values.end(); ++it)
             file.write((it.key() + "=" + it.value() + "\n").toUtf8());
     }
-    QStringList Checked() const { return ToolsForm->CheckedSpecies(); }
+    QStringList Checked() const { return Form->ToolsWindow->CheckedSpecies(); }
 };
 
 TEST_F(SettingsTest, AFirstRunTakesTheDefaults) {
     Start({"Lovec", "Vornik"});
     EXPECT_TRUE(Form->windowState() & Qt::WindowMaximized);
-    EXPECT_FALSE(ToolsForm->isHidden());
-    EXPECT_FALSE(ToolsForm->isFloating());
-    EXPECT_EQ(HostDockSiteName(Form.get(), ToolsForm), "LeftDock");
-    EXPECT_FALSE(MapForm->isHidden());
-    EXPECT_TRUE(MapForm->isFloating());
-    EXPECT_TRUE(MapForm->OwnColorRadio->isChecked());
+    EXPECT_FALSE(Form->ToolsWindow->isHidden());
+    EXPECT_FALSE(Form->ToolsWindow->isFloating());
+    EXPECT_EQ(HostDockSiteName(Form.get(), Form->ToolsWindow), "LeftDock");
+    EXPECT_FALSE(Form->MapWindow->isHidden());
+    EXPECT_TRUE(Form->MapWindow->isFloating());
+    EXPECT_TRUE(Form->MapWindow->OwnColorRadio->isChecked());
     EXPECT_TRUE(GraphForm->isHidden());
     EXPECT_TRUE(DebugForm->isHidden());
-    EXPECT_EQ(Form->Scale, 4);
-    EXPECT_EQ(Form->Layers, LayerFood | LayerOrgs);
+    EXPECT_EQ(Form->View->Scale(), 4);
+    EXPECT_EQ(Form->View->Layers(), LayerFood | LayerOrgs);
     EXPECT_FALSE(Form->Running());
     EXPECT_EQ(Form->Timer->interval(), 1);
     EXPECT_FALSE(Form->StatusBar->isHidden());
-    EXPECT_EQ(Form->AddOrgSpecies, "Vornik");
-    EXPECT_EQ(Form->Tool, 1);
-    EXPECT_EQ(ToolsForm->DownTool(), 1);
-    EXPECT_EQ(ToolsForm->EditKind(), 2);
-    EXPECT_TRUE(ToolsForm->RoundBrushBtn->isChecked());
-    EXPECT_EQ(ToolsForm->SizeUpDown->Position(), 25);
-    EXPECT_EQ(ToolsForm->ValueUpDown->Position(), 255);
-    EXPECT_TRUE(ToolsForm->RoundBrushBtn2->isChecked());
-    EXPECT_EQ(ToolsForm->SizeUpDown2->Position(), 25);
+    EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, "Vornik");
+    EXPECT_EQ(Form->ToolOptions->Get().Tool, 1);
+    EXPECT_EQ(Form->ToolsWindow->DownTool(), 1);
+    EXPECT_EQ(Form->ToolsWindow->EditKind(), 2);
+    EXPECT_TRUE(Form->ToolsWindow->RoundBrushBtn->isChecked());
+    EXPECT_EQ(Form->ToolsWindow->SizeUpDown->Position(), 25);
+    EXPECT_EQ(Form->ToolsWindow->ValueUpDown->Position(), 255);
+    EXPECT_TRUE(Form->ToolsWindow->KillRoundBtn->isChecked());
+    EXPECT_EQ(Form->ToolsWindow->KillSizeUpDown->Position(), 25);
     EXPECT_TRUE(Checked().isEmpty());
     EXPECT_EQ(NewForm->WidthUpDown->Position(), 256);
     EXPECT_EQ(NewForm->HeightUpDown->Position(), 256);
@@ -124,22 +126,22 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     Form->OpenInitialDir = "/data/světy a pokusy";
     Form->SaveInitialDir = "/data/uložené";
     Form->SetScale(16);
-    Form->ScrollBox->SetPositions(300, 200);
+    Form->View->SetPositions(300, 200);
 
-    DockInto(Form.get(), ToolsForm, "RightDock");
-    ToolsForm->SetEditKind(1);
-    ToolsForm->SquareBrushBtn->setChecked(true);
-    ToolsForm->SizeUpDown->SetPosition(7);
-    ToolsForm->ValueUpDown->SetPosition(99);
-    ToolsForm->SizeUpDown2->SetPosition(3);
-    ToolsForm->SquareBrushBtn2->setChecked(true);
-    ToolsForm->OrgsToKillList->item(0)->setCheckState(Qt::Checked); // Lovec
-    ToolsForm->OrgsToKillList->item(2)->setCheckState(Qt::Checked); // Vornik
+    DockInto(Form.get(), Form->ToolsWindow, "RightDock");
+    Form->ToolsWindow->SetEditKind(1);
+    Form->ToolsWindow->SquareBrushBtn->setChecked(true);
+    Form->ToolsWindow->SizeUpDown->SetPosition(7);
+    Form->ToolsWindow->ValueUpDown->SetPosition(99);
+    Form->ToolsWindow->KillSizeUpDown->SetPosition(3);
+    Form->ToolsWindow->KillSquareBtn->setChecked(true);
+    Form->ToolsWindow->OrgsToKillList->item(0)->setCheckState(Qt::Checked); // Lovec
+    Form->ToolsWindow->OrgsToKillList->item(2)->setCheckState(Qt::Checked); // Vornik
     Form->ChooseTool(3);
-    Form->AddOrgSpecies = "Roj";
+    Form->ToolOptions->Update([](TToolOptions& o) { o.AddSpecies = "Roj"; });
 
-    MapForm->move(30, 40);
-    MapForm->SpeciesColorRadio->setChecked(true);
+    Form->MapWindow->move(30, 40);
+    Form->MapWindow->SpeciesColorRadio->setChecked(true);
     Form->ViewMap(); // hidden
     Form->ViewGraph();
     DockInto(Form.get(), GraphForm, "BottomDock");
@@ -152,7 +154,7 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     Form->Timer->setInterval(250);
     Form->SimulationRun();
     Form->ViewStatusBar(); // hidden
-    Form->DoubleBuffer = false;
+    Form->View->SetDoubleBuffer(false);
     FuzzyAttack = false;
     EnergyPerStep = 7;
     DistributeEnergy = false;
@@ -186,14 +188,14 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     EXPECT_EQ(PluginCallTimeout(), 9000);
     EXPECT_EQ(Form->windowState() & Qt::WindowMaximized, 0);
     EXPECT_EQ(Form->geometry(), QRect(60, 50, 700, 520));
-    EXPECT_EQ(Form->Scale, 16);
-    EXPECT_EQ(Form->ScrollBox->HorzPosition(), 300);
-    EXPECT_EQ(Form->ScrollBox->VertPosition(), 200);
-    EXPECT_EQ(HostDockSiteName(Form.get(), ToolsForm), "RightDock");
-    EXPECT_EQ(ToolsForm->DownTool(), 3);
+    EXPECT_EQ(Form->View->Scale(), 16);
+    EXPECT_EQ(Form->View->HorzPosition(), 300);
+    EXPECT_EQ(Form->View->VertPosition(), 200);
+    EXPECT_EQ(HostDockSiteName(Form.get(), Form->ToolsWindow), "RightDock");
+    EXPECT_EQ(Form->ToolsWindow->DownTool(), 3);
     EXPECT_EQ(Checked(), QStringList({"Lovec", "Vornik"}));
-    EXPECT_TRUE(MapForm->isHidden());
-    EXPECT_EQ(MapForm->pos(), QPoint(30, 40));
+    EXPECT_TRUE(Form->MapWindow->isHidden());
+    EXPECT_EQ(Form->MapWindow->pos(), QPoint(30, 40));
     EXPECT_EQ(HostDockSiteName(Form.get(), GraphForm), "BottomDock");
     EXPECT_FALSE(DebugForm->isHidden());
     EXPECT_TRUE(Form->Running());
@@ -224,18 +226,20 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
         {"FoodGamma", "@ByteArray(\\0\\0\\x80?)", [](auto&) { return FoodGamma == 1.0f; }, false},
         {"FoodGamma", "@ByteArray(\\0\\0\\0\\0\\0\\0\\0\\xc0)", // -2.0
          [](auto&) { return FoodGamma == 0.5f; }, true},
-        {"Zoom", "abc", [](auto& f) { return f.Scale == 4; }, false},
-        {"Zoom", "5", [](auto& f) { return f.Scale == 4; }, true},
-        {"Zoom", "1000", [](auto& f) { return f.Scale == 64; }, true},
+        {"Zoom", "abc", [](auto& f) { return f.View->Scale() == 4; }, false},
+        {"Zoom", "5", [](auto& f) { return f.View->Scale() == 4; }, true},
+        {"Zoom", "1000", [](auto& f) { return f.View->Scale() == 64; }, true},
         {"Timer.Interval", "0", [](auto& f) { return f.Timer->interval() == 1; }, true},
         {"MainForm.Left", "-20000", [](auto& f) { return f.geometry().left() >= 0; }, true},
         {"EnergyPerStep", "2.5", [](auto&) { return EnergyPerStep == 1; }, false},
         {"CallTimeout", "-1", [](auto&) { return PluginCallTimeout() == 5000; }, true},
         {"CallTimeout", "0", [](auto&) { return PluginCallTimeout() == 0; }, false},
-        {"AddOrgSpecies", "@ByteArray(Roj)", [](auto& f) { return f.AddOrgSpecies == "Vornik"; },
-         false},
+        {"AddOrgSpecies", "@ByteArray(Roj)",
+         [](auto& f) { return f.ToolOptions->Get().AddSpecies == "Vornik"; }, false},
         {"ToolsForm.SizeUpDown.Position", "100000",
-         [](auto&) { return ToolsForm->SizeUpDown->Position() == ToolsForm->SizeUpDown->Max(); },
+         [](auto& f) {
+             return f.ToolsWindow->SizeUpDown->Position() == f.ToolsWindow->SizeUpDown->Max();
+         },
          false},
     };
     for (const auto& c : cases) {
@@ -272,13 +276,13 @@ TEST_F(SettingsTest, TheMassKillListChecksOnlyInstalledSpecies) {
 TEST_F(SettingsTest, AFloatingWindowLeavesItsOldDockSiteStored) {
     WriteStored({{"MapForm.Floating", "0"}, {"MapForm.HostDockSite.Name", "RightDock"}});
     Start();
-    EXPECT_EQ(HostDockSiteName(Form.get(), MapForm), "RightDock");
-    MapForm->setFloating(true);
+    EXPECT_EQ(HostDockSiteName(Form.get(), Form->MapWindow), "RightDock");
+    Form->MapWindow->setFloating(true);
     Close();
     EXPECT_EQ(Stored()["MapForm.Floating"], "1");
     EXPECT_EQ(Stored()["MapForm.HostDockSite.Name"], "RightDock");
     Restart();
-    EXPECT_TRUE(MapForm->isFloating());
+    EXPECT_TRUE(Form->MapWindow->isFloating());
 }
 
 TEST_F(SettingsTest, AMaximisedWindowComesBackMaximisedOverItsFullSize) {
@@ -315,7 +319,7 @@ TEST_F(SettingsTest, ACorruptFileIsMovedAsideAndTheUserToldOnce) {
     ASSERT_EQ(Form->Warnings.size(), 1);
     EXPECT_TRUE(Form->Warnings[0].contains(QString::fromUtf8("poškozený")))
         << Form->Warnings[0].toStdString();
-    EXPECT_EQ(Form->Scale, 4); // defaults, nothing of the broken file
+    EXPECT_EQ(Form->View->Scale(), 4); // defaults, nothing of the broken file
     EXPECT_TRUE(FuzzyAttack);
     const QStringList aside =
         QDir(QFileInfo(SettingsFile()).absolutePath()).entryList({"M2.ini.corrupt-*"}, QDir::Files);
@@ -332,7 +336,7 @@ TEST_F(SettingsTest, AFolderThatCannotBeWrittenStoresNothingAndSaysSo) {
     blocker.close();
     SettingsPath = Config.path() + "/blocked/Zymora/M2.ini";
     Start();
-    EXPECT_EQ(Form->Scale, 4);
+    EXPECT_EQ(Form->View->Scale(), 4);
     Close();
     EXPECT_FALSE(QFile::exists(SettingsFile()));
     ASSERT_EQ(Form->Warnings.size(), 1);

@@ -4,7 +4,8 @@
 
 #include "core/world/Env.h"
 #include "ui/mainwindow/StatusBar.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 
 #include <QLocale>
 #include <QSlider>
@@ -37,16 +38,16 @@ TEST_F(MainFormTest, MouseOverTheViewShowsTheCell) {
     Env().SetFood(2, 1, 123);
     Env().SetChem(2, 1, 45);
     Form->SetScale(8);
-    QTest::mouseMove(Form->PaintBox1, QPoint(17, 9));
+    QTest::mouseMove(Form->View->Canvas(), QPoint(17, 9));
     EXPECT_EQ(Form->StatusBar->Panel(3).Text, QStringLiteral("[2, 1] P = 123, C = 45"));
-    EXPECT_EQ(Form->MouseCell, QPoint(2, 1));
+    EXPECT_EQ(Form->View->MouseCell, QPoint(2, 1));
     // Outside the environment the panel keeps its text.
     Form->SetScale(1);
-    QTest::mouseMove(Form->PaintBox1, QPoint(15, 15));
+    QTest::mouseMove(Form->View->Canvas(), QPoint(15, 15));
     const QString inside = Form->StatusBar->Panel(3).Text;
     QMouseEvent away(QEvent::MouseMove, QPointF(40, 3), QPointF(40, 3), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    Form->PaintBox1MouseMove(&away);
+    QApplication::sendEvent(Form->View->Canvas(), &away);
     EXPECT_EQ(Form->StatusBar->Panel(3).Text, inside);
 }
 

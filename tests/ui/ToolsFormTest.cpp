@@ -4,10 +4,13 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "ui/tools/OrgSelection.h"
+#include "ui/tools/ToolOptions.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/view/ViewComposer.h"
-#include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymToolsForm.h"
+#include "ui/windows/ToolsWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +34,7 @@ class ToolsFormTest : public MainFormTest {
 protected:
     void SetUp() override { Start({"Lovec", "Roj", "Vornik"}); }
 
-    TToolsForm& Tools() { return *ToolsForm; }
+    TToolsForm& Tools() { return *Form->ToolsWindow; }
     QString Value(int row) { return Tools().OrgPropertiesView->item(row, 1)->text(); }
     void Choose(QToolButton* button) {
         button->setChecked(true);
@@ -68,9 +71,9 @@ TEST_F(ToolsFormTest, WindowHasItsButtonsPagesAndRows) {
         EXPECT_EQ(b.Button->toolTip(), U(b.ToolTip));
         EXPECT_EQ(b.Button->statusTip(), U(b.StatusTip));
         b.Button->click();
-        EXPECT_EQ(Form->Tool, tool);
+        EXPECT_EQ(Form->ToolOptions->Get().Tool, tool);
         EXPECT_EQ(tools.Notebook->currentIndex(), tool);
-        EXPECT_EQ(Form->ViewCursor, b.Cursor);
+        EXPECT_EQ(Form->View->ViewCursor, b.Cursor);
         int down = 0;
         for (const TButton& other : buttons)
             down += other.Button->isChecked();
@@ -97,7 +100,7 @@ TEST_F(ToolsFormTest, StartUpPressesTheRestoredToolAndSpecies) {
     // The first run's tool is the add-organism tool, its species "Vornik".
     EXPECT_TRUE(Tools().AddOrgBtn->isChecked());
     EXPECT_EQ(Tools().Notebook->currentIndex(), 1);
-    EXPECT_EQ(Form->ViewCursor, 4);
+    EXPECT_EQ(Form->View->ViewCursor, 4);
     ASSERT_NE(Tools().OrgsList->currentItem(), nullptr);
     EXPECT_EQ(Tools().OrgsList->currentItem()->text(), QStringLiteral("Vornik"));
     EXPECT_TRUE(Form->ToolsItem2->isChecked());
@@ -109,11 +112,64 @@ TEST_F(ToolsFormTest, StartUpPressesTheRestoredToolAndSpecies) {
     EXPECT_EQ(Tools().OrgsList->currentItem()->text(), QStringLiteral("Roj"));
     Tools().SelectSpecies(QStringLiteral("Nikdo"));
     EXPECT_TRUE(Tools().OrgsList->selectedItems().isEmpty());
-    EXPECT_EQ(Form->AddOrgSpecies, QStringLiteral("Vornik"));
+    EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, QStringLiteral("Vornik"));
 
     // Choosing an entry sets the species to add.
     Tools().OrgsList->setCurrentRow(0);
-    EXPECT_EQ(Form->AddOrgSpecies, QStringLiteral("Lovec"));
+    EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, QStringLiteral("Lovec"));
+}
+
+// The window edits the tool options and shows them: each control writes its
+// part, and options set elsewhere (the dropper, the settings) come back into
+// the controls without being changed on the way.
+TEST_F(ToolsFormTest, ControlsEditTheToolOptionsAndShowThem) {
+    TToolsForm& tools = Tools();
+    tools.SetEditKind(1);
+    tools.SprayBrushBtn->setChecked(true);
+    tools.SizeUpDown->SetPosition(7);
+    tools.ValueUpDown->SetPosition(40);
+    tools.KillSizeUpDown->SetPosition(3);
+    tools.KillSquareBtn->setChecked(true);
+    tools.OrgsToKillList->item(1)->setCheckState(Qt::Checked);
+    tools.OrgsList->setCurrentRow(2);
+    tools.DropperBtn->click();
+    TToolOptions expected;
+    expected.Tool = ToolDropper;
+    expected.AddSpecies = QStringLiteral("Vornik");
+    expected.EditKind = TEditKind::Subtract;
+    expected.EditShape = TBrushShape::Spray;
+    expected.EditSize = 7;
+    expected.Value = 40;
+    expected.KillSize = 3;
+    expected.KillSquare = true;
+    expected.KillSpecies = {QStringLiteral("Roj")};
+    EXPECT_EQ(Form->ToolOptions->Get(), expected);
+
+    TToolOptions shown;
+    shown.Tool = ToolMassKill;
+    shown.AddSpecies = QStringLiteral("lovec");
+    shown.EditKind = TEditKind::Random;
+    shown.EditShape = TBrushShape::Square;
+    shown.EditSize = 12;
+    shown.Value = 0;
+    shown.KillSize = 9;
+    shown.KillSquare = false;
+    shown.KillSpecies = {QStringLiteral("Lovec"), QStringLiteral("Vornik")};
+    Form->ToolOptions->Set(shown);
+    EXPECT_EQ(Form->ToolOptions->Get(), shown);
+    EXPECT_TRUE(tools.MassKillBtn->isChecked());
+    EXPECT_EQ(tools.Notebook->currentIndex(), ToolMassKill);
+    EXPECT_EQ(Form->View->ViewCursor, 5);
+    EXPECT_EQ(tools.EditKind(), 3);
+    EXPECT_FALSE(tools.ValueEdit->isEnabled());
+    EXPECT_TRUE(tools.SquareBrushBtn->isChecked());
+    EXPECT_EQ(tools.SizeEdit->text(), QStringLiteral("12"));
+    EXPECT_EQ(tools.ValueUpDown->Position(), 0);
+    EXPECT_EQ(tools.ValuePanel->palette().color(QPalette::Window), QColor(0, 0, 0));
+    EXPECT_EQ(tools.KillSizeUpDown->Position(), 9);
+    EXPECT_TRUE(tools.KillRoundBtn->isChecked());
+    EXPECT_EQ(tools.CheckedSpecies(), shown.KillSpecies);
+    EXPECT_EQ(tools.OrgsList->currentItem()->text(), QStringLiteral("Lovec"));
 }
 
 TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
@@ -124,7 +180,7 @@ TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
     org->Energy = 9;
     org->Age = 11;
     org->Generation = 5;
-    Form->SelectedOrg = org;
+    Form->Selection->Select(org);
     Tools().UpdateOrgProperties();
     EXPECT_TRUE(Tools().OrgPropertiesView->isEnabled());
     const char* expected[8] = {"Roj", "7", "2", "9", "3", "4", "11", "5"};
@@ -144,7 +200,7 @@ TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
     EXPECT_EQ(Value(11), QStringLiteral("--"));
 
     // No selection: greyed, the last values stay.
-    Form->SelectedOrg = nullptr;
+    Form->Selection->Select(nullptr);
     Tools().UpdateOrgProperties();
     EXPECT_FALSE(Tools().OrgPropertiesView->isEnabled());
     EXPECT_EQ(Value(0), QStringLiteral("Roj"));
@@ -154,7 +210,7 @@ TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
 TEST_F(ToolsFormTest, PropertyListWaitsWhileAnotherToolIsActive) {
     Choose(Tools().SelectBtn);
     TOrg* org = Env().AddUserOrg("Vornik", 1, 2);
-    Form->SelectedOrg = org;
+    Form->Selection->Select(org);
     Tools().UpdateOrgProperties();
     ASSERT_EQ(Value(4), QStringLiteral("1"));
 
@@ -175,7 +231,7 @@ TEST_F(ToolsFormTest, TypedTextCountsOnlyAsAWholeNumber) {
     const TCase cases[] = {{"12", 12}, {"abc", 12}, {"70", 50}, {"1.5", 50},
                            {"-3", 0},  {" 7 ", 7},  {"", 7},    {"99999999999", 50}};
     for (auto [edit, upDown] : {std::pair{Tools().SizeEdit, Tools().SizeUpDown},
-                                std::pair{Tools().SizeEdit2, Tools().SizeUpDown2}})
+                                std::pair{Tools().KillSizeEdit, Tools().KillSizeUpDown}})
         for (const TCase& c : cases) {
             edit->setText(QString::fromLatin1(c.Text));
             EXPECT_EQ(upDown->Position(), c.Size) << '"' << c.Text << '"';
@@ -286,26 +342,26 @@ TEST_F(ToolsFormTest, OutlineFollowsToolChanges) {
 
     Tools().SquareBrushBtn->setChecked(true);
     Tools().SizeUpDown->SetPosition(2);
-    Tools().SizeUpDown2->SetPosition(1);
+    Tools().KillSizeUpDown->SetPosition(1);
     Choose(Tools().EditMapBtn);
-    Form->MouseInView = true;
-    Form->MouseCell = QPoint(5, 5);
-    Form->ShowBrushOutline(Form->MouseCell);
+    Form->View->MouseInView = true;
+    Form->View->MouseCell = QPoint(5, 5);
+    Form->View->ShowBrushOutline(Form->View->MouseCell);
     // Size 2 at 50 %: half = Round(1.5 * 8) = 12 around the centre (44, 44).
     EXPECT_EQ(outlineBox(), QRect(32, 32, 24, 24));
 
     Choose(Tools().MassKillBtn); // size 1: half Round(0.5 * 8) = 4
-    EXPECT_TRUE(Form->BrushOutlineShown);
+    EXPECT_TRUE(Form->View->BrushOutlineShown);
     EXPECT_EQ(outlineBox(), QRect(40, 40, 8, 8));
 
-    Tools().SizeUpDown2->SetPosition(3); // half 20
+    Tools().KillSizeUpDown->SetPosition(3); // half 20
     EXPECT_EQ(outlineBox(), QRect(24, 24, 40, 40));
-    Tools().SizeUpDown2->SetPosition(0); // half |Round(-0.5 * 8)| = 4: the centre cell
+    Tools().KillSizeUpDown->SetPosition(0); // half |Round(-0.5 * 8)| = 4: the centre cell
     EXPECT_EQ(outlineBox(), QRect(40, 40, 8, 8));
 
     for (QToolButton* none : {Tools().SelectBtn, Tools().AddOrgBtn, Tools().DropperBtn}) {
         Choose(none);
-        EXPECT_FALSE(Form->BrushOutlineShown);
+        EXPECT_FALSE(Form->View->BrushOutlineShown);
         EXPECT_EQ(outlineBox(), QRect());
     }
 }
@@ -314,9 +370,9 @@ class ToolsFormNoSpeciesTest : public MainFormTest {};
 
 TEST_F(ToolsFormNoSpeciesTest, NoSpeciesGiveTwoEmptyLists) {
     Start({});
-    EXPECT_EQ(ToolsForm->OrgsList->count(), 0);
-    EXPECT_EQ(ToolsForm->OrgsToKillList->count(), 0);
-    EXPECT_TRUE(ToolsForm->CheckedSpecies().isEmpty());
+    EXPECT_EQ(Form->ToolsWindow->OrgsList->count(), 0);
+    EXPECT_EQ(Form->ToolsWindow->OrgsToKillList->count(), 0);
+    EXPECT_TRUE(Form->ToolsWindow->CheckedSpecies().isEmpty());
 }
 
 } // namespace

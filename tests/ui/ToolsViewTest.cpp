@@ -6,11 +6,14 @@
 #include "core/world/Org.h"
 #include "core/world/Random.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/tools/OrgSelection.h"
+#include "ui/tools/ToolOptions.h"
 #include "ui/tools/ViewTools.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymToolsForm.h"
+#include "ui/windows/ToolsWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -46,17 +49,15 @@ protected:
     }
     void Choose(QToolButton* button) {
         button->setChecked(true);
-        ToolsForm->ApplyTool();
+        Form->ToolsWindow->ApplyTool();
     }
     // Selects the organism as the select tool does, with its notification.
-    void Select(TOrg* org) {
-        Form->SelectedOrg = org;
-        org->OnDestroy = TOrgNotify{
-            Form.get(), [](void* r, TOrg* o) { static_cast<TMainForm*>(r)->OrgDestroyed(o); }};
-    }
+    void Select(TOrg* org) { Form->Selection->Select(org); }
     // A pixel inside the cell.
-    QPoint Pixel(int x, int y) { return QPoint(x * Form->Scale + 1, y * Form->Scale + 1); }
-    void Click(QPoint p) { QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, p); }
+    QPoint Pixel(int x, int y) {
+        return QPoint(x * Form->View->Scale() + 1, y * Form->View->Scale() + 1);
+    }
+    void Click(QPoint p) { QTest::mouseClick(Form->View->Canvas(), Qt::LeftButton, {}, p); }
     std::set<TCell> CellsHolding(uint8_t food) {
         std::set<TCell> cells;
         for (int x = 0; x < Env().Width; ++x)
@@ -77,8 +78,8 @@ public:
 
 TEST_F(ToolsViewTest, AddPutsASelectedOrganismOnTheCellUnderTheMouse) {
     World(8, 4, 8);
-    Form->AddOrgSpecies = QStringLiteral("Roj");
-    Choose(ToolsForm->AddOrgBtn);
+    Form->ToolOptions->Update([](TToolOptions& o) { o.AddSpecies = QStringLiteral("Roj"); });
+    Choose(Form->ToolsWindow->AddOrgBtn);
     Click(QPoint(17, 9));
 
     ASSERT_EQ(Env().Orgs.size(), 1u);
@@ -88,29 +89,29 @@ TEST_F(ToolsViewTest, AddPutsASelectedOrganismOnTheCellUnderTheMouse) {
     EXPECT_EQ(org->Mass, 1);
     EXPECT_EQ(org->Color, 0x008000u);
     EXPECT_EQ(org->MaxAge, 2147483647);
-    EXPECT_EQ(Form->SelectedOrg, org);
+    EXPECT_EQ(Form->Selection->Org(), org);
     EXPECT_TRUE(Form->Doc().Modified);
     EXPECT_EQ(Form->StatusBar->Panel(1).Text, QString::fromUtf8("Organismů: 1"));
     // The selected organism is shown once the select tool's page is up.
-    ToolsForm->SelectBtn->click();
-    EXPECT_EQ(ToolsForm->OrgPropertiesView->item(4, 1)->text(), QStringLiteral("2"));
+    Form->ToolsWindow->SelectBtn->click();
+    EXPECT_EQ(Form->ToolsWindow->OrgPropertiesView->item(4, 1)->text(), QStringLiteral("2"));
 
     // A release beyond the edge (the view holds the mouse) adds nothing.
-    Choose(ToolsForm->AddOrgBtn);
+    Choose(Form->ToolsWindow->AddOrgBtn);
     for (QPoint outside : {QPoint(64, 9), QPoint(17, 32), QPoint(-9, 9)}) {
-        Form->AddOrgAt(outside.x(), outside.y());
+        Form->MouseTools[ToolAddOrg]->End(QPoint(outside.x(), outside.y()));
         EXPECT_EQ(Env().Orgs.size(), 1u) << outside.x() << "," << outside.y();
     }
     // Pixels just left of the view still give cell 0.
-    Form->AddOrgAt(-3, 2);
+    Form->MouseTools[ToolAddOrg]->End(QPoint(-3, 2));
     EXPECT_EQ(Env().Orgs.size(), 2u);
 
     // An unknown species: the error box, nothing added, the selection kept.
-    TOrg* selected = Form->SelectedOrg;
-    Form->AddOrgSpecies = QStringLiteral("Nikdo");
+    TOrg* selected = Form->Selection->Org();
+    Form->ToolOptions->Update([](TToolOptions& o) { o.AddSpecies = QStringLiteral("Nikdo"); });
     Click(QPoint(17, 9));
     EXPECT_EQ(Env().Orgs.size(), 2u);
-    EXPECT_EQ(Form->SelectedOrg, selected);
+    EXPECT_EQ(Form->Selection->Org(), selected);
     EXPECT_EQ(Form->Errors, QStringList{QString::fromUtf8("Organismus \"Nikdo\" nebyl nalezen.")});
 }
 
@@ -248,15 +249,15 @@ TEST_F(ToolsViewTest, BrushesChangeExactlyTheirCells) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         World(24, 20, 8, c.Before);
-        (ToolsForm->*c.Shape)->setChecked(true);
-        ToolsForm->SetEditKind(c.Kind);
-        ToolsForm->SizeUpDown->SetPosition(c.Size);
-        ToolsForm->ValueUpDown->SetPosition(c.Value);
-        Choose(ToolsForm->EditMapBtn);
+        (Form->ToolsWindow->*c.Shape)->setChecked(true);
+        Form->ToolsWindow->SetEditKind(c.Kind);
+        Form->ToolsWindow->SizeUpDown->SetPosition(c.Size);
+        Form->ToolsWindow->ValueUpDown->SetPosition(c.Value);
+        Choose(Form->ToolsWindow->EditMapBtn);
         const int64_t total = Env().TotalFood;
         const QPoint p = Pixel(c.Centre.first, c.Centre.second);
-        QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, p);
+        QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, p);
         const std::set<TCell> expected = c.Cells(*this);
         if (c.Before != c.After) {
             EXPECT_EQ(CellsHolding(c.After), expected);
@@ -270,12 +271,12 @@ TEST_F(ToolsViewTest, BrushesChangeExactlyTheirCells) {
 TEST_F(ToolsViewTest, SprayStaysWithinItsRingsAndInsideTheWorld) {
     ZymRandom.Seed(7);
     World(12, 12, 8);
-    ToolsForm->SprayBrushBtn->setChecked(true);
-    ToolsForm->SetEditKind(0);
-    ToolsForm->SizeUpDown->SetPosition(6);
-    ToolsForm->ValueUpDown->SetPosition(1);
-    Choose(ToolsForm->EditMapBtn);
-    Form->EditMapAt(Pixel(1, 1).x(), Pixel(1, 1).y());
+    Form->ToolsWindow->SprayBrushBtn->setChecked(true);
+    Form->ToolsWindow->SetEditKind(0);
+    Form->ToolsWindow->SizeUpDown->SetPosition(6);
+    Form->ToolsWindow->ValueUpDown->SetPosition(1);
+    Choose(Form->ToolsWindow->EditMapBtn);
+    Form->MouseTools[ToolEditMap]->Begin(QPoint(Pixel(1, 1).x(), Pixel(1, 1).y()));
     int applications = 0;
     for (int x = 0; x < 12; ++x)
         for (int y = 0; y < 12; ++y) {
@@ -293,7 +294,7 @@ TEST_F(ToolsViewTest, SprayStaysWithinItsRingsAndInsideTheWorld) {
 
 TEST_F(ToolsViewTest, SelectPicksTheTopmostOrganismUnderTheMouse) {
     World(8, 8, 16);
-    Choose(ToolsForm->SelectBtn);
+    Choose(Form->ToolsWindow->SelectBtn);
     TOrg* below = Env().AddUserOrg("Vornik", 2, 2);
     TOrg* above = Env().AddUserOrg("Roj", 2, 2);
     TOrg* big = Env().AddUserOrg("Lovec", 5, 5);
@@ -313,39 +314,40 @@ TEST_F(ToolsViewTest, SelectPicksTheTopmostOrganismUnderTheMouse) {
     };
     for (const TCase& c : cases) {
         Click(c.Pixel);
-        EXPECT_EQ(Form->SelectedOrg, c.Selected) << c.Pixel.x() << "," << c.Pixel.y();
-        EXPECT_EQ(ToolsForm->OrgPropertiesView->isEnabled(), c.Selected != nullptr);
+        EXPECT_EQ(Form->Selection->Org(), c.Selected) << c.Pixel.x() << "," << c.Pixel.y();
+        EXPECT_EQ(Form->ToolsWindow->OrgPropertiesView->isEnabled(), c.Selected != nullptr);
     }
     // The selection follows the organism's death.
     Click(QPoint(40, 40));
-    ASSERT_EQ(Form->SelectedOrg, above);
+    ASSERT_EQ(Form->Selection->Org(), above);
     Form->Doc().KillOrganism(above);
-    EXPECT_EQ(Form->SelectedOrg, nullptr);
-    EXPECT_FALSE(ToolsForm->OrgPropertiesView->isEnabled());
-    EXPECT_EQ(ToolsForm->OrgPropertiesView->item(0, 1)->text(), QStringLiteral("Roj"));
+    EXPECT_EQ(Form->Selection->Org(), nullptr);
+    EXPECT_FALSE(Form->ToolsWindow->OrgPropertiesView->isEnabled());
+    EXPECT_EQ(Form->ToolsWindow->OrgPropertiesView->item(0, 1)->text(), QStringLiteral("Roj"));
     EXPECT_EQ(below->Env, &Env());
 }
 
 TEST_F(ToolsViewTest, DropperTakesTheValueAndSwitchesToTheBrush) {
     World(8, 8, 8);
     Env().SetFood(3, 2, 100);
-    ToolsForm->ValueUpDown->SetPosition(255);
-    Choose(ToolsForm->DropperBtn);
+    Form->ToolsWindow->ValueUpDown->SetPosition(255);
+    Choose(Form->ToolsWindow->DropperBtn);
     Click(Pixel(3, 2));
-    EXPECT_EQ(ToolsForm->ValueUpDown->Position(), 100);
-    EXPECT_EQ(ToolsForm->ValueEdit->text(), QStringLiteral("100"));
-    EXPECT_EQ(ToolsForm->ValuePanel->palette().color(QPalette::Window), QColor(100, 100, 0));
-    EXPECT_TRUE(ToolsForm->EditMapBtn->isChecked());
-    EXPECT_EQ(Form->Tool, 2);
-    EXPECT_EQ(ToolsForm->Notebook->currentIndex(), 2);
-    EXPECT_EQ(Form->ViewCursor, int(crEditMap));
+    EXPECT_EQ(Form->ToolsWindow->ValueUpDown->Position(), 100);
+    EXPECT_EQ(Form->ToolsWindow->ValueEdit->text(), QStringLiteral("100"));
+    EXPECT_EQ(Form->ToolsWindow->ValuePanel->palette().color(QPalette::Window),
+              QColor(100, 100, 0));
+    EXPECT_TRUE(Form->ToolsWindow->EditMapBtn->isChecked());
+    EXPECT_EQ(Form->ToolOptions->Get().Tool, 2);
+    EXPECT_EQ(Form->ToolsWindow->Notebook->currentIndex(), 2);
+    EXPECT_EQ(Form->View->ViewCursor, int(crEditMap));
     EXPECT_FALSE(Form->Doc().Modified);
 
     // Outside the world the dropper reads nothing and the tool stays.
-    Choose(ToolsForm->DropperBtn);
-    Form->TakeFoodValue(8 * 8 + 3, 4);
-    EXPECT_EQ(ToolsForm->ValueUpDown->Position(), 100);
-    EXPECT_TRUE(ToolsForm->DropperBtn->isChecked());
+    Choose(Form->ToolsWindow->DropperBtn);
+    Form->MouseTools[ToolDropper]->End(QPoint(8 * 8 + 3, 4));
+    EXPECT_EQ(Form->ToolsWindow->ValueUpDown->Position(), 100);
+    EXPECT_TRUE(Form->ToolsWindow->DropperBtn->isChecked());
 }
 
 TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
@@ -378,13 +380,14 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
                 Env().AddUserOrg("Roj", x, y);
         Env().AddUserOrg("Vornik", 5, 5);
         Select(Env().Orgs[12]); // the Roj at (5, 5)
-        ToolsForm->SelectNoneBtnClick();
-        for (int i = 0; i < ToolsForm->OrgsToKillList->count(); ++i)
-            if (c.Checked.contains(ToolsForm->OrgsToKillList->item(i)->text()))
-                ToolsForm->OrgsToKillList->item(i)->setCheckState(Qt::Checked);
-        ToolsForm->SizeUpDown2->SetPosition(c.Size);
-        (c.Square ? ToolsForm->SquareBrushBtn2 : ToolsForm->RoundBrushBtn2)->setChecked(true);
-        Choose(ToolsForm->MassKillBtn);
+        Form->ToolsWindow->SelectNoneBtnClick();
+        for (int i = 0; i < Form->ToolsWindow->OrgsToKillList->count(); ++i)
+            if (c.Checked.contains(Form->ToolsWindow->OrgsToKillList->item(i)->text()))
+                Form->ToolsWindow->OrgsToKillList->item(i)->setCheckState(Qt::Checked);
+        Form->ToolsWindow->KillSizeUpDown->SetPosition(c.Size);
+        (c.Square ? Form->ToolsWindow->KillSquareBtn : Form->ToolsWindow->KillRoundBtn)
+            ->setChecked(true);
+        Choose(Form->ToolsWindow->MassKillBtn);
         Click(Pixel(5, 5));
 
         std::set<TCell> left;
@@ -399,7 +402,7 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
         for (const TCell& cell : c.Killed)
             EXPECT_EQ(left.count(cell), 0u) << cell.first << "," << cell.second;
         EXPECT_EQ(vornikLeft, !c.KillsVornik);
-        EXPECT_EQ(Form->SelectedOrg == nullptr, c.Killed.count({5, 5}) == 1);
+        EXPECT_EQ(Form->Selection->Org() == nullptr, c.Killed.count({5, 5}) == 1);
         EXPECT_EQ(Form->Doc().Modified, !c.Killed.empty());
         EXPECT_EQ(Form->StatusBar->Panel(4).Width, 0);
         EXPECT_EQ(Form->StatusBar->Panel(1).Text,
@@ -427,19 +430,19 @@ TEST_F(ToolsViewTest, MassKillReportsProgressOnlyWithTwentyOrMore) {
 
 TEST_F(ToolsViewTest, HeldBrushRepeatsEveryHundredMilliseconds) {
     World(8, 8, 8);
-    ToolsForm->SetEditKind(0);
-    ToolsForm->RoundBrushBtn->setChecked(true);
-    ToolsForm->SizeUpDown->SetPosition(1);
-    ToolsForm->ValueUpDown->SetPosition(1);
-    Choose(ToolsForm->EditMapBtn);
+    Form->ToolsWindow->SetEditKind(0);
+    Form->ToolsWindow->RoundBrushBtn->setChecked(true);
+    Form->ToolsWindow->SizeUpDown->SetPosition(1);
+    Form->ToolsWindow->ValueUpDown->SetPosition(1);
+    Choose(Form->ToolsWindow->EditMapBtn);
     const QPoint p = Pixel(2, 2);
-    QCursor::setPos(Form->PaintBox1->mapToGlobal(p));
-    if (Form->PaintBox1->mapFromGlobal(QCursor::pos()) != p)
+    QCursor::setPos(Form->View->Canvas()->mapToGlobal(p));
+    if (Form->View->Canvas()->mapFromGlobal(QCursor::pos()) != p)
         GTEST_SKIP() << "the platform cannot place the mouse cursor";
-    QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, p);
+    QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, p);
     EXPECT_EQ(Env().GetFood(2, 2), 1);
-    EXPECT_TRUE(Form->HoverTimer->isActive());
-    EXPECT_EQ(Form->HoverTimer->interval(), 100);
+    EXPECT_TRUE(Form->View->HoverTimer->isActive());
+    EXPECT_EQ(Form->View->HoverTimer->interval(), 100);
     QTest::qWait(350);
     const int held = Env().GetFood(2, 2);
     EXPECT_GE(held, 3);
@@ -447,35 +450,35 @@ TEST_F(ToolsViewTest, HeldBrushRepeatsEveryHundredMilliseconds) {
 
     // Each move applies the brush at once; once the mouse has left the
     // stroke's last point, the timer does nothing.
-    QTest::mouseMove(Form->PaintBox1, Pixel(3, 2));
+    QTest::mouseMove(Form->View->Canvas(), Pixel(3, 2));
     EXPECT_EQ(Env().GetFood(3, 2), 1);
-    QCursor::setPos(Form->PaintBox1->mapToGlobal(Pixel(4, 2)));
-    Form->HoverTimerTimer();
+    QCursor::setPos(Form->View->Canvas()->mapToGlobal(Pixel(4, 2)));
+    Form->View->HoverRepeat();
     EXPECT_EQ(Env().GetFood(3, 2), 1);
     EXPECT_EQ(Env().GetFood(4, 2), 0);
 
-    QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, Pixel(3, 2));
-    EXPECT_FALSE(Form->HoverTimer->isActive());
-    EXPECT_EQ(Form->ActiveTool, nullptr);
+    QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, Pixel(3, 2));
+    EXPECT_FALSE(Form->View->HoverTimer->isActive());
+    EXPECT_EQ(Form->View->ActiveTool, nullptr);
 }
 
 TEST_F(ToolsViewTest, RightDragScrollsWithTheHandAndRestoresTheCursor) {
     World(256, 256, 16);
-    Choose(ToolsForm->MassKillBtn);
-    Form->ScrollBox->SetPositions(400, 400);
+    Choose(Form->ToolsWindow->MassKillBtn);
+    Form->View->SetPositions(400, 400);
     const QPoint grab(600, 600);
-    QTest::mousePress(Form->PaintBox1, Qt::RightButton, {}, grab);
-    EXPECT_TRUE(Form->Dragging);
-    EXPECT_EQ(Form->ViewCursor, int(crDragHand));
+    QTest::mousePress(Form->View->Canvas(), Qt::RightButton, {}, grab);
+    EXPECT_TRUE(Form->View->Dragging);
+    EXPECT_EQ(Form->View->ViewCursor, int(crDragHand));
     QMouseEvent move(QEvent::MouseMove, QPointF(grab - QPoint(30, 20)),
-                     QPointF(Form->PaintBox1->mapToGlobal(grab - QPoint(30, 20))), Qt::NoButton,
-                     Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(Form->PaintBox1, &move);
-    EXPECT_EQ(Form->ScrollBox->HorzPosition(), 430);
-    EXPECT_EQ(Form->ScrollBox->VertPosition(), 420);
-    QTest::mouseRelease(Form->PaintBox1, Qt::RightButton, {}, grab);
-    EXPECT_FALSE(Form->Dragging);
-    EXPECT_EQ(Form->ViewCursor, int(crMassKill));
+                     QPointF(Form->View->Canvas()->mapToGlobal(grab - QPoint(30, 20))),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(Form->View->Canvas(), &move);
+    EXPECT_EQ(Form->View->HorzPosition(), 430);
+    EXPECT_EQ(Form->View->VertPosition(), 420);
+    QTest::mouseRelease(Form->View->Canvas(), Qt::RightButton, {}, grab);
+    EXPECT_FALSE(Form->View->Dragging);
+    EXPECT_EQ(Form->View->ViewCursor, int(crMassKill));
     EXPECT_TRUE(Env().Orgs.empty());
 }
 
@@ -484,24 +487,22 @@ TEST_F(ToolsViewTest, KeysChooseToolsAndKillTheSelection) {
     const std::pair<Qt::Key, int> keys[] = {
         {Qt::Key_Q, 0}, {Qt::Key_W, 1}, {Qt::Key_E, 2}, {Qt::Key_R, 3}, {Qt::Key_T, 4}};
     for (auto [key, tool] : keys) {
-        QTest::keyClick(Form->PaintBox1, key);
-        EXPECT_EQ(Form->Tool, tool);
-        EXPECT_EQ(ToolsForm->DownTool(), tool);
-        EXPECT_EQ(ToolsForm->Notebook->currentIndex(), tool);
+        QTest::keyClick(Form->View->Canvas(), key);
+        EXPECT_EQ(Form->ToolOptions->Get().Tool, tool);
+        EXPECT_EQ(Form->ToolsWindow->DownTool(), tool);
+        EXPECT_EQ(Form->ToolsWindow->Notebook->currentIndex(), tool);
     }
 
     TOrg* org = Env().AddUserOrg("Vornik", 1, 1);
     Env().AddUserOrg("Vornik", 2, 2);
-    Form->SelectedOrg = org;
-    org->OnDestroy = TOrgNotify{
-        Form.get(), [](void* r, TOrg* o) { static_cast<TMainForm*>(r)->OrgDestroyed(o); }};
+    Form->Selection->Select(org);
     Form->Doc().Modified = false;
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Delete);
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Delete);
     EXPECT_EQ(Env().Orgs.size(), 1u);
-    EXPECT_EQ(Form->SelectedOrg, nullptr);
+    EXPECT_EQ(Form->Selection->Org(), nullptr);
     EXPECT_TRUE(Form->Doc().Modified);
     // Nothing selected: Delete does nothing.
-    QTest::keyClick(Form->PaintBox1, Qt::Key_Delete);
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_Delete);
     EXPECT_EQ(Env().Orgs.size(), 1u);
 }
 
@@ -511,18 +512,18 @@ TEST_F(ToolsViewTest, StrokeRedrawMatchesAWholeFrame) {
     World(256, 256, 64, 30);
     for (int i = 0; i < 40; ++i)
         Env().AddUserOrg("Roj", 1 + i % 6, 1 + i / 6)->Mass = uint8_t(1 + i * 6);
-    Form->ScrollBox->SetPositions(64, 64);
-    Form->SelectedOrg = Env().Orgs[7];
-    Form->Layers = 7;
+    Form->View->SetPositions(64, 64);
+    Form->Selection->Select(Env().Orgs[7]);
+    Form->View->SetLayers(7);
     Form->DrawView();
-    ToolsForm->RoundBrushBtn->setChecked(true);
-    ToolsForm->SetEditKind(2);
-    ToolsForm->SizeUpDown->SetPosition(3);
-    ToolsForm->ValueUpDown->SetPosition(200);
-    Choose(ToolsForm->EditMapBtn);
-    Form->EditMapAt(3 * 64 + 5, 3 * 64 + 9);
+    Form->ToolsWindow->RoundBrushBtn->setChecked(true);
+    Form->ToolsWindow->SetEditKind(2);
+    Form->ToolsWindow->SizeUpDown->SetPosition(3);
+    Form->ToolsWindow->ValueUpDown->SetPosition(200);
+    Choose(Form->ToolsWindow->EditMapBtn);
+    Form->MouseTools[ToolEditMap]->Begin(QPoint(3 * 64 + 5, 3 * 64 + 9));
     // Only the visible part: the whole picture is 16384 pixels square.
-    auto visible = [&] { return Form->PaintBox1->grab(Form->VisibleRect()).toImage(); };
+    auto visible = [&] { return Form->View->Canvas()->grab(Form->View->VisibleRect()).toImage(); };
     const QImage stroked = visible();
     Form->DrawView();
     EXPECT_EQ(stroked, visible());
@@ -548,24 +549,24 @@ TEST_F(ToolsViewTest, TheViewRoutesPressMovesAndReleaseToTheChosenTool) {
     auto* add = new TRecordingTool;
     Form->MouseTools[0].reset(select);
     Form->MouseTools[1].reset(add);
-    Choose(ToolsForm->SelectBtn);
-    QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, QPoint(3, 4));
-    QTest::mouseMove(Form->PaintBox1, QPoint(5, 6));
-    QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, QPoint(5, 6));
+    Choose(Form->ToolsWindow->SelectBtn);
+    QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(3, 4));
+    QTest::mouseMove(Form->View->Canvas(), QPoint(5, 6));
+    QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(5, 6));
     EXPECT_EQ(select->Calls, QStringList({"Begin 3,4", "Draw 5,6", "End 5,6"}));
-    EXPECT_FALSE(Form->HoverTimer->isActive()); // this tool does not act when held
+    EXPECT_FALSE(Form->View->HoverTimer->isActive()); // this tool does not act when held
 
     // Another tool chosen during a use ends it: no more moves reach the
     // first tool, and the release goes to the tool chosen by then.
     select->Calls.clear();
-    QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(1, 1));
     Form->ChooseTool(1);
-    QTest::mouseMove(Form->PaintBox1, QPoint(2, 2));
-    QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(Form->View->Canvas(), QPoint(2, 2));
+    QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(select->Calls, QStringList({"Begin 1,1"}));
     EXPECT_EQ(add->Calls, QStringList({"End 2,2"}));
     // The right button belongs to the view, not to a tool.
-    QTest::mouseClick(Form->PaintBox1, Qt::RightButton, {}, QPoint(4, 4));
+    QTest::mouseClick(Form->View->Canvas(), Qt::RightButton, {}, QPoint(4, 4));
     EXPECT_EQ(add->Calls.size(), 1);
 }
 

@@ -1,7 +1,8 @@
 #include "UiFixture.h"
 
 #include "ui/mainwindow/Startup.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/ZymNewForm.h"
 
@@ -107,5 +108,5 @@ void MainFormTest::TearDown() {
 }
 
 QImage MainFormTest::ViewPicture() {
-    return Form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return Form->View->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

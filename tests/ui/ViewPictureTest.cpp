@@ -3,9 +3,11 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "ui/tools/OrgSelection.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/view/ViewComposer.h"
-#include "ui/view/ViewWidgets.h"
-#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/MapWindow.h"
 
 #include <QRadioButton>
 
@@ -41,7 +43,7 @@ protected:
 
 TEST_F(ViewPictureTest, GroundIsOneBlockPerCell) {
     for (int32_t layers : {int32_t(LayerFood), int32_t(0)}) {
-        Form->Layers = layers;
+        Form->View->SetLayers(layers);
         Form->RefreshAll();
         const QImage picture = ViewPicture();
         ASSERT_EQ(picture.size(), QSize(64, 32));
@@ -49,14 +51,14 @@ TEST_F(ViewPictureTest, GroundIsOneBlockPerCell) {
             for (int x = 0; x < 64; ++x) {
                 const uint32_t cell = layers
                                           ? PixelOfLayer(Env().FoodImage[size_t(x / 8 + y / 8 * 8)])
-                                          : Form->Background.pixel(x / 8, y / 8) | Black;
+                                          : Form->View->Background.pixel(x / 8, y / 8) | Black;
                 ASSERT_EQ(At(picture, x, y), cell) << x << "," << y << " layers " << layers;
             }
     }
 }
 
 TEST_F(ViewPictureTest, OrganismOfMassOneIsADiscOneCellAcross) {
-    Form->Layers = LayerFood | LayerOrgs;
+    Form->View->SetLayers(LayerFood | LayerOrgs);
     Form->RefreshAll();
     const QImage ground = ViewPicture();
     TOrg* org = Env().AddUserOrg("Vornik", 2, 1);
@@ -80,11 +82,11 @@ TEST_F(ViewPictureTest, OrganismOfMassOneIsADiscOneCellAcross) {
 }
 
 TEST_F(ViewPictureTest, ChemicalLayerOfZerosChangesNothing) {
-    Form->Layers = LayerFood | LayerOrgs;
+    Form->View->SetLayers(LayerFood | LayerOrgs);
     Form->RefreshAll();
     const QImage without = ViewPicture();
     Form->ViewMainWndChem();
-    ASSERT_EQ(Form->Layers, LayerFood | LayerChem | LayerOrgs);
+    ASSERT_EQ(Form->View->Layers(), LayerFood | LayerChem | LayerOrgs);
     EXPECT_EQ(Difference(without, ViewPicture()), QRect());
 
     // A chemical cell covers its block with the chemical palette's colour.
@@ -96,28 +98,28 @@ TEST_F(ViewPictureTest, ChemicalLayerOfZerosChangesNothing) {
 }
 
 TEST_F(ViewPictureTest, DoubleBufferOnAndOffLookTheSame) {
-    Form->Layers = LayerFood | LayerChem | LayerOrgs;
+    Form->View->SetLayers(LayerFood | LayerChem | LayerOrgs);
     Env().SetChem(1, 1, 200);
     for (int i = 0; i < 6; ++i)
         Env().AddUserOrg("Vornik", i, i % 4)->Mass = uint8_t(1 + 40 * i);
-    Form->SelectedOrg = Env().Orgs[2];
+    Form->Selection->Select(Env().Orgs[2]);
     for (int32_t scale : {2, 8, 32}) {
         Form->SetScale(scale);
-        Form->DoubleBuffer = true;
+        Form->View->SetDoubleBuffer(true);
         Form->RefreshAll();
         const QImage buffered = ViewPicture();
-        Form->DoubleBuffer = false;
+        Form->View->SetDoubleBuffer(false);
         Form->RefreshAll();
         EXPECT_EQ(Difference(buffered, ViewPicture()), QRect()) << "scale " << scale;
     }
 }
 
 TEST_F(ViewPictureTest, SelectionMarkerInvertsTheSquareAndTwoLines) {
-    Form->Layers = LayerFood | LayerOrgs;
+    Form->View->SetLayers(LayerFood | LayerOrgs);
     TOrg* org = Env().AddUserOrg("Vornik", 2, 1);
     Form->RefreshAll();
     const QImage plain = ViewPicture();
-    Form->SelectedOrg = org;
+    Form->Selection->Select(org);
     Form->DrawView();
     const QImage marked = ViewPicture();
     // The vertical line at x = 20 runs over the whole height, the horizontal
@@ -134,12 +136,12 @@ TEST_F(ViewPictureTest, SelectionMarkerInvertsTheSquareAndTwoLines) {
 }
 
 TEST_F(ViewPictureTest, MapShowsOneDotPerOrganismAndTheFrame) {
-    Form->Layers = LayerFood | LayerOrgs;
+    Form->View->SetLayers(LayerFood | LayerOrgs);
     TOrg* org = Env().AddUserOrg("Vornik", 2, 1);
     org->Color = 0x0000FF; // red
     Form->RefreshAll();
-    ASSERT_EQ(Form->PaintBox2->size(), QSize(256, 128));
-    QImage map = Form->PaintBox2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(Form->MapView->size(), QSize(256, 128));
+    QImage map = Form->MapView->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // 32 map pixels a cell: cell (2, 1) covers 64..95 x 32..63.
     EXPECT_EQ(At(map, 80, 48), 0xFFFF0000u);
     EXPECT_EQ(At(map, 120, 48), Black);
@@ -148,7 +150,7 @@ TEST_F(ViewPictureTest, MapShowsOneDotPerOrganismAndTheFrame) {
     EXPECT_EQ(At(map, 0, 100), 0xFFFFFFFFu);
     EXPECT_EQ(At(map, 100, 0), 0xFFFFFFFFu);
 
-    MapForm->SpeciesColorRadio->click();
-    map = Form->PaintBox2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Form->MapWindow->SpeciesColorRadio->click();
+    map = Form->MapView->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(At(map, 80, 48), PixelOfColor(org->SpeciesColor()));
 }

@@ -6,9 +6,10 @@
 #include "core/world/Env.h"
 #include "ui/mainwindow/LoadReport.h"
 #include "ui/mainwindow/StatusBar.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/PlainMessageBox.h"
-#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/MapWindow.h"
 #include "ui/windows/ZymNewForm.h"
 #include "ui/windows/ZymSplashScreen.h"
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -35,26 +37,10 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     setWindowIcon(QIcon(":/zymora-64.png"));
     setDockNestingEnabled(true);
 
-    ScrollBox = new TScrollBox(this, this);
-    ScrollBox->setObjectName("ScrollBox");
-    PaintBox1 = new TViewBox(this, ScrollBox);
-    PaintBox1->setObjectName("PaintBox1");
-    ScrollBox->setWidget(PaintBox1);
-    setCentralWidget(ScrollBox);
-    // The map's paint box waits here, hidden, until the first showing moves
-    // it into the map window.
-    PaintBox2 = new TMapBox(this, ScrollBox);
-    PaintBox2->setObjectName("PaintBox2");
-    PaintBox2->hide();
-
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setTimerType(Qt::PreciseTimer);
     connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
-    HoverTimer = new QTimer(this);
-    HoverTimer->setObjectName("HoverTimer");
-    HoverTimer->setInterval(100);
-    connect(HoverTimer, &QTimer::timeout, this, &TMainForm::HoverTimerTimer);
 
     CreateMenus();
     CreateToolBars();
@@ -62,9 +48,6 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     CreateDialogs();
 
     // FormCreate.
-    MouseTools = MakeMouseTools(*this);
-    MouseCell = QPoint(512, 512);
-    Scale = 8;
     TLoadSpeciesEvent onLoad;
     if (Splash)
         onLoad = [splash = Splash](TEnv* env, const std::string& name) {
@@ -78,26 +61,19 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     Env().OnProgress = [this](TEnv* sender, int32_t position, int32_t total) {
         EnvProgress(sender, position, total);
     };
-    MapImage = QImage(Env().Width, Env().Height, QImage::Format_RGB32);
-    Background = QImage(":/bgbitmap.png").convertToFormat(QImage::Format_RGB32);
-    if (Background.size() != QSize(256, 256)) {
-        // The picture is ours and always 256 x 256; a broken resource still
-        // leaves a picture of the size every cell needs.
-        Background = QImage(256, 256, QImage::Format_RGB32);
-        Background.fill(Qt::black);
-    }
+    CreateTools();
+    CreateView();
     setAcceptDrops(true);
 }
 
 TMainForm::~TMainForm() {
     // FormDestroy: no tick may start while the world goes away.
     Timer->stop();
-    HoverTimer->stop();
-    SelectedOrg = nullptr;
+    // The view and its tools go before the world they show.
+    delete takeCentralWidget();
     Commands.reset();
     Document.reset();
     // The map window and the size dialog are this window's children and go with it.
-    if (MapForm && MapForm->parent() == this) MapForm = nullptr;
     if (NewForm && NewForm->parent() == this) NewForm = nullptr;
     if (MainForm == this) MainForm = nullptr;
 }
@@ -117,9 +93,13 @@ void TMainForm::FormShow() {
     UpdateSpeedItems();
     UpdateZoomControls();
     SyncToolsForm();
-    MapForm->AdoptMap(PaintBox2);
-    connect(MapForm, &TMapForm::Closed, this, &TMainForm::MapFormClose, Qt::UniqueConnection);
-    connect(MapForm, &TMapForm::ColorRadioClicked, this, &TMainForm::DrawMap, Qt::UniqueConnection);
+    MapWindow->AdoptMap(MapView);
+    MapView->SetSpeciesColors(MapWindow->SpeciesColorRadio->isChecked());
+    connect(MapWindow->SpeciesColorRadio, &QRadioButton::toggled, MapView,
+            &TMapView::SetSpeciesColors, Qt::UniqueConnection);
+    connect(MapWindow, &TMapForm::Closed, this, &TMainForm::MapFormClose, Qt::UniqueConnection);
+    connect(MapWindow, &TMapForm::ColorRadioClicked, this, &TMainForm::DrawMap,
+            Qt::UniqueConnection);
 
     if (!Options.Arguments.isEmpty()) {
         OpenDroppedFile(Options.Arguments.first());
@@ -129,7 +109,7 @@ void TMainForm::FormShow() {
         SuppressNewDialog = false;
     }
     LayoutView();
-    ScrollBox->SetPositions(RestoredScroll.x(), RestoredScroll.y());
+    View->SetPositions(RestoredScroll.x(), RestoredScroll.y());
     if (Splash) {
         Splash->close();
         Splash->deleteLater();
@@ -142,7 +122,7 @@ void TMainForm::FormShow() {
     QTimer::singleShot(0, this, [this] {
         if (FocusDone) return;
         activateWindow();
-        PaintBox1->setFocus();
+        View->Canvas()->setFocus();
         FocusDone = true;
     });
 }
@@ -183,7 +163,7 @@ void TMainForm::ApplicationEventsHint(const QString& statusTip) {
 }
 
 void TMainForm::wheelEvent(QWheelEvent* event) {
-    ScrollBoxMouseWheel(event);
+    View->Wheel(event);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {

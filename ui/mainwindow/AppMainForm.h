@@ -1,18 +1,22 @@
 // TMainForm: the program's main window. It owns the document and with it the
-// environment; it shows the environment in a zoomable view and in the map
-// window, runs the simulation on its timer, and holds the File, View,
+// environment, the tool options, the selection and the mouse tools; it shows
+// the environment in its view (TEnvView) and map (TMapView, in the map
+// window), runs the simulation on its timer, and holds the File, View,
 // Simulation, Tools and Help menus with their tool bars and the status bar.
 //
 // The work is split over several files by subject: AppMainForm.cpp (making,
 // first showing, closing), MainFormCommands.cpp (menus, tool bars, status
-// bar), MainFormView.cpp (view, map, zoom, scrolling), MainFormRun.cpp
-// (timer tick, run controls, status texts), MainFormFile.cpp (file commands),
-// MainFormToggles.cpp (View toggles) and MainFormSettings.cpp (the settings).
+// bar), MainFormView.cpp (making and wiring the view and the map, zoom
+// controls), MainFormTools.cpp (the tools' environment, the tools window's
+// toggle), MainFormRun.cpp (timer tick, run controls, status texts),
+// MainFormFile.cpp (file commands), MainFormToggles.cpp (View toggles) and
+// MainFormSettings.cpp (the settings).
 #pragma once
 
 #include "document/FileCommands.h"
 #include "document/Recovery.h"
 #include "ui/tools/MouseTool.h"
+#include "ui/tools/ToolEnvironment.h"
 #include "ui/view/ViewComposer.h"
 
 #include <QImage>
@@ -34,12 +38,15 @@ class QSlider;
 class QTimer;
 class QToolBar;
 class TEnv;
-class TMapBox;
+class TMapView;
+class TMapForm;
 class TOrg;
-class TScrollBox;
+class TOrgSelection;
 class TSplashScreen;
 class TStatusBar;
-class TViewBox;
+class TToolOptionsModel;
+class TToolsForm;
+class TEnvView;
 struct TSpecies;
 
 // What the user chooses in the box after a species plug-in's error.
@@ -64,11 +71,9 @@ struct TStartOptions {
 // skipped.
 struct TWindowHooks {
     std::function<void()> RefreshGraph;        // plot the population history
-    std::function<void()> UpdateOrgProperties; // show SelectedOrg's values
+    std::function<void()> UpdateOrgProperties; // show the selected organism's values
     std::function<void()> RefreshInfo;         // food totals and tick timings
     std::function<void()> ShowInfo;            // show (or focus) the information window
-    // The brush outline's shape for a tool: false for tools without one.
-    std::function<bool(uint8_t tool, int32_t& half, bool& round)> OutlineShape;
 };
 
 class TMainForm : public QMainWindow, protected IDocumentWindow {
@@ -101,25 +106,16 @@ public:
     // --- View and map ---
     void DrawView();
     void DrawMap();
+    // Lays out the view and the map for the world's size and the scale.
     void LayoutView();
-    void ResizeViewBuffer();
     void SetScale(int32_t scale);
     void UpdateZoomControls();
-    void ScrollToMapPoint(int32_t x, int32_t y);
-    void ScrollBy(int32_t dx, int32_t dy);
-    void ViewMainWndZoom() { SetScale(Scale * 2); }
-    void ViewMainWndUnZoom() { SetScale(Scale / 2); }
-    // The visible part of the view in view pixels (hp, vp and the client
-    // area, limited to the picture).
-    QRect VisibleRect() const;
+    void ViewMainWndZoom();
+    void ViewMainWndUnZoom();
     // The status text of the zoom: "Zvětšení: 6,25%" with the user's decimal separator.
     static QString ZoomText(int32_t scale);
     // The cell readout "[x, y] P = food, C = chemicals" for a cell inside the environment.
     QString CellReadout(int32_t x, int32_t y) const;
-
-    // The brush outline on the view (drawn over the picture by inverting).
-    void ShowBrushOutline(QPoint cell);
-    void HideBrushOutline(QPoint cell);
 
     // --- File commands ---
     void FileNew();
@@ -154,45 +150,18 @@ public:
     // Sets every check mark and button of the View toggles from what they control.
     void SyncViewToggles();
 
-    // --- Handlers of the view widgets ---
-    void PaintBox1Paint(QPaintEvent* event);
-    void PaintBox1MouseDown(QMouseEvent* event);
-    void PaintBox1MouseMove(QMouseEvent* event);
-    void PaintBox1MouseUp(QMouseEvent* event);
-    void PaintBox1Click();
-    void DummyEditKeyDown(QKeyEvent* event);
-    void PaintBox2Paint(QPaintEvent* event);
-    void PaintBox2MouseDown(QMouseEvent* event);
-    void PaintBox2MouseMove(QMouseEvent* event);
-    void PaintBox2MouseUp(QMouseEvent* event);
-    void ScrollBoxMouseWheel(QWheelEvent* event);
-    void ScrollBoxResize();
-    void ScrollBoxScrolled();
-    void MouseEnteredView();
-    void MouseLeftView();
+    // The view's visible area changed size: the map is drawn again.
+    void ViewResized();
 
     // --- View tools (MainFormTools.cpp) ---
-    void SelectOrgAt(int32_t x, int32_t y);
-    void AddOrgAt(int32_t x, int32_t y);
-    void EditMapAt(int32_t x, int32_t y);
-    void TakeFoodValue(int32_t x, int32_t y);
-    void MassKillAt(int32_t x, int32_t y);
-    void OrgDestroyed(TOrg* org);
-    // Makes `org` the selected organism (nullptr: none) and shows its values.
-    void SelectOrg(TOrg* org);
-    void HoverTimerTimer();
-    // The tool whose button is down in the tools window; none without one.
-    IMouseTool* ChosenTool() const;
-    // Gives the view the cursor registered under `number` (Cursors.h).
-    void SetViewCursor(int number);
-    // The Delete key: kills the selected organism.
+    // The view's Delete key: kills the selected organism.
     void KillSelectedOrg();
-    // The keys Q, W, E, R, T: press the tools window's button of tool 0..4.
+    // Makes tool 0..4 the current tool, as the keys Q, W, E, R, T on the view do.
     void ChooseTool(int tool);
     void ViewTools();
     void ToolsFormClose();
-    // The first showing: the tools window's toggle, pressed tool, value panel
-    // and species entry from the restored state, and its close handler.
+    // The first showing: the tools window's toggle, the view's cursor for
+    // the restored tool, and the window's close handler.
     void SyncToolsForm();
 
     // --- Controls ---
@@ -220,50 +189,32 @@ public:
     QAction *ToolsBtn, *MapBtn, *GraphBtn, *DebugBtn;
     QAction *RunBtn, *StepBtn;
     QSlider* SpeedTrack;
-    TScrollBox* ScrollBox;
-    TViewBox* PaintBox1;
-    TMapBox* PaintBox2;
+    TEnvView* View;
+    TMapView* MapView; // shown in the map window
     TStatusBar* StatusBar;
     QFileDialog* OpenDlg;
     QFileDialog* SaveDlg;
     QTimer* Timer;
-    QTimer* HoverTimer;
 
     // --- State ---
-    bool MapDragging = false;
-    // The mouse tools in the order of the tools window's buttons, and the
-    // one whose use (press to release) is in progress.
-    std::array<std::unique_ptr<IMouseTool>, MouseToolCount> MouseTools;
-    IMouseTool* ActiveTool = nullptr;
-    QImage ViewBuffer; // the visible part of the view when DoubleBuffer is on
-    QImage MapImage;   // the map, one pixel a cell, before stretching
-    QImage Background; // 256 x 256, shown where the food layer is hidden
-    int32_t Scale = 8;
-    int32_t Layers = 0;
-    bool DoubleBuffer = false;
-    bool Dragging = false;
-    QPoint LastPoint{0, 0};
-    int SavedCursor = 0;
-    int ViewCursor = 0; // the cursor number the view shows
+    // The mouse tools in the order of the tools window's buttons.
+    TMouseTools MouseTools;
     bool SuppressNewDialog = false;
     bool FocusDone = false;
     bool WasRunning = false;
     int32_t ProgressPosition = 0;
     int32_t ProgressTotal = 0;
-    bool MouseInView = false; // the mouse is over the scrolling area
-    int32_t OutlineHalfSize = 0;
-    bool OutlineRound = false;
-    QString AddOrgSpecies;
-    TOrg* SelectedOrg = nullptr;
+    // What the tools window edits and the tools read; the selected organism.
+    TToolOptionsModel* ToolOptions = nullptr;
+    TOrgSelection* Selection = nullptr;
+    // The tools and map windows, made with the other windows at start-up.
+    TToolsForm* ToolsWindow = nullptr;
+    TMapForm* MapWindow = nullptr;
     std::unique_ptr<TAppDocument> Document;
-    uint8_t Tool = 0;
     uint32_t TotalTime = 0;
     uint32_t StepTime = 0;
     uint32_t DrawTime = 0;
     uint32_t OtherTime = 0;
-    bool BrushOutlineShown = false;
-    uint8_t OutlineTool = 0;
-    QPoint MouseCell{512, 512};
 
     // What loading the settings had to correct (a value out of range, a
     // window off every screen), one Czech line each; also on standard error.
@@ -327,6 +278,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    class TToolEnvironment;
+    friend class TToolEnvironment;
+
+    void CreateTools();
+    void CreateView();
     void CreateMenus();
     void CreateToolBars();
     void CreateStatusBar();
@@ -350,26 +306,14 @@ private:
     // Shows a file dialog proposing `proposed` in its name field.
     std::optional<std::string> AskFileName(QFileDialog* dialog, const QString& folder,
                                            const std::string& proposed);
-    void ComposeMapPicture();
-    void UpdateMapFrame();
     void SetLayerBit(int32_t bit, bool on);
-    QPoint CursorInView() const;
-    void InvalidateViewBuffer() { ViewBufferValid = false; }
-    // Redraws the view pixels of the cells in `cells` only.
-    void DrawViewCells(const QRect& cells);
 
     TSplashScreen* Splash;
     TStartOptions Options;
     bool FirstShowDone = false;
     bool ShuttingDown = false;
-    TViewComposer Composer;
-    bool ViewBufferValid = false;
-    QPoint ViewBufferOrigin; // view pixel of ViewBuffer's pixel (0, 0)
-    QImage ScratchBuffer;    // per-paint composition when DoubleBuffer is off
-    QImage MapPicture;       // the stretched map with its frame inverted on it
-    bool MapFrameShown = false;
-    TRectEdges MapFrameRect; // the frame as inverted on MapPicture
     std::unique_ptr<TFileCommands> Commands;
+    std::unique_ptr<IToolEnvironment> ToolEnvironment;
 };
 
 // The main window, made at start-up.

@@ -3,6 +3,7 @@
 // commands' logic is the document's (FileCommands.h).
 #include "ui/mainwindow/AppMainForm.h"
 
+#include "ui/tools/OrgSelection.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/ZymNewForm.h"
 
@@ -67,7 +68,7 @@ void TMainForm::SetBusy(bool busy) {
 }
 
 void TMainForm::DocumentReplaced() {
-    SelectedOrg = nullptr;
+    Selection->Select(nullptr);
     UpdateCaption();
     RefreshAll();
 }

@@ -5,6 +5,7 @@
 
 #include "core/world/Env.h"
 #include "document/AppDocument.h"
+#include "ui/tools/OrgSelection.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,11 +13,11 @@
 void TMainForm::AnswerPluginError(TOrg* org, TSpecies* species, const QString& text) {
     // The organism is shown selected in the world as the error left it
     // before the user decides.
-    SelectOrg(org);
+    Selection->Select(org);
     RefreshAll();
     switch (AskPluginErrorAction(text)) {
     case TPluginErrorAction::KillOrganism:
-        // OrgDestroyed clears the selection.
+        // The selection hears of the death and empties itself.
         Doc().KillOrganism(org);
         break;
     case TPluginErrorAction::KillSpecies: Doc().KillSpecies(species); break;

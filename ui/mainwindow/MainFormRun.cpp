@@ -5,10 +5,10 @@
 #include "core/plugin/PluginError.h"
 #include "core/world/Env.h"
 #include "ui/mainwindow/StatusBar.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/Hint.h"
 #include "ui/widgets/TickCount.h"
-#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/MapWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -62,7 +62,7 @@ void TMainForm::TimerTimer() {
         }
         ShowError(failure);
         DrawView();
-        if (MapForm && MapForm->isVisible()) DrawMap();
+        if (MapWindow && MapWindow->isVisible()) DrawMap();
         if (Hooks.RefreshGraph) Hooks.RefreshGraph();
         if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
         UpdateStatusCounts();
@@ -72,7 +72,7 @@ void TMainForm::TimerTimer() {
 
     DrawTime = TickCount();
     DrawView();
-    if (MapForm && MapForm->isVisible()) DrawMap();
+    if (MapWindow && MapWindow->isVisible()) DrawMap();
     DrawTime = TickCount() - DrawTime;
 
     OtherTime = TickCount();

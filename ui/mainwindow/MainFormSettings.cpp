@@ -14,13 +14,15 @@
 #include "ui/settings/QuotedList.h"
 #include "ui/settings/RegistryEx.h"
 #include "ui/settings/SettingsLimits.h"
-#include "ui/view/ViewWidgets.h"
+#include "ui/tools/ToolOptions.h"
+#include "ui/view/EnvView.h"
+#include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/MapWindow.h"
+#include "ui/windows/ToolsWindow.h"
 #include "ui/windows/ZymDebugForm.h"
 #include "ui/windows/ZymGraphForm.h"
-#include "ui/windows/ZymMapForm.h"
 #include "ui/windows/ZymNewForm.h"
-#include "ui/windows/ZymToolsForm.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -145,7 +147,7 @@ void TMainForm::LoadSettings() {
     SaveInitialDir = reg.ReadStringDef("SaveDlg.InitialDir", envDir);
     RestoredScroll = QPoint(reg.ReadIntegerDef("ScrollBox.HorzScrollBar.Position", 0),
                             reg.ReadIntegerDef("ScrollBox.VertScrollBar.Position", 0));
-    ScrollBox->SetPositions(RestoredScroll.x(), RestoredScroll.y());
+    View->SetPositions(RestoredScroll.x(), RestoredScroll.y());
 
     // Places a tool window after its Floating value: docked into the named
     // site, or floating at its stored bounds (moved onto a screen if needed).
@@ -178,37 +180,39 @@ void TMainForm::LoadSettings() {
     };
 
     // 10-26: the tools window and its options.
-    if (ToolsForm) {
+    if (ToolsWindow) {
         TPlace at;
         at.Visible = reg.ReadBoolDef("ToolsForm.Visible", true);
         at.Bounds =
             QRect(reg.ReadIntegerDef("ToolsForm.Left", 0), reg.ReadIntegerDef("ToolsForm.Top", 0),
-                  reg.ReadIntegerDef("ToolsForm.Width", ToolsForm->width()),
+                  reg.ReadIntegerDef("ToolsForm.Width", ToolsWindow->width()),
                   reg.ReadIntegerDef("ToolsForm.Height", centralWidget()->height()));
         at.Sized = true;
-        place("ToolsForm", ToolsForm, at, false, QStringLiteral("LeftDock"));
-        ToolsForm->SetEditKind(
+        place("ToolsForm", ToolsWindow, at, false, QStringLiteral("LeftDock"));
+        ToolsWindow->SetEditKind(
             std::clamp(reg.ReadIntegerDef("ToolsForm.EditKindGroup.ItemIndex", 2), 0, 3));
         // A button of an exclusive group cannot be raised by itself: only
         // the one read as down counts, as with buttons pressed by hand.
-        ToolsForm->RoundBrushBtn->setChecked(reg.ReadBoolDef("ToolsForm.RoundBrushBtn.Down", true));
-        ToolsForm->SquareBrushBtn->setChecked(
+        ToolsWindow->RoundBrushBtn->setChecked(
+            reg.ReadBoolDef("ToolsForm.RoundBrushBtn.Down", true));
+        ToolsWindow->SquareBrushBtn->setChecked(
             reg.ReadBoolDef("ToolsForm.SquareBrushBtn.Down", false));
-        ToolsForm->SprayBrushBtn->setChecked(
+        ToolsWindow->SprayBrushBtn->setChecked(
             reg.ReadBoolDef("ToolsForm.SprayBrushBtn.Down", false));
-        ToolsForm->SizeUpDown->SetPosition(reg.ReadIntegerDef("ToolsForm.SizeUpDown.Position", 25));
-        ToolsForm->ValueUpDown->SetPosition(
+        ToolsWindow->SizeUpDown->SetPosition(
+            reg.ReadIntegerDef("ToolsForm.SizeUpDown.Position", 25));
+        ToolsWindow->ValueUpDown->SetPosition(
             reg.ReadIntegerDef("ToolsForm.ValueUpDown.Position", 255));
-        ToolsForm->SizeUpDown2->SetPosition(
+        ToolsWindow->KillSizeUpDown->SetPosition(
             reg.ReadIntegerDef("ToolsForm.SizeUpDown2.Position", 25));
-        ToolsForm->RoundBrushBtn2->setChecked(
+        ToolsWindow->KillRoundBtn->setChecked(
             reg.ReadBoolDef("ToolsForm.RoundBrushBtn2.Down", true));
-        ToolsForm->SquareBrushBtn2->setChecked(
+        ToolsWindow->KillSquareBtn->setChecked(
             reg.ReadBoolDef("ToolsForm.SquareBrushBtn2.Down", false));
         // Checks the named species that are installed; checks nothing off.
         const QStringList checked =
             SplitQuotedList(reg.ReadStringDef("ToolsForm.SquareBrushBtn2.Checked", QString()));
-        QListWidget* list = ToolsForm->OrgsToKillList;
+        QListWidget* list = ToolsWindow->OrgsToKillList;
         for (const QString& name : checked)
             for (int i = 0; i < list->count(); ++i)
                 if (list->item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
@@ -219,16 +223,16 @@ void TMainForm::LoadSettings() {
     {
         TPlace at;
         at.Visible = reg.ReadBoolDef("MapForm.Visible", true);
-        const QSize size = MapForm->frameGeometry().size();
+        const QSize size = MapWindow->frameGeometry().size();
         at.Bounds = QRect(
             reg.ReadIntegerDef("MapForm.Left", main.left() + main.width() - size.width() - 50),
             reg.ReadIntegerDef("MapForm.Top", main.top() + 100), size.width(), size.height());
         // Both read as chosen: the second wins, as a click on it would.
         if (reg.ReadBoolDef("MainForm.OwnColorCheck.Checked", true))
-            MapForm->OwnColorRadio->setChecked(true);
+            MapWindow->OwnColorRadio->setChecked(true);
         if (reg.ReadBoolDef("MainForm.SpeciesColorCheck.Checked", false))
-            MapForm->SpeciesColorRadio->setChecked(true);
-        place("MapForm", MapForm, at, true, QString());
+            MapWindow->SpeciesColorRadio->setChecked(true);
+        place("MapForm", MapWindow, at, true, QString());
     }
 
     // 34-41: the graph window, then the newest steps brought into view.
@@ -268,12 +272,13 @@ void TMainForm::LoadSettings() {
     NewForm->WidthUpDown->SetPosition(reg.ReadIntegerDef("NewForm.WidthUpDown.Position", 256));
     NewForm->HeightUpDown->SetPosition(reg.ReadIntegerDef("NewForm.HeightUpDown.Position", 256));
     const int32_t zoom = reg.ReadIntegerDef("Zoom", 4);
-    Scale = NearestZoom(zoom);
-    if (Scale != zoom)
+    const int32_t scale = NearestZoom(zoom);
+    View->RestoreScale(scale);
+    if (scale != zoom)
         NoteSetting(QString::fromUtf8("Zvětšení %1 nebylo mocninou dvou od 1 do 64; použito %2.")
                         .arg(zoom)
-                        .arg(Scale));
-    Layers = reg.ReadIntegerDef("Layers", LayerFood | LayerOrgs);
+                        .arg(scale));
+    View->SetLayers(reg.ReadIntegerDef("Layers", LayerFood | LayerOrgs));
     const bool running = reg.ReadBoolDef("Timer.Enabled", false);
     const int32_t interval = reg.ReadIntegerDef("Timer.Interval", 1);
     Timer->setInterval(SensibleInterval(interval));
@@ -287,9 +292,13 @@ void TMainForm::LoadSettings() {
     else
         Timer->stop();
     StatusBar->setVisible(reg.ReadBoolDef("StatusBar.Visible", true));
-    AddOrgSpecies = reg.ReadStringDef("AddOrgSpecies", QStringLiteral("Vornik"));
-    DoubleBuffer = reg.ReadBoolDef("DoubleBuffer", true);
-    Tool = uint8_t(reg.ReadIntegerDef("Tool", 1));
+    const QString addSpecies = reg.ReadStringDef("AddOrgSpecies", QStringLiteral("Vornik"));
+    View->SetDoubleBuffer(reg.ReadBoolDef("DoubleBuffer", true));
+    const int tool = uint8_t(reg.ReadIntegerDef("Tool", 1));
+    ToolOptions->Update([&](TToolOptions& o) {
+        o.AddSpecies = addSpecies;
+        o.Tool = tool;
+    });
     // Minutes of running between recovery saves; 0 saves only after errors.
     // Set by hand only: the program never writes it.
     RecoveryInterval = reg.ReadIntegerDef("RecoveryInterval", 2);
@@ -352,29 +361,29 @@ void TMainForm::SaveSettings() {
     reg.WriteInteger("MainForm.Height", bounds.height());
     reg.WriteString("OpenDlg.InitialDir", OpenInitialDir);
     reg.WriteString("SaveDlg.InitialDir", SaveInitialDir);
-    reg.WriteInteger("ScrollBox.HorzScrollBar.Position", ScrollBox->HorzPosition());
-    reg.WriteInteger("ScrollBox.VertScrollBar.Position", ScrollBox->VertPosition());
+    reg.WriteInteger("ScrollBox.HorzScrollBar.Position", View->HorzPosition());
+    reg.WriteInteger("ScrollBox.VertScrollBar.Position", View->VertPosition());
 
-    if (ToolsForm) {
-        WritePlace(reg, "ToolsForm", ToolsForm, true);
-        WriteDocking(reg, "ToolsForm", this, ToolsForm);
-        reg.WriteInteger("ToolsForm.EditKindGroup.ItemIndex", ToolsForm->EditKind());
-        reg.WriteBool("ToolsForm.RoundBrushBtn.Down", ToolsForm->RoundBrushBtn->isChecked());
-        reg.WriteBool("ToolsForm.SquareBrushBtn.Down", ToolsForm->SquareBrushBtn->isChecked());
-        reg.WriteBool("ToolsForm.SprayBrushBtn.Down", ToolsForm->SprayBrushBtn->isChecked());
-        reg.WriteInteger("ToolsForm.SizeUpDown.Position", SpinValue(ToolsForm->SizeUpDown));
-        reg.WriteInteger("ToolsForm.ValueUpDown.Position", SpinValue(ToolsForm->ValueUpDown));
-        reg.WriteInteger("ToolsForm.SizeUpDown2.Position", SpinValue(ToolsForm->SizeUpDown2));
-        reg.WriteBool("ToolsForm.RoundBrushBtn2.Down", ToolsForm->RoundBrushBtn2->isChecked());
-        reg.WriteBool("ToolsForm.SquareBrushBtn2.Down", ToolsForm->SquareBrushBtn2->isChecked());
+    if (ToolsWindow) {
+        WritePlace(reg, "ToolsForm", ToolsWindow, true);
+        WriteDocking(reg, "ToolsForm", this, ToolsWindow);
+        reg.WriteInteger("ToolsForm.EditKindGroup.ItemIndex", ToolsWindow->EditKind());
+        reg.WriteBool("ToolsForm.RoundBrushBtn.Down", ToolsWindow->RoundBrushBtn->isChecked());
+        reg.WriteBool("ToolsForm.SquareBrushBtn.Down", ToolsWindow->SquareBrushBtn->isChecked());
+        reg.WriteBool("ToolsForm.SprayBrushBtn.Down", ToolsWindow->SprayBrushBtn->isChecked());
+        reg.WriteInteger("ToolsForm.SizeUpDown.Position", SpinValue(ToolsWindow->SizeUpDown));
+        reg.WriteInteger("ToolsForm.ValueUpDown.Position", SpinValue(ToolsWindow->ValueUpDown));
+        reg.WriteInteger("ToolsForm.SizeUpDown2.Position", SpinValue(ToolsWindow->KillSizeUpDown));
+        reg.WriteBool("ToolsForm.RoundBrushBtn2.Down", ToolsWindow->KillRoundBtn->isChecked());
+        reg.WriteBool("ToolsForm.SquareBrushBtn2.Down", ToolsWindow->KillSquareBtn->isChecked());
         reg.WriteString("ToolsForm.SquareBrushBtn2.Checked",
-                        JoinQuotedList(ToolsForm->CheckedSpecies()));
+                        JoinQuotedList(ToolsWindow->CheckedSpecies()));
     }
 
-    WritePlace(reg, "MapForm", MapForm, false);
-    reg.WriteBool("MainForm.OwnColorCheck.Checked", MapForm->OwnColorRadio->isChecked());
-    reg.WriteBool("MainForm.SpeciesColorCheck.Checked", MapForm->SpeciesColorRadio->isChecked());
-    WriteDocking(reg, "MapForm", this, MapForm);
+    WritePlace(reg, "MapForm", MapWindow, false);
+    reg.WriteBool("MainForm.OwnColorCheck.Checked", MapWindow->OwnColorRadio->isChecked());
+    reg.WriteBool("MainForm.SpeciesColorCheck.Checked", MapWindow->SpeciesColorRadio->isChecked());
+    WriteDocking(reg, "MapForm", this, MapWindow);
 
     if (GraphForm) {
         WritePlace(reg, "GraphForm", GraphForm, true);
@@ -391,15 +400,15 @@ void TMainForm::SaveSettings() {
 
     reg.WriteInteger("NewForm.WidthUpDown.Position", SpinValue(NewForm->WidthUpDown));
     reg.WriteInteger("NewForm.HeightUpDown.Position", SpinValue(NewForm->HeightUpDown));
-    reg.WriteInteger("Zoom", Scale);
-    reg.WriteInteger("Layers", Layers);
+    reg.WriteInteger("Zoom", View->Scale());
+    reg.WriteInteger("Layers", View->Layers());
     // Closing in the middle of a step still records a running simulation.
     reg.WriteBool("Timer.Enabled", Timer->isActive() || WasRunning);
     reg.WriteInteger("Timer.Interval", Timer->interval());
     reg.WriteBool("StatusBar.Visible", !StatusBar->isHidden());
-    reg.WriteString("AddOrgSpecies", AddOrgSpecies);
-    reg.WriteBool("DoubleBuffer", DoubleBuffer);
-    reg.WriteInteger("Tool", Tool);
+    reg.WriteString("AddOrgSpecies", ToolOptions->Get().AddSpecies);
+    reg.WriteBool("DoubleBuffer", View->DoubleBuffer());
+    reg.WriteInteger("Tool", ToolOptions->Get().Tool);
 
     reg.WriteBool("FuzzyAttack", FuzzyAttack);
     reg.WriteInteger("EnergyPerStep", EnergyPerStep);

@@ -4,9 +4,10 @@
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/view/EnvView.h"
+#include "ui/windows/MapWindow.h"
 #include "ui/windows/ZymDebugForm.h"
 #include "ui/windows/ZymGraphForm.h"
-#include "ui/windows/ZymMapForm.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -27,34 +28,35 @@ void TMainForm::ViewStatusBar() {
 }
 
 void TMainForm::SetLayerBit(int32_t bit, bool on) {
-    Layers = on ? (Layers | bit) : (Layers & ~bit);
+    const int32_t layers = View->Layers();
+    View->SetLayers(on ? (layers | bit) : (layers & ~bit));
 }
 
 void TMainForm::ViewMainWndFood() {
-    SetLayerBit(LayerFood, !(Layers & LayerFood));
-    FoodItem->setChecked(Layers & LayerFood);
-    FoodBtn->setChecked(Layers & LayerFood);
+    SetLayerBit(LayerFood, !(View->Layers() & LayerFood));
+    FoodItem->setChecked(View->Layers() & LayerFood);
+    FoodBtn->setChecked(View->Layers() & LayerFood);
     RefreshAll();
 }
 
 void TMainForm::ViewMainWndChem() {
-    SetLayerBit(LayerChem, !(Layers & LayerChem));
-    ChemItem->setChecked(Layers & LayerChem);
-    ChemBtn->setChecked(Layers & LayerChem);
+    SetLayerBit(LayerChem, !(View->Layers() & LayerChem));
+    ChemItem->setChecked(View->Layers() & LayerChem);
+    ChemBtn->setChecked(View->Layers() & LayerChem);
     RefreshAll();
 }
 
 void TMainForm::ViewOrgs() {
-    SetLayerBit(LayerOrgs, !(Layers & LayerOrgs));
-    OrgsItem->setChecked(Layers & LayerOrgs);
-    OrgsBtn->setChecked(Layers & LayerOrgs);
+    SetLayerBit(LayerOrgs, !(View->Layers() & LayerOrgs));
+    OrgsItem->setChecked(View->Layers() & LayerOrgs);
+    OrgsBtn->setChecked(View->Layers() & LayerOrgs);
     RefreshAll();
 }
 
 void TMainForm::ViewMap() {
-    MapForm->setVisible(MapForm->isHidden());
-    MapItem->setChecked(!MapForm->isHidden());
-    MapBtn->setChecked(!MapForm->isHidden());
+    MapWindow->setVisible(MapWindow->isHidden());
+    MapItem->setChecked(!MapWindow->isHidden());
+    MapBtn->setChecked(!MapWindow->isHidden());
 }
 
 void TMainForm::MapFormClose() {
@@ -88,7 +90,7 @@ void TMainForm::DebugFormClose() {
 void TMainForm::SyncViewToggles() {
     StandardBarItem->setChecked(!StandardBar->isHidden());
     SimulationBarItem->setChecked(!SimulationBar->isHidden());
-    const bool map = !MapForm->isHidden();
+    const bool map = !MapWindow->isHidden();
     MapItem->setChecked(map);
     MapBtn->setChecked(map);
     const bool graph = GraphForm && !GraphForm->isHidden();
@@ -97,11 +99,11 @@ void TMainForm::SyncViewToggles() {
     const bool info = DebugForm && !DebugForm->isHidden();
     DebugItem->setChecked(info);
     DebugBtn->setChecked(info);
-    FoodItem->setChecked(Layers & LayerFood);
-    FoodBtn->setChecked(Layers & LayerFood);
-    ChemItem->setChecked(Layers & LayerChem);
-    ChemBtn->setChecked(Layers & LayerChem);
-    OrgsItem->setChecked(Layers & LayerOrgs);
-    OrgsBtn->setChecked(Layers & LayerOrgs);
+    FoodItem->setChecked(View->Layers() & LayerFood);
+    FoodBtn->setChecked(View->Layers() & LayerFood);
+    ChemItem->setChecked(View->Layers() & LayerChem);
+    ChemBtn->setChecked(View->Layers() & LayerChem);
+    OrgsItem->setChecked(View->Layers() & LayerOrgs);
+    OrgsBtn->setChecked(View->Layers() & LayerOrgs);
     StatusBarItem->setChecked(!StatusBar->isHidden());
 }

@@ -4,12 +4,12 @@
 #include "ui/settings/Prefs.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/widgets/Tahoma.h"
+#include "ui/windows/MapWindow.h"
+#include "ui/windows/ToolsWindow.h"
 #include "ui/windows/ZymDebugForm.h"
 #include "ui/windows/ZymGraphForm.h"
-#include "ui/windows/ZymMapForm.h"
 #include "ui/windows/ZymNewForm.h"
 #include "ui/windows/ZymOptionsForm.h"
-#include "ui/windows/ZymToolsForm.h"
 
 #include <QApplication>
 
@@ -31,16 +31,16 @@ TMainForm* CreateForms(TSplashScreen* splash, TStartOptions options) {
 }
 
 void CreateToolWindows(TMainForm* main) {
-    MapForm = new TMapForm(main);
-    main->addDockWidget(Qt::RightDockWidgetArea, MapForm);
-    MapForm->setFloating(true);
+    main->MapWindow = new TMapForm(main);
+    main->addDockWidget(Qt::RightDockWidgetArea, main->MapWindow);
+    main->MapWindow->setFloating(true);
     GraphForm = new TGraphForm(main->Env(), main);
     main->addDockWidget(Qt::RightDockWidgetArea, GraphForm);
     GraphForm->hide(); // before floating, which would show it
     GraphForm->setFloating(true);
     OptionsForm = new TOptionsForm(main, main);
-    ToolsForm = new TToolsForm(main);
-    main->addDockWidget(Qt::LeftDockWidgetArea, ToolsForm);
+    main->ToolsWindow = new TToolsForm(main->Env(), *main->ToolOptions, *main->Selection, main);
+    main->addDockWidget(Qt::LeftDockWidgetArea, main->ToolsWindow);
     DebugForm = new TDebugForm(main, main);
     main->addDockWidget(Qt::RightDockWidgetArea, DebugForm);
     DebugForm->hide(); // before floating, which would show it
@@ -48,6 +48,7 @@ void CreateToolWindows(TMainForm* main) {
     NewForm = new TNewForm(main);
     main->Hooks.RefreshGraph = [graph = GraphForm] { graph->RefreshGraph(); };
     main->Hooks.RefreshInfo = [info = DebugForm] { info->RefreshInfo(); };
+    main->Hooks.UpdateOrgProperties = [tools = main->ToolsWindow] { tools->UpdateOrgProperties(); };
     main->Hooks.ShowInfo = [main, info = DebugForm] {
         if (!info->isVisible()) {
             main->ViewDebug();

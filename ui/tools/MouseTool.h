@@ -1,8 +1,8 @@
 // IMouseTool: what a tool of the environment view does with the left mouse
 // button. Pressing the button begins a use of the tool, each move with the
-// button held draws, releasing it ends the use. The main window routes its
-// view's mouse to the tool whose button is down in the tools window and
-// knows nothing of what each tool does.
+// button held draws, releasing it ends the use. The view routes its mouse to
+// the current tool of the tool options and knows nothing of what each tool
+// does; each tool does its own work through its IToolEnvironment.
 //
 // Contract: Begin and End come from the view's mouse handlers; Draw only
 // between them and only while the same tool stays chosen (choosing another
@@ -15,9 +15,11 @@
 #include <QPoint>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
-class TMainForm;
+class IToolEnvironment;
+struct TToolOptions;
 
 class IMouseTool {
 public:
@@ -29,11 +31,20 @@ public:
     virtual bool ActsWhenHeld() const { return false; }
     // The button is still held with the mouse at p.
     virtual void Hold(QPoint p) { (void)p; }
+    // The outline the view shows around the mouse's cell at `scale` under
+    // `options`: half its side in view pixels and whether it is round.
+    // False for tools without one.
+    virtual bool OutlineShape(const TToolOptions& options, int32_t scale, int32_t& half,
+                              bool& round) const {
+        (void)options, (void)scale, (void)half, (void)round;
+        return false;
+    }
 };
 
 constexpr int MouseToolCount = 5;
 
-// The tools of `main`'s view in the order of the tools window's buttons:
-// select, add organism, edit map, dropper, mass kill. They live as long as
-// the window.
-std::array<std::unique_ptr<IMouseTool>, MouseToolCount> MakeMouseTools(TMainForm& main);
+using TMouseTools = std::array<std::unique_ptr<IMouseTool>, MouseToolCount>;
+
+// The tools working in `environment`, by TToolNumber: select, add organism,
+// edit map, dropper, mass kill. The environment must outlive them.
+TMouseTools MakeMouseTools(IToolEnvironment& environment);

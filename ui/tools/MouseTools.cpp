@@ -1,36 +1,135 @@
 // The five tools of the environment view behind IMouseTool. Four act once,
-// where the button is released; the food brush acts where it is pressed, on
-// every move and, held still, on every repeat.
+// where the button is released, and then have the view redrawn; the food
+// brush acts where it is pressed, on every move and, held still, on every
+// repeat, and redraws only the cells it changed.
 #include "ui/tools/MouseTool.h"
 
-#include "ui/mainwindow/AppMainForm.h"
+#include "core/world/Env.h"
+#include "document/AppDocument.h"
+#include "ui/tools/OrgSelection.h"
+#include "ui/tools/ToolEnvironment.h"
+#include "ui/tools/ToolOptions.h"
+#include "ui/tools/ViewTools.h"
+
+#include <QCursor>
+#include <QGuiApplication>
 
 namespace {
 
-// Select, add organism, dropper and mass kill: one action at the release,
-// then the view is redrawn.
+bool Inside(const TEnv& env, QPoint cell) {
+    return cell.x() >= 0 && cell.x() < env.Width && cell.y() >= 0 && cell.y() < env.Height;
+}
+
+// Shows the hourglass for as long as it lives.
+class TBusyCursor {
+public:
+    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// A tool that acts once at the release and then has the view redrawn.
 class TReleaseTool : public IMouseTool {
 public:
-    using TAction = void (TMainForm::*)(int32_t x, int32_t y);
-    TReleaseTool(TMainForm& main, TAction action) : Main(main), Action(action) {}
+    explicit TReleaseTool(IToolEnvironment& environment) : Environment(environment) {}
 
     void Begin(QPoint) override {}
     void Draw(QPoint) override {}
     void End(QPoint p) override {
-        (Main.*Action)(p.x(), p.y());
-        Main.DrawView();
+        Act(p);
+        Environment.RedrawView();
     }
 
-private:
-    TMainForm& Main;
-    TAction Action;
+protected:
+    virtual void Act(QPoint p) = 0;
+    IToolEnvironment& Environment;
+};
+
+// Selects the organism drawn on top under the mouse, or none.
+class TSelectTool : public TReleaseTool {
+public:
+    using TReleaseTool::TReleaseTool;
+
+protected:
+    void Act(QPoint p) override {
+        Environment.Selection().Select(
+            OrgAtPixel(*Environment.Doc().Env, Environment.Scale(), p.x(), p.y()));
+    }
+};
+
+// Adds an organism of the options' species and selects it.
+class TAddOrgTool : public TReleaseTool {
+public:
+    using TReleaseTool::TReleaseTool;
+
+protected:
+    void Act(QPoint p) override {
+        const QPoint cell = Environment.CellAt(p);
+        // The view holds the mouse while a button is down, so a release may
+        // come from beyond the world's edge: nothing is added there.
+        if (!Inside(*Environment.Doc().Env, cell)) return;
+        const QByteArray species = Environment.Options().Get().AddSpecies.toUtf8();
+        TOrg* org = nullptr;
+        if (!Environment.Guarded([&] {
+                org = Environment.Doc().AddOrganism(species.constData(), cell.x(), cell.y());
+            }))
+            return;
+        Environment.Selection().Select(org);
+        Environment.WorldChanged();
+    }
+};
+
+// Takes the food value under the mouse into the options and switches to the
+// map-editing brush.
+class TDropperTool : public TReleaseTool {
+public:
+    using TReleaseTool::TReleaseTool;
+
+protected:
+    void Act(QPoint p) override {
+        const QPoint cell = Environment.CellAt(p);
+        const TEnv& env = *Environment.Doc().Env;
+        if (!Inside(env, cell)) return;
+        const uint8_t food = env.GetFood(cell.x(), cell.y());
+        Environment.Options().Update([food](TToolOptions& options) {
+            options.Value = food;
+            options.Tool = ToolEditMap;
+        });
+    }
+};
+
+// Kills the chosen species inside the kill brush, showing its progress.
+class TMassKillTool : public TReleaseTool {
+public:
+    using TReleaseTool::TReleaseTool;
+
+    bool OutlineShape(const TToolOptions& options, int32_t scale, int32_t& half,
+                      bool& round) const override {
+        half = BrushOutlineHalf(options.KillSize, scale);
+        round = !options.KillSquare;
+        return true;
+    }
+
+protected:
+    void Act(QPoint p) override {
+        const QPoint cell = Environment.CellAt(p);
+        const TToolOptions& options = Environment.Options().Get();
+        TBusyCursor busy;
+        MassKill(Environment.Doc(), cell.x(), cell.y(), options.KillSize, options.KillSquare,
+                 options.KillSpecies, [this](int32_t position, int32_t total) {
+                     Environment.Progress(position, total);
+                 });
+        Environment.WorldChanged();
+        Environment.Progress(0, 0);
+    }
 };
 
 // The food brush: a stroke paints at its start and at every point it moves
 // to; held still it paints again at its last point on each repeat.
 class TBrushTool : public IMouseTool {
 public:
-    explicit TBrushTool(TMainForm& main) : Main(main) {}
+    explicit TBrushTool(IToolEnvironment& environment) : Environment(environment) {}
 
     void Begin(QPoint p) override { Paint(p); }
     void Draw(QPoint p) override { Paint(p); }
@@ -38,25 +137,37 @@ public:
     bool ActsWhenHeld() const override { return true; }
     void Hold(QPoint p) override {
         // A brush that moves acts on its moves, not on the repeat.
-        if (p == Last) Main.EditMapAt(p.x(), p.y());
+        if (p == Last) PaintAt(p);
+    }
+    bool OutlineShape(const TToolOptions& options, int32_t scale, int32_t& half,
+                      bool& round) const override {
+        half = BrushOutlineHalf(options.EditSize, scale);
+        // The spray's outline is the circle it sprays within.
+        round = options.EditShape != TBrushShape::Square;
+        return true;
     }
 
 private:
     void Paint(QPoint p) {
-        Main.EditMapAt(p.x(), p.y());
+        PaintAt(p);
         Last = p;
     }
+    void PaintAt(QPoint p) {
+        const QPoint cell = Environment.CellAt(p);
+        const QRect cells = ApplyFoodBrush(Environment.Doc(), cell.x(), cell.y(),
+                                           Environment.Options().Get().FoodBrush());
+        Environment.RedrawCells(cells);
+        Environment.FoodChanged();
+    }
 
-    TMainForm& Main;
+    IToolEnvironment& Environment;
     QPoint Last;
 };
 
 } // namespace
 
-std::array<std::unique_ptr<IMouseTool>, MouseToolCount> MakeMouseTools(TMainForm& main) {
-    return {std::make_unique<TReleaseTool>(main, &TMainForm::SelectOrgAt),
-            std::make_unique<TReleaseTool>(main, &TMainForm::AddOrgAt),
-            std::make_unique<TBrushTool>(main),
-            std::make_unique<TReleaseTool>(main, &TMainForm::TakeFoodValue),
-            std::make_unique<TReleaseTool>(main, &TMainForm::MassKillAt)};
+TMouseTools MakeMouseTools(IToolEnvironment& environment) {
+    return {std::make_unique<TSelectTool>(environment), std::make_unique<TAddOrgTool>(environment),
+            std::make_unique<TBrushTool>(environment), std::make_unique<TDropperTool>(environment),
+            std::make_unique<TMassKillTool>(environment)};
 }

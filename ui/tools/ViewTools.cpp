@@ -78,6 +78,10 @@ bool InKillBrush(int32_t cx, int32_t cy, int32_t size, bool square, int32_t x, i
     return (cx - x) * (cx - x) + (cy - y) * (cy - y) <= d * d;
 }
 
+int32_t BrushOutlineHalf(int32_t size, int32_t scale) {
+    return std::abs(TViewport::Round((size - 0.5) * scale));
+}
+
 int32_t MassKill(TAppDocument& doc, int32_t cx, int32_t cy, int32_t size, bool square,
                  const QStringList& species, const TKillProgress& progress) {
     QStringList names = species;

@@ -48,6 +48,12 @@ TOrg* OrgAtPixel(const TEnv& env, int32_t scale, int32_t x, int32_t y);
 // four edge neighbours).
 bool InKillBrush(int32_t cx, int32_t cy, int32_t size, bool square, int32_t x, int32_t y);
 
+// Half the side, in view pixels, of the outline of a brush of `size` cells
+// at `scale`: |Round((size - 0.5) * scale)|. Size 0 gives a negative value
+// whose absolute value is half a cell: the figure around the centre cell,
+// which the mass kill still reaches.
+int32_t BrushOutlineHalf(int32_t size, int32_t scale);
+
 // Reports progress: the organisms passed and the current number in Orgs.
 using TKillProgress = std::function<void(int32_t position, int32_t total)>;
 

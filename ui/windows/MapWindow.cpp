@@ -1,4 +1,4 @@
-#include "ui/windows/ZymMapForm.h"
+#include "ui/windows/MapWindow.h"
 
 #include "ui/widgets/Tahoma.h"
 
@@ -7,8 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-
-TMapForm* MapForm = nullptr;
 
 namespace {
 constexpr int InitialClientHeight = 280;

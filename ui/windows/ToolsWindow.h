@@ -1,8 +1,9 @@
 // TToolsForm: the tool window "Nástroje". Its five exclusive buttons choose
 // the mouse tool of the main window's view; one page per tool holds that
-// tool's options. The window keeps no state beyond its controls: the main
-// window reads them when the user works on the view and owns the current
-// tool, the species to add and the selected organism.
+// tool's options. The window edits the tool options model and shows it: a
+// change of a control goes into the model, a change of the model (the
+// dropper, the settings) comes back into the controls. It lists the values
+// of the selected organism. It writes nothing outside its own controls.
 #pragma once
 
 #include <QDockWidget>
@@ -17,7 +18,9 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class QTableWidget;
-class TMainForm;
+class TEnv;
+class TOrgSelection;
+class TToolOptionsModel;
 class TUpDown;
 
 class TToolsForm : public QDockWidget {
@@ -30,13 +33,14 @@ public:
     static constexpr int MemoryRows = 256;
     static constexpr int ItemHeight = 16; // rows of the two species lists
 
-    // Makes the window for `main` (FormCreate): both species lists from the
-    // environment's species, the property list with its 264 rows. Sets the
-    // main window's hooks for the property list and the brush outline.
-    explicit TToolsForm(TMainForm* main);
-    ~TToolsForm() override;
+    // Makes the window (FormCreate): both species lists from the world's
+    // species, the property list with its 264 rows, the controls showing
+    // `options`. `env`, `options` and `selection` must outlive the window.
+    TToolsForm(const TEnv& env, TToolOptionsModel& options, TOrgSelection& selection,
+               QWidget* parent);
 
     void UpdateOrgProperties();
+    // Makes the tool whose button is down the current tool and shows its page.
     void ApplyTool();
     void UpdateValuePanel();
     void UpdateEditKind();
@@ -45,12 +49,10 @@ public:
     // The tool whose button is down; -1 when none is.
     int DownTool() const;
     // Selects in OrgsList the entry whose text equals `name` without regard
-    // to case; nothing is selected when none does. AddOrgSpecies is kept.
+    // to case; nothing is selected when none does. The species to add is kept.
     void SelectSpecies(const QString& name);
     // The names of the checked entries of OrgsToKillList.
     QStringList CheckedSpecies() const;
-    // The brush outline of `tool` at `scale`: false for tools without one.
-    bool OutlineShape(int tool, int scale, int& half, bool& round) const;
 
     // Handlers.
     void SelectBtnClick() { ApplyTool(); }
@@ -64,8 +66,6 @@ public:
     void Value128BtnClick();
     void Value255BtnClick();
     void ValueUpDownChanging() { UpdateValuePanel(); }
-    void SizeUpDownClick();
-    void SizeUpDown2Click();
     void SelectAllBtnClick();
     void SelectNoneBtnClick();
     // The edit kind chosen in EditKindGroup: 0 add, 1 take away, 2 set, 3 random.
@@ -87,9 +87,9 @@ public:
     QLineEdit* ValueEdit;
     TUpDown* ValueUpDown;
     QPushButton *Value0Btn, *Value128Btn, *Value255Btn;
-    QToolButton *RoundBrushBtn2, *SquareBrushBtn2;
-    QLineEdit* SizeEdit2;
-    TUpDown* SizeUpDown2;
+    QToolButton *KillRoundBtn, *KillSquareBtn;
+    QLineEdit* KillSizeEdit;
+    TUpDown* KillSizeUpDown;
     QListWidget* OrgsToKillList;
     QPushButton *SelectAllBtn, *SelectNoneBtn;
 
@@ -108,12 +108,14 @@ private:
     QWidget* MakeDropperPage();
     QWidget* MakeMassKillPage();
     QToolButton* MakeToolButton(const char* name, const char* hint, const QIcon& icon, int tool);
-    // Erases and redraws the main window's outline, if shown, so that it
-    // follows a change of size.
-    void RedrawOutline();
+    // The options as the controls give them, into the model.
+    void TakeControls();
+    // The model's options into the controls.
+    void ShowOptions();
+    void ShowToolPage();
 
-    TMainForm* Main;
+    const TEnv& Env;
+    TToolOptionsModel& Options;
+    TOrgSelection& Selection;
+    bool Showing = false; // ShowOptions is writing the controls
 };
-
-// The tools window, made at start-up.
-extern TToolsForm* ToolsForm;

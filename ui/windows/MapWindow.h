@@ -1,5 +1,5 @@
 // TMapForm: the tool window "Mapa" that holds the map of the whole
-// environment (the main window's PaintBox2) under a strip with the choice of
+// environment (the main window's TMapView) under a strip with the choice of
 // organism colours.
 #pragma once
 
@@ -39,6 +39,3 @@ protected:
 private:
     QWidget* Client;
 };
-
-// The map window, made at start-up.
-extern TMapForm* MapForm;

@@ -1,12 +1,11 @@
-#include "ui/windows/ZymToolsForm.h"
+#include "ui/windows/ToolsWindow.h"
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "ui/mainwindow/AppMainForm.h"
 #include "ui/mainwindow/LoadReport.h"
+#include "ui/tools/OrgSelection.h"
+#include "ui/tools/ToolOptions.h"
 #include "ui/view/ViewComposer.h"
-#include "ui/view/Viewport.h"
-#include "ui/widgets/Cursors.h"
 #include "ui/widgets/Hint.h"
 #include "ui/widgets/Tahoma.h"
 #include "ui/widgets/UpDown.h"
@@ -32,20 +31,15 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
-
 #include <QVBoxLayout>
-#include <cstdlib>
 
-TToolsForm* ToolsForm = nullptr;
+#include <algorithm>
 
 namespace {
 
 QString U(const char* text) {
     return QString::fromUtf8(text);
 }
-
-// The view cursor of each tool, by tool number.
-constexpr int ToolCursors[5] = {crDefault, crAddOrg, crEditMap, crDropper, crMassKill};
 
 constexpr const char* PropertyCaptions[TToolsForm::PropertyRows] = {
     "Druh", "Hmotnost", "Ve vakuole", "Energie", "X", "Y", "Věk", "Generace"};
@@ -62,8 +56,8 @@ constexpr int CheckWidth = 16;
 // on it toggles the item.
 class TSpeciesItemDelegate : public QStyledItemDelegate {
 public:
-    TSpeciesItemDelegate(TMainForm* main, bool checkable, QObject* parent)
-        : QStyledItemDelegate(parent), Main(main), Checkable(checkable) {}
+    TSpeciesItemDelegate(const TEnv& env, bool checkable, QObject* parent)
+        : QStyledItemDelegate(parent), Env(env), Checkable(checkable) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return QSize(QStyledItemDelegate::sizeHint(option, index).width(), TToolsForm::ItemHeight);
@@ -90,8 +84,8 @@ public:
         painter->fillRect(rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));
         const int species = index.data(SpeciesIndexRole).toInt();
         TColor color = 0;
-        if (species >= 0 && species < int(Main->Env().SpeciesList.size()))
-            color = Main->Env().GetSpeciesColor(species);
+        if (species >= 0 && species < int(Env.SpeciesList.size()))
+            color = Env.GetSpeciesColor(species);
         const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         painter->setPen(QPen(text, 1));
         painter->setBrush(QColor::fromRgb(PixelOfColor(color)));
@@ -117,16 +111,15 @@ public:
     }
 
 private:
-    TMainForm* Main;
+    const TEnv& Env;
     bool Checkable;
 };
 
-QListWidget* MakeSpeciesList(TMainForm* main, const char* name, bool checkable, QWidget* parent) {
+QListWidget* MakeSpeciesList(const TEnv& env, const char* name, bool checkable, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setUniformItemSizes(true);
-    list->setItemDelegate(new TSpeciesItemDelegate(main, checkable, list));
-    const TEnv& env = main->Env();
+    list->setItemDelegate(new TSpeciesItemDelegate(env, checkable, list));
     // Each species names its library; the libraries that were not loaded
     // follow, over the items and the list's empty part alike.
     const QString report = LoadReportText(env);
@@ -163,7 +156,9 @@ QPushButton* MakeSmallButton(const char* name, const char* caption, QWidget* par
 
 } // namespace
 
-TToolsForm::TToolsForm(TMainForm* main) : QDockWidget(main), Main(main) {
+TToolsForm::TToolsForm(const TEnv& env, TToolOptionsModel& options, TOrgSelection& selection,
+                       QWidget* parent)
+    : QDockWidget(parent), Env(env), Options(options), Selection(selection) {
     setObjectName("ToolsForm");
     setWindowTitle(U("Nástroje"));
     QFont font(QStringLiteral("Tahoma"));
@@ -207,6 +202,10 @@ TToolsForm::TToolsForm(TMainForm* main) : QDockWidget(main), Main(main) {
     connect(EditMapBtn, &QToolButton::clicked, this, &TToolsForm::EditMapBtnClick);
     connect(DropperBtn, &QToolButton::clicked, this, &TToolsForm::DropperBtnClick);
     connect(MassKillBtn, &QToolButton::clicked, this, &TToolsForm::MassKillBtnClick);
+    // A button pressed by the program chooses its tool as well.
+    connect(ToolGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) ApplyTool();
+    });
     column->addWidget(bar);
 
     Notebook = new QStackedWidget(client);
@@ -222,19 +221,9 @@ TToolsForm::TToolsForm(TMainForm* main) : QDockWidget(main), Main(main) {
 
     UseFallbackFont(this);
 
-    ToolsForm = this;
-    Main->Hooks.UpdateOrgProperties = [this] { UpdateOrgProperties(); };
-    Main->Hooks.OutlineShape = [this](uint8_t tool, int32_t& half, bool& round) {
-        return OutlineShape(tool, Main->Scale, half, round);
-    };
-}
-
-TToolsForm::~TToolsForm() {
-    if (ToolsForm == this) ToolsForm = nullptr;
-    if (MainForm == Main && Main) {
-        Main->Hooks.UpdateOrgProperties = nullptr;
-        Main->Hooks.OutlineShape = nullptr;
-    }
+    ShowOptions();
+    connect(&Options, &TToolOptionsModel::Changed, this, &TToolsForm::ShowOptions);
+    connect(&Selection, &TOrgSelection::Changed, this, &TToolsForm::UpdateOrgProperties);
 }
 
 QToolButton* TToolsForm::MakeToolButton(const char* name, const char* hint, const QIcon& icon,
@@ -287,7 +276,7 @@ QWidget* TToolsForm::MakeAddOrgPage() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(U("&Druhy organismů:"), page);
-    OrgsList = MakeSpeciesList(Main, "OrgsList", false, page);
+    OrgsList = MakeSpeciesList(Env, "OrgsList", false, page);
     label->setBuddy(OrgsList);
     connect(OrgsList, &QListWidget::itemClicked, this, &TToolsForm::OrgsListClick);
     connect(OrgsList, &QListWidget::currentRowChanged, this, &TToolsForm::OrgsListClick);
@@ -317,6 +306,7 @@ QWidget* TToolsForm::MakeEditMapPage() {
     }
     EditKindButtons[0]->setChecked(true);
     connect(EditKindGroup, &QButtonGroup::idClicked, this, &TToolsForm::EditKindGroupClick);
+    connect(EditKindGroup, &QButtonGroup::idToggled, this, &TToolsForm::TakeControls);
     column->addWidget(kindBox);
 
     auto* brushBox = new QGroupBox(U("Štětec"), page);
@@ -352,9 +342,8 @@ QWidget* TToolsForm::MakeEditMapPage() {
     brushGrid->addLayout(shapeRow, 0, 1);
     brushGrid->addWidget(sizeLabel, 1, 0);
     brushGrid->addLayout(sizeRow, 1, 1);
-    connect(SizeUpDown, &TUpDown::PositionChanged, this, &TToolsForm::SizeUpDownClick);
-    // The outline's shape follows a change of the brush shape as well.
-    connect(shapes, &QButtonGroup::idClicked, this, &TToolsForm::SizeUpDownClick);
+    connect(SizeUpDown, &TUpDown::PositionChanged, this, &TToolsForm::TakeControls);
+    connect(shapes, &QButtonGroup::idToggled, this, &TToolsForm::TakeControls);
     column->addWidget(brushBox);
 
     auto* valueBox = new QGroupBox(U("Hodnota"), page);
@@ -389,6 +378,7 @@ QWidget* TToolsForm::MakeEditMapPage() {
     valueGrid->addLayout(valueRow, 0, 1);
     valueGrid->addLayout(buttonRow, 1, 1);
     connect(ValueUpDown, &TUpDown::PositionChanged, this, &TToolsForm::ValueUpDownChanging);
+    connect(ValueUpDown, &TUpDown::PositionChanged, this, &TToolsForm::TakeControls);
     connect(Value0Btn, &QPushButton::clicked, this, &TToolsForm::Value0BtnClick);
     connect(Value128Btn, &QPushButton::clicked, this, &TToolsForm::Value128BtnClick);
     connect(Value255Btn, &QPushButton::clicked, this, &TToolsForm::Value255BtnClick);
@@ -425,37 +415,38 @@ QWidget* TToolsForm::MakeMassKillPage() {
     brushGrid->setContentsMargins(4, 2, 4, 2);
     brushGrid->setSpacing(2);
     auto* shapes = new QButtonGroup(this);
-    RoundBrushBtn2 = MakeShapeButton("RoundBrushBtn2", "○", "Kulatý|", shapes, brushBox);
-    SquareBrushBtn2 = MakeShapeButton("SquareBrushBtn2", "□", "Hranatý|", shapes, brushBox);
-    RoundBrushBtn2->setChecked(true);
+    KillRoundBtn = MakeShapeButton("KillRoundBtn", "○", "Kulatý|", shapes, brushBox);
+    KillSquareBtn = MakeShapeButton("KillSquareBtn", "□", "Hranatý|", shapes, brushBox);
+    KillRoundBtn->setChecked(true);
     auto* shapeRow = new QHBoxLayout;
     shapeRow->setSpacing(0);
-    shapeRow->addWidget(RoundBrushBtn2);
-    shapeRow->addWidget(SquareBrushBtn2);
+    shapeRow->addWidget(KillRoundBtn);
+    shapeRow->addWidget(KillSquareBtn);
     shapeRow->addStretch();
     auto* sizeLabel = new QLabel(U("&Velikost:"), brushBox);
-    SizeEdit2 = new QLineEdit(brushBox);
-    SizeEdit2->setObjectName("SizeEdit2");
-    SizeEdit2->setFixedWidth(40);
-    SizeUpDown2 = new TUpDown(0, 50, 5, brushBox);
-    SizeUpDown2->setObjectName("SizeUpDown2");
-    SizeUpDown2->Associate(SizeEdit2);
-    sizeLabel->setBuddy(SizeEdit2);
+    KillSizeEdit = new QLineEdit(brushBox);
+    KillSizeEdit->setObjectName("KillSizeEdit");
+    KillSizeEdit->setFixedWidth(40);
+    KillSizeUpDown = new TUpDown(0, 50, 5, brushBox);
+    KillSizeUpDown->setObjectName("KillSizeUpDown");
+    KillSizeUpDown->Associate(KillSizeEdit);
+    sizeLabel->setBuddy(KillSizeEdit);
     auto* sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(0);
-    sizeRow->addWidget(SizeEdit2);
-    sizeRow->addWidget(SizeUpDown2);
+    sizeRow->addWidget(KillSizeEdit);
+    sizeRow->addWidget(KillSizeUpDown);
     sizeRow->addStretch();
     brushGrid->addWidget(new QLabel(U("Tvar:"), brushBox), 0, 0);
     brushGrid->addLayout(shapeRow, 0, 1);
     brushGrid->addWidget(sizeLabel, 1, 0);
     brushGrid->addLayout(sizeRow, 1, 1);
-    connect(SizeUpDown2, &TUpDown::PositionChanged, this, &TToolsForm::SizeUpDown2Click);
-    connect(shapes, &QButtonGroup::idClicked, this, &TToolsForm::SizeUpDown2Click);
+    connect(KillSizeUpDown, &TUpDown::PositionChanged, this, &TToolsForm::TakeControls);
+    connect(shapes, &QButtonGroup::idToggled, this, &TToolsForm::TakeControls);
     column->addWidget(brushBox);
 
     auto* label = new QLabel(U("&Druhy organismů k zabití:"), page);
-    OrgsToKillList = MakeSpeciesList(Main, "OrgsToKillList", true, page);
+    OrgsToKillList = MakeSpeciesList(Env, "OrgsToKillList", true, page);
+    connect(OrgsToKillList, &QListWidget::itemChanged, this, &TToolsForm::TakeControls);
     label->setBuddy(OrgsToKillList);
     column->addWidget(label);
     column->addWidget(OrgsToKillList, 1);
@@ -502,21 +493,69 @@ void TToolsForm::PressToolButton(int tool) {
 }
 
 void TToolsForm::ApplyTool() {
-    const bool outline = Main->BrushOutlineShown;
-    if (outline) Main->HideBrushOutline(Main->MouseCell);
     const int tool = DownTool();
-    if (tool >= 0 && tool < 5) {
-        Notebook->setCurrentIndex(tool);
-        Main->Tool = uint8_t(tool);
-        Main->SetViewCursor(ToolCursors[tool]);
-        if (tool == 0) UpdateOrgProperties();
+    if (tool >= 0 && tool < 5) Options.Update([tool](TToolOptions& o) { o.Tool = tool; });
+    ShowToolPage();
+}
+
+void TToolsForm::ShowToolPage() {
+    const int tool = DownTool();
+    if (tool < 0 || tool >= 5) return;
+    Notebook->setCurrentIndex(tool);
+    if (tool == ToolSelect) UpdateOrgProperties();
+}
+
+void TToolsForm::TakeControls() {
+    if (Showing) return;
+    Options.Update([this](TToolOptions& o) {
+        o.EditKind = TEditKind(std::max(0, EditKind()));
+        o.EditShape = SquareBrushBtn->isChecked()  ? TBrushShape::Square
+                      : SprayBrushBtn->isChecked() ? TBrushShape::Spray
+                                                   : TBrushShape::Round;
+        o.EditSize = SizeUpDown->Position();
+        o.Value = uint8_t(ValueUpDown->Position());
+        o.KillSize = KillSizeUpDown->Position();
+        o.KillSquare = KillSquareBtn->isChecked();
+        o.KillSpecies = CheckedSpecies();
+    });
+}
+
+void TToolsForm::ShowOptions() {
+    if (Showing) return;
+    Showing = true;
+    const TToolOptions& o = Options.Get();
+    {
+        const QSignalBlocker block(ToolGroup);
+        if (DownTool() != o.Tool) PressToolButton(o.Tool);
     }
-    if (outline) Main->ShowBrushOutline(Main->MouseCell);
+    ShowToolPage();
+    if (EditKind() != int(o.EditKind)) SetEditKind(int(o.EditKind));
+    QToolButton* shape = o.EditShape == TBrushShape::Square  ? SquareBrushBtn
+                         : o.EditShape == TBrushShape::Spray ? SprayBrushBtn
+                                                             : RoundBrushBtn;
+    shape->setChecked(true);
+    // An edit being typed in keeps its text while it says the same number.
+    if (SizeUpDown->Position() != o.EditSize) SizeUpDown->SetPosition(o.EditSize);
+    if (ValueUpDown->Position() != o.Value) ValueUpDown->SetPosition(o.Value);
+    UpdateValuePanel();
+    if (KillSizeUpDown->Position() != o.KillSize) KillSizeUpDown->SetPosition(o.KillSize);
+    (o.KillSquare ? KillSquareBtn : KillRoundBtn)->setChecked(true);
+    for (int i = 0; i < OrgsToKillList->count(); ++i) {
+        QListWidgetItem* item = OrgsToKillList->item(i);
+        const Qt::CheckState state =
+            o.KillSpecies.contains(item->text()) ? Qt::Checked : Qt::Unchecked;
+        if (item->checkState() != state) item->setCheckState(state);
+    }
+    const QListWidgetItem* current = OrgsList->currentItem();
+    if (!current || !current->isSelected() ||
+        current->text().compare(o.AddSpecies, Qt::CaseInsensitive) != 0)
+        SelectSpecies(o.AddSpecies);
+    Showing = false;
 }
 
 void TToolsForm::UpdateOrgProperties() {
     if (QCoreApplication::closingDown() || isHidden() || Notebook->currentIndex() != 0) return;
-    const TOrg* org = Main->SelectedOrg;
+    const TOrg* org = Selection.Org();
     if (!org) {
         OrgPropertiesView->setEnabled(false);
         return;
@@ -580,23 +619,9 @@ void TToolsForm::Value255BtnClick() {
     UpdateValuePanel();
 }
 
-void TToolsForm::RedrawOutline() {
-    if (!Main->BrushOutlineShown) return;
-    Main->HideBrushOutline(Main->MouseCell);
-    Main->ShowBrushOutline(Main->MouseCell);
-}
-
-void TToolsForm::SizeUpDownClick() {
-    RedrawOutline();
-}
-
-void TToolsForm::SizeUpDown2Click() {
-    RedrawOutline();
-}
-
 void TToolsForm::OrgsListClick() {
     if (QListWidgetItem* item = OrgsList->currentItem(); item && item->isSelected())
-        Main->AddOrgSpecies = item->text();
+        Options.Update([&](TToolOptions& o) { o.AddSpecies = item->text(); });
 }
 
 void TToolsForm::SelectSpecies(const QString& name) {
@@ -626,21 +651,4 @@ QStringList TToolsForm::CheckedSpecies() const {
         if (OrgsToKillList->item(i)->checkState() == Qt::Checked)
             names.append(OrgsToKillList->item(i)->text());
     return names;
-}
-
-bool TToolsForm::OutlineShape(int tool, int scale, int& half, bool& round) const {
-    int size = 0;
-    if (tool == 2) {
-        size = SizeUpDown->Position();
-        round = RoundBrushBtn->isChecked() || SprayBrushBtn->isChecked();
-    } else if (tool == 4) {
-        size = SizeUpDown2->Position();
-        round = RoundBrushBtn2->isChecked();
-    } else {
-        return false;
-    }
-    // Size 0 gives a negative half: the corners swap and the figure is the
-    // same, half a cell around the centre, which the mass kill still reaches.
-    half = std::abs(TViewport::Round((size - 0.5) * scale));
-    return true;
 }

@@ -1,0 +1,16 @@
+#include "ui/tools/OrgSelection.h"
+
+#include "core/world/Org.h"
+
+void TOrgSelection::Select(TOrg* org) {
+    Selected = org;
+    if (Selected) Selected->OnDestroy = TOrgNotify{this, &TOrgSelection::Destroyed};
+    emit Changed();
+}
+
+void TOrgSelection::Destroyed(void* receiver, TOrg* org) {
+    auto* selection = static_cast<TOrgSelection*>(receiver);
+    if (org != selection->Selected) return;
+    selection->Selected = nullptr;
+    emit selection->Changed();
+}
