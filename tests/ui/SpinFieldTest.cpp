@@ -3,8 +3,8 @@
 #include "UiFixture.h"
 
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/ToolsWindow.h"
 #include "ui/windows/ZymNewForm.h"
-#include "ui/windows/ZymToolsForm.h"
 
 #include <QApplication>
 #include <QFocusEvent>
