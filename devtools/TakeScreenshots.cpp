@@ -12,8 +12,8 @@
 #include "ui/view/ViewWidgets.h"
 #include "ui/view/Viewport.h"
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/SplashScreen.h"
 #include "ui/windows/ZymMapForm.h"
-#include "ui/windows/ZymSplashScreen.h"
 #include "ui/windows/ZymToolsForm.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
-#include "ui/windows/ZymGraphForm.h"
+#include "ui/windows/GraphWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -31,14 +31,14 @@ TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
     // The first run's values: zoom 25 %, food and organisms shown, the map
     // shown, the graph and information windows hidden, stopped at 1 ms.
     const TToggle toggles[] = {
-        {"StandardBarItem", nullptr, true, true}, {"SimulationBarItem", nullptr, true, true},
-        {"FoodItem", "FoodBtn", true, true},      {"ChemItem", "ChemBtn", false, true},
-        {"OrgsItem", "OrgsBtn", true, true},      {"MapItem", "MapBtn", true, true},
-        {"StatusBarItem", nullptr, true, true},   {"Zoom25Item", nullptr, true, true},
-        {"Zoom50Item", nullptr, false, true},     {"RunItem", "RunBtn", false, true},
-        {"StepItem", "StepBtn", false, true},     {"QuickenItem", nullptr, false, false},
-        {"SlowItem", nullptr, false, true},       {"ZoomBtn", "UnZoomBtn", false, true},
-        {"ToolsItem2", "ToolsBtn", true, true},   {"GraphItem", "GraphBtn", false, true},
+        {"StandardBarItem", nullptr, true, true},    {"SimulationBarItem", nullptr, true, true},
+        {"FoodItem", "FoodBtn", true, true},         {"ChemItem", "ChemBtn", false, true},
+        {"OrgsItem", "OrgsBtn", true, true},         {"MapItem", "MapBtn", true, true},
+        {"StatusBarItem", nullptr, true, true},      {"Zoom25Item", nullptr, true, true},
+        {"Zoom50Item", nullptr, false, true},        {"RunItem", "RunBtn", false, true},
+        {"StepItem", "StepBtn", false, true},        {"QuickenItem", nullptr, false, false},
+        {"SlowItem", nullptr, false, true},          {"ZoomBtn", "UnZoomBtn", false, true},
+        {"ToolsWindowItem", "ToolsBtn", true, true}, {"GraphItem", "GraphBtn", false, true},
         {"DebugItem", "DebugBtn", false, true},
     };
     for (const TToggle& t : toggles)

@@ -6,7 +6,7 @@
 #include "core/file/EnvFile.h"
 #include "core/world/Env.h"
 #include "document/Recovery.h"
-#include "ui/settings/RegistryEx.h"
+#include "ui/settings/IniStore.h"
 
 #include <QTest>
 

@@ -12,10 +12,10 @@
 #include "ui/view/ViewComposer.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymDebugForm.h"
-#include "ui/windows/ZymGraphForm.h"
+#include "ui/windows/GraphWindow.h"
+#include "ui/windows/InfoWindow.h"
+#include "ui/windows/NewWorldDialog.h"
 #include "ui/windows/ZymMapForm.h"
-#include "ui/windows/ZymNewForm.h"
 #include "ui/windows/ZymToolsForm.h"
 
 #include <QApplication>

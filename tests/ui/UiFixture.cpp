@@ -3,7 +3,7 @@
 #include "ui/mainwindow/Startup.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymNewForm.h"
+#include "ui/windows/NewWorldDialog.h"
 
 #include <QFile>
 #include <QTest>

@@ -8,9 +8,9 @@
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/PlainMessageBox.h"
+#include "ui/windows/NewWorldDialog.h"
+#include "ui/windows/SplashScreen.h"
 #include "ui/windows/ZymMapForm.h"
-#include "ui/windows/ZymNewForm.h"
-#include "ui/windows/ZymSplashScreen.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

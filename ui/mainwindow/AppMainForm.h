@@ -146,11 +146,11 @@ public:
     void DebugFormClose();
 
     // --- Tools and Help menus ---
-    void ToolsOptions();                            // ZymOptionsForm.cpp
-    void HelpContents();                            // AboutDlg.cpp
-    void HelpExampleWorld();                        // AboutDlg.cpp
-    void OpenExampleWorld(const QString& fileName); // AboutDlg.cpp
-    void HelpAbout();                               // AboutDlg.cpp
+    void ToolsOptions();                            // OptionsDialog.cpp
+    void HelpContents();                            // AboutBox.cpp
+    void HelpExampleWorld();                        // AboutBox.cpp
+    void OpenExampleWorld(const QString& fileName); // AboutBox.cpp
+    void HelpAbout();                               // AboutBox.cpp
     // Sets every check mark and button of the View toggles from what they control.
     void SyncViewToggles();
 
@@ -208,7 +208,7 @@ public:
     QAction* ZoomItems[7];
     QActionGroup* ZoomGroup;
     QAction *FoodItem, *ChemItem, *OrgsItem;
-    QAction *ToolsItem2, *MapItem, *GraphItem, *DebugItem;
+    QAction *ToolsWindowItem, *MapItem, *GraphItem, *DebugItem;
     QAction* StatusBarItem;
     QAction *RunItem, *StepItem, *QuickenItem, *SlowItem;
     QAction* OptionsItem;

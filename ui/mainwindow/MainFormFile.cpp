@@ -4,7 +4,7 @@
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymNewForm.h"
+#include "ui/windows/NewWorldDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "ui/mainwindow/StatusBar.h"
-#include "ui/windows/ZymDebugForm.h"
-#include "ui/windows/ZymGraphForm.h"
+#include "ui/windows/GraphWindow.h"
+#include "ui/windows/InfoWindow.h"
 #include "ui/windows/ZymMapForm.h"
 
 #include <QAction>

@@ -222,18 +222,18 @@ void TMainForm::ChooseTool(int tool) {
 void TMainForm::ViewTools() {
     if (!ToolsForm) return;
     ToolsForm->setVisible(ToolsForm->isHidden());
-    ToolsItem2->setChecked(!ToolsForm->isHidden());
+    ToolsWindowItem->setChecked(!ToolsForm->isHidden());
     ToolsBtn->setChecked(!ToolsForm->isHidden());
 }
 
 void TMainForm::ToolsFormClose() {
-    ToolsItem2->setChecked(false);
+    ToolsWindowItem->setChecked(false);
     ToolsBtn->setChecked(false);
 }
 
 void TMainForm::SyncToolsForm() {
     const bool shown = ToolsForm && !ToolsForm->isHidden();
-    ToolsItem2->setChecked(shown);
+    ToolsWindowItem->setChecked(shown);
     ToolsBtn->setChecked(shown);
     if (!ToolsForm) return;
     ToolsForm->PressToolButton(Tool);

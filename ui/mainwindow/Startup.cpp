@@ -1,13 +1,13 @@
 #include "ui/mainwindow/Startup.h"
 
 #include "ui/settings/Prefs.h"
+#include "ui/widgets/Appearance.h"
 #include "ui/widgets/Cursors.h"
-#include "ui/widgets/Tahoma.h"
-#include "ui/windows/ZymDebugForm.h"
-#include "ui/windows/ZymGraphForm.h"
+#include "ui/windows/GraphWindow.h"
+#include "ui/windows/InfoWindow.h"
+#include "ui/windows/NewWorldDialog.h"
+#include "ui/windows/OptionsDialog.h"
 #include "ui/windows/ZymMapForm.h"
-#include "ui/windows/ZymNewForm.h"
-#include "ui/windows/ZymOptionsForm.h"
 #include "ui/windows/ZymToolsForm.h"
 
 #include <QApplication>

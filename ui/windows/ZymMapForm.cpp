@@ -1,6 +1,6 @@
 #include "ui/windows/ZymMapForm.h"
 
-#include "ui/widgets/Tahoma.h"
+#include "ui/widgets/Appearance.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -6,9 +6,9 @@
 #include "ui/mainwindow/LoadReport.h"
 #include "ui/view/ViewComposer.h"
 #include "ui/view/Viewport.h"
+#include "ui/widgets/Appearance.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/widgets/Hint.h"
-#include "ui/widgets/Tahoma.h"
 #include "ui/widgets/UpDown.h"
 
 #include <QButtonGroup>

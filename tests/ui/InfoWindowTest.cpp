@@ -5,7 +5,7 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "ui/windows/ZymDebugForm.h"
+#include "ui/windows/InfoWindow.h"
 
 #include <QAction>
 #include <QHeaderView>

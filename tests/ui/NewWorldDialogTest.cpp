@@ -4,7 +4,7 @@
 #include "core/world/Env.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymNewForm.h"
+#include "ui/windows/NewWorldDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "ui/windows/AboutDlg.h"
+#include "ui/windows/AboutBox.h"
 
 #include "ui/mainwindow/AppMainForm.h"
-#include "ui/widgets/Tahoma.h"
+#include "ui/widgets/Appearance.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -8,7 +8,7 @@
 #include "core/world/Palettes.h"
 #include "ui/settings/Prefs.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymOptionsForm.h"
+#include "ui/windows/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "ui/windows/ZymOptionsForm.h"
+#include "ui/windows/OptionsDialog.h"
 
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Env.h"
 #include "ui/mainwindow/AppMainForm.h"
 #include "ui/settings/Prefs.h"
+#include "ui/widgets/Appearance.h"
 #include "ui/widgets/DialogButtons.h"
-#include "ui/widgets/Tahoma.h"
 #include "ui/widgets/UpDown.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
-#include "ui/windows/ZymGraphForm.h"
+#include "ui/windows/GraphWindow.h"
 
 #include "core/world/Env.h"
-#include "ui/widgets/Tahoma.h"
+#include "ui/widgets/Appearance.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
-#include "ui/windows/ZymNewForm.h"
+#include "ui/windows/NewWorldDialog.h"
 
+#include "ui/widgets/Appearance.h"
 #include "ui/widgets/DialogButtons.h"
-#include "ui/widgets/Tahoma.h"
 #include "ui/widgets/UpDown.h"
 
 #include <QGridLayout>

@@ -1,9 +1,9 @@
-#include "ui/windows/ZymDebugForm.h"
+#include "ui/windows/InfoWindow.h"
 
 #include "core/world/Env.h"
 #include "core/world/SpeciesStats.h"
 #include "ui/mainwindow/AppMainForm.h"
-#include "ui/widgets/Tahoma.h"
+#include "ui/widgets/Appearance.h"
 #include "ui/windows/MemoryCounters.h"
 
 #include <QCloseEvent>
