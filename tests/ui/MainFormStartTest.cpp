@@ -52,7 +52,7 @@ TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
     EXPECT_EQ(Form->RunItem->text(), QString::fromUtf8("&Spustit"));
     EXPECT_EQ(Form->Scale, 4);
     EXPECT_EQ(Form->SpeedTrack->value(), 1000);
-    EXPECT_EQ(Form->Timer->interval(), 1);
+    EXPECT_EQ(Form->Runner().Interval(), 1);
     EXPECT_FALSE(MapForm->isHidden());
     EXPECT_EQ(Form->PaintBox2->parentWidget(), MapForm->MapPanel);
     EXPECT_EQ(Form->StatusBar->Panel(0).Text, QStringLiteral("Cyklus: 0"));
@@ -187,9 +187,9 @@ TEST_F(MainFormTest, ArrowKeysScrollFourCells) {
     EXPECT_EQ(Form->ScrollBox->HorzPosition(), 0);
     // Keypad * and / change the speed.
     QTest::keyClick(Form->PaintBox1, Qt::Key_Slash, Qt::KeypadModifier);
-    EXPECT_EQ(Form->Timer->interval(), 101);
+    EXPECT_EQ(Form->Runner().Interval(), 101);
     QTest::keyClick(Form->PaintBox1, Qt::Key_Asterisk, Qt::KeypadModifier);
-    EXPECT_EQ(Form->Timer->interval(), 1);
+    EXPECT_EQ(Form->Runner().Interval(), 1);
 }
 
 TEST_F(MainFormTest, MapFollowsTheEnvironmentsShape) {

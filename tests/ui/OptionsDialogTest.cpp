@@ -26,7 +26,7 @@ namespace {
 
 // Runs `work` inside the modal dialog of ToolsOptions once it is up.
 void WhileOptionsOpen(TMainForm& form, std::function<void(TOptionsForm&)> work) {
-    QTimer::singleShot(0, [work] { work(*OptionsForm); });
+    QTimer::singleShot(0, [&form, work] { work(*form.Windows().Options); });
     form.ToolsOptions();
 }
 

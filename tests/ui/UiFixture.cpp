@@ -21,7 +21,8 @@ std::optional<TNewSize> TTestMainForm::AskNewSize() {
     bool ok = NewSizeAnswers.front();
     NewSizeAnswers.pop_front();
     if (!ok) return std::nullopt;
-    return TNewSize{NewForm->WidthUpDown->Position(), NewForm->HeightUpDown->Position()};
+    return TNewSize{Windows().NewWorld->WidthUpDown->Position(),
+                    Windows().NewWorld->HeightUpDown->Position()};
 }
 
 std::optional<std::string> TTestMainForm::AskOpenFileName(const std::string& proposed) {

@@ -6,9 +6,9 @@
 #include "core/world/Env.h"
 #include "ui/mainwindow/LoadReport.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/view/ViewWidgets.h"
 #include "ui/widgets/PlainMessageBox.h"
-#include "ui/windows/NewWorldDialog.h"
 #include "ui/windows/SplashScreen.h"
 #include "ui/windows/ZymMapForm.h"
 
@@ -24,11 +24,8 @@
 #include <QTimer>
 #include <QUrl>
 
-TMainForm* MainForm = nullptr;
-
 TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     : QMainWindow(nullptr), Splash(splash), Options(std::move(options)) {
-    MainForm = this;
     setObjectName("MainForm");
     setWindowTitle(QString::fromUtf8("(beze jména)"));
     setFont(QFont("Tahoma", 8));
@@ -47,10 +44,6 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     PaintBox2->setObjectName("PaintBox2");
     PaintBox2->hide();
 
-    Timer = new QTimer(this);
-    Timer->setObjectName("Timer");
-    Timer->setTimerType(Qt::PreciseTimer);
-    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
     HoverTimer = new QTimer(this);
     HoverTimer->setObjectName("HoverTimer");
     HoverTimer->setInterval(100);
@@ -75,6 +68,17 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
         ShowUnknownSpecies(QString::fromStdString(title), QString::fromStdString(text));
     };
     Commands = std::make_unique<TFileCommands>(*Document, static_cast<IDocumentWindow&>(*this));
+    SimulationRunner = new TSimulationRunner(*Document, this);
+    connect(SimulationRunner, &TSimulationRunner::RunningChanged, this,
+            &TMainForm::UpdateRunControls);
+    connect(SimulationRunner, &TSimulationRunner::SpeedChanged, this, [this](int interval) {
+        SpeedTrack->setValue(1001 - interval);
+        UpdateSpeedItems();
+    });
+    connect(SimulationRunner, &TSimulationRunner::Stepped, this, &TMainForm::DrawStepped);
+    connect(SimulationRunner, &TSimulationRunner::Ticked, this, &TMainForm::UpdateStatusCounts);
+    connect(SimulationRunner, &TSimulationRunner::TickEnded, this, &TMainForm::RecoveryTick);
+    connect(SimulationRunner, &TSimulationRunner::StepFailed, this, &TMainForm::StepFailed);
     Env().OnProgress = [this](TEnv* sender, int32_t position, int32_t total) {
         EnvProgress(sender, position, total);
     };
@@ -91,15 +95,13 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
 
 TMainForm::~TMainForm() {
     // FormDestroy: no tick may start while the world goes away.
-    Timer->stop();
+    SimulationRunner->Shutdown();
     HoverTimer->stop();
     SelectedOrg = nullptr;
     Commands.reset();
     Document.reset();
-    // The map window and the size dialog are this window's children and go with it.
+    // The map window is this window's child and goes with it.
     if (MapForm && MapForm->parent() == this) MapForm = nullptr;
-    if (NewForm && NewForm->parent() == this) NewForm = nullptr;
-    if (MainForm == this) MainForm = nullptr;
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -113,7 +115,7 @@ void TMainForm::FormShow() {
     LoadSettings();
     SyncViewToggles();
     UpdateRunControls();
-    SpeedTrack->setValue(1001 - Timer->interval());
+    SpeedTrack->setValue(1001 - Runner().Interval());
     UpdateSpeedItems();
     UpdateZoomControls();
     SyncToolsForm();
@@ -158,6 +160,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     ShuttingDown = true;
+    SimulationRunner->Shutdown();
     event->accept();
 }
 
@@ -168,6 +171,10 @@ void TMainForm::FormClose() {
 
 void TMainForm::FileQuit() {
     close();
+}
+
+void TMainForm::AdoptWindows(const TSecondaryWindows& windows) {
+    Secondary = windows;
 }
 
 bool TMainForm::event(QEvent* event) {

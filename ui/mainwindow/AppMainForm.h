@@ -40,6 +40,11 @@ class TScrollBox;
 class TSplashScreen;
 class TStatusBar;
 class TViewBox;
+class TDebugForm;
+class TGraphForm;
+class TNewForm;
+class TOptionsForm;
+class TSimulationRunner;
 struct TSpecies;
 
 // What the user chooses in the box after a species plug-in's error.
@@ -59,14 +64,18 @@ struct TStartOptions {
     QString SettingsFile;
 };
 
-// The operations of the tool windows that come later (tools, graph,
-// information). Each window sets its hooks when it is made; an unset hook is
-// skipped.
+// The windows made with the main window (Startup.cpp), its children; the
+// main window reaches them through these and nothing else.
+struct TSecondaryWindows {
+    TGraphForm* Graph = nullptr;
+    TDebugForm* Info = nullptr;
+    TOptionsForm* Options = nullptr;
+    TNewForm* NewWorld = nullptr;
+};
+
+// The tools window's answer to the view: set by the tools window when it is
+// made; unset, the view draws no brush outline.
 struct TWindowHooks {
-    std::function<void()> RefreshGraph;        // plot the population history
-    std::function<void()> UpdateOrgProperties; // show SelectedOrg's values
-    std::function<void()> RefreshInfo;         // food totals and tick timings
-    std::function<void()> ShowInfo;            // show (or focus) the information window
     // The brush outline's shape for a tool: false for tools without one.
     std::function<bool(uint8_t tool, int32_t& half, bool& round)> OutlineShape;
 };
@@ -81,9 +90,13 @@ public:
 
     TEnv& Env() const { return *Document->Env; }
     TAppDocument& Doc() const { return *Document; }
+    // Runs the simulation of Doc() (ui/run/SimulationRunner.h).
+    TSimulationRunner& Runner() const { return *SimulationRunner; }
+    // The windows made with this one; set once, right after it is made.
+    void AdoptWindows(const TSecondaryWindows& windows);
+    const TSecondaryWindows& Windows() const { return Secondary; }
 
     // --- Run control and status bar ---
-    void TimerTimer();
     void SimulationRun();
     void SimulationStep();
     void SimulationQuicken();
@@ -95,6 +108,8 @@ public:
     void RefreshAll();
     void EnvProgress(TEnv* sender, int32_t position, int32_t total);
     void StatusBarDblClick();
+    // Shows the information window, or brings it forward when shown.
+    void ShowInfo();
     // The simulation runs, or a running tick is processing messages.
     bool Running() const;
 
@@ -146,7 +161,7 @@ public:
     void DebugFormClose();
 
     // --- Tools and Help menus ---
-    void ToolsOptions();                            // OptionsDialog.cpp
+    void ToolsOptions();                            // MainFormDialogs.cpp
     void HelpContents();                            // AboutBox.cpp
     void HelpExampleWorld();                        // AboutBox.cpp
     void OpenExampleWorld(const QString& fileName); // AboutBox.cpp
@@ -226,7 +241,6 @@ public:
     TStatusBar* StatusBar;
     QFileDialog* OpenDlg;
     QFileDialog* SaveDlg;
-    QTimer* Timer;
     QTimer* HoverTimer;
 
     // --- State ---
@@ -247,7 +261,6 @@ public:
     int ViewCursor = 0; // the cursor number the view shows
     bool SuppressNewDialog = false;
     bool FocusDone = false;
-    bool WasRunning = false;
     int32_t ProgressPosition = 0;
     int32_t ProgressTotal = 0;
     bool MouseInView = false; // the mouse is over the scrolling area
@@ -257,10 +270,6 @@ public:
     TOrg* SelectedOrg = nullptr;
     std::unique_ptr<TAppDocument> Document;
     uint8_t Tool = 0;
-    uint32_t TotalTime = 0;
-    uint32_t StepTime = 0;
-    uint32_t DrawTime = 0;
-    uint32_t OtherTime = 0;
     bool BrushOutlineShown = false;
     uint8_t OutlineTool = 0;
     QPoint MouseCell{512, 512};
@@ -293,9 +302,12 @@ public:
     uint32_t LastRunningTick = 0; // TickCount of the last running tick
     bool LastTickRan = false;     // LastRunningTick is valid
     bool RecoveryFailureShown = false;
-    // A tick is in progress (from its start to its end, including the
-    // message processing of its step 8).
-    bool InTick = false;
+
+signals:
+    // The selected organism changed (or went): show its values.
+    void SelectionChanged();
+    // A tool changed the food layer: the food totals changed.
+    void FoodEdited();
 
 protected:
     // The dialogs and questions of the File commands, and the messages; all
@@ -332,6 +344,11 @@ private:
     void CreateStatusBar();
     void CreateDialogs();
     void FormShow();
+    // A step failed: the recovery file is written, then the error is shown
+    // (and, for a species' error, answered).
+    void StepFailed(TOrg* org, TSpecies* species, const QString& text);
+    // Redraws the view, and the map while it is shown, after a step.
+    void DrawStepped();
     // After a plug-in's error in a step: selects the organism, shows the
     // world, asks what to do and does it.
     void AnswerPluginError(TOrg* org, TSpecies* species, const QString& text);
@@ -370,7 +387,6 @@ private:
     bool MapFrameShown = false;
     TRectEdges MapFrameRect; // the frame as inverted on MapPicture
     std::unique_ptr<TFileCommands> Commands;
+    TSimulationRunner* SimulationRunner;
+    TSecondaryWindows Secondary;
 };
-
-// The main window, made at start-up.
-extern TMainForm* MainForm;

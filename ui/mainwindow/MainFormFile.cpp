@@ -12,8 +12,8 @@
 
 void TMainForm::FileNew() {
     // The size dialog holds the size, also when it is not shown.
-    Doc().NewWidth = NewForm->WidthUpDown->Position();
-    Doc().NewHeight = NewForm->HeightUpDown->Position();
+    Doc().NewWidth = Secondary.NewWorld->WidthUpDown->Position();
+    Doc().NewHeight = Secondary.NewWorld->HeightUpDown->Position();
     Guarded([&] { Commands->FileNew(!SuppressNewDialog); });
 }
 
@@ -38,8 +38,9 @@ void TMainForm::UpdateCaption() {
 }
 
 std::optional<TNewSize> TMainForm::AskNewSize() {
-    if (NewForm->exec() != QDialog::Accepted) return std::nullopt;
-    return TNewSize{NewForm->WidthUpDown->Position(), NewForm->HeightUpDown->Position()};
+    if (Secondary.NewWorld->exec() != QDialog::Accepted) return std::nullopt;
+    return TNewSize{Secondary.NewWorld->WidthUpDown->Position(),
+                    Secondary.NewWorld->HeightUpDown->Position()};
 }
 
 std::optional<std::string> TMainForm::AskFileName(QFileDialog* dialog, const QString& folder,

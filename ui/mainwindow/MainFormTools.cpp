@@ -107,19 +107,19 @@ void TMainForm::SetViewCursor(int number) {
 void TMainForm::SelectOrgAt(int32_t x, int32_t y) {
     SelectedOrg = OrgAtPixel(Env(), Scale, x, y);
     if (SelectedOrg) SelectedOrg->OnDestroy = TOrgNotify{this, OrgDestroyedProc};
-    if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
+    emit SelectionChanged();
 }
 
 void TMainForm::SelectOrg(TOrg* org) {
     SelectedOrg = org;
     if (SelectedOrg) SelectedOrg->OnDestroy = TOrgNotify{this, OrgDestroyedProc};
-    if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
+    emit SelectionChanged();
 }
 
 void TMainForm::OrgDestroyed(TOrg* org) {
     if (org != SelectedOrg) return;
     SelectedOrg = nullptr;
-    if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
+    emit SelectionChanged();
 }
 
 void TMainForm::AddOrgAt(int32_t x, int32_t y) {
@@ -148,7 +148,7 @@ void TMainForm::EditMapAt(int32_t x, int32_t y) {
         ApplyFoodBrush(Doc(), TViewport::CellOf(x, Scale), TViewport::CellOf(y, Scale), brush);
     DrawViewCells(cells);
     // The food totals changed.
-    if (Hooks.RefreshInfo) Hooks.RefreshInfo();
+    emit FoodEdited();
 }
 
 void TMainForm::DrawViewCells(const QRect& cells) {

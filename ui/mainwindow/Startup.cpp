@@ -1,5 +1,6 @@
 #include "ui/mainwindow/Startup.h"
 
+#include "ui/run/SimulationRunner.h"
 #include "ui/settings/Prefs.h"
 #include "ui/widgets/Appearance.h"
 #include "ui/widgets/Cursors.h"
@@ -40,28 +41,28 @@ void CreateToolWindows(TMainForm* main) {
     MapForm = new TMapForm(main);
     main->addDockWidget(Qt::RightDockWidgetArea, MapForm);
     MapForm->setFloating(true);
-    GraphForm = new TGraphForm(main->Env(), main);
-    main->addDockWidget(Qt::RightDockWidgetArea, GraphForm);
-    GraphForm->hide(); // before floating, which would show it
-    GraphForm->setFloating(true);
-    OptionsForm = new TOptionsForm(main, main);
+    TSecondaryWindows windows;
+    windows.Graph = new TGraphForm(main->Env(), main);
+    main->addDockWidget(Qt::RightDockWidgetArea, windows.Graph);
+    windows.Graph->hide(); // before floating, which would show it
+    windows.Graph->setFloating(true);
+    windows.Options = new TOptionsForm(main, main);
     ToolsForm = new TToolsForm(main);
     main->addDockWidget(Qt::LeftDockWidgetArea, ToolsForm);
-    DebugForm = new TDebugForm(main, main);
-    main->addDockWidget(Qt::RightDockWidgetArea, DebugForm);
-    DebugForm->hide(); // before floating, which would show it
-    DebugForm->setFloating(true);
-    NewForm = new TNewForm(main);
-    main->Hooks.RefreshGraph = [graph = GraphForm] { graph->RefreshGraph(); };
-    main->Hooks.RefreshInfo = [info = DebugForm] { info->RefreshInfo(); };
-    main->Hooks.ShowInfo = [main, info = DebugForm] {
-        if (!info->isVisible()) {
-            main->ViewDebug();
-            return;
-        }
-        info->activateWindow();
-        info->setFocus();
-    };
-    QObject::connect(GraphForm, &TGraphForm::Closed, main, &TMainForm::GraphFormClose);
-    QObject::connect(DebugForm, &TDebugForm::Closed, main, &TMainForm::DebugFormClose);
+    windows.Info = new TDebugForm(main->Env(), main);
+    main->addDockWidget(Qt::RightDockWidgetArea, windows.Info);
+    windows.Info->hide(); // before floating, which would show it
+    windows.Info->setFloating(true);
+    windows.NewWorld = new TNewForm(main);
+    main->AdoptWindows(windows);
+
+    const TSimulationRunner& runner = main->Runner();
+    QObject::connect(&runner, &TSimulationRunner::Ticked, windows.Graph, &TGraphForm::RefreshGraph);
+    QObject::connect(&runner, &TSimulationRunner::TimesMeasured, windows.Info,
+                     &TDebugForm::ShowTimes);
+    QObject::connect(&runner, &TSimulationRunner::Refreshed, windows.Info,
+                     &TDebugForm::RefreshInfo);
+    QObject::connect(main, &TMainForm::FoodEdited, windows.Info, &TDebugForm::RefreshInfo);
+    QObject::connect(windows.Graph, &TGraphForm::Closed, main, &TMainForm::GraphFormClose);
+    QObject::connect(windows.Info, &TDebugForm::Closed, main, &TMainForm::DebugFormClose);
 }

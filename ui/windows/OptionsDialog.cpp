@@ -24,8 +24,6 @@
 
 #include <cmath>
 
-TOptionsForm* OptionsForm = nullptr;
-
 namespace {
 
 QString U(const char* text) {
@@ -216,15 +214,4 @@ void TOptionsForm::done(int result) {
     QDialog::done(result);
 }
 
-TOptionsForm::~TOptionsForm() {
-    if (OptionsForm == this) OptionsForm = nullptr;
-}
-
-// The main window's command "Nás&troje | &Možnosti...".
-void TMainForm::ToolsOptions() {
-    OptionsForm->LoadControls();
-    if (OptionsForm->exec() != QDialog::Accepted) return;
-    OptionsForm->StoreOptions();
-    Env().UpdateFoodPalette();
-    DrawView();
-}
+TOptionsForm::~TOptionsForm() = default;

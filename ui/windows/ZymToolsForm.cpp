@@ -4,6 +4,7 @@
 #include "core/world/Org.h"
 #include "ui/mainwindow/AppMainForm.h"
 #include "ui/mainwindow/LoadReport.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/view/ViewComposer.h"
 #include "ui/view/Viewport.h"
 #include "ui/widgets/Appearance.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -223,18 +225,17 @@ TToolsForm::TToolsForm(TMainForm* main) : QDockWidget(main), Main(main) {
     UseFallbackFont(this);
 
     ToolsForm = this;
-    Main->Hooks.UpdateOrgProperties = [this] { UpdateOrgProperties(); };
-    Main->Hooks.OutlineShape = [this](uint8_t tool, int32_t& half, bool& round) {
-        return OutlineShape(tool, Main->Scale, half, round);
+    connect(&Main->Runner(), &TSimulationRunner::Ticked, this, &TToolsForm::UpdateOrgProperties);
+    connect(Main, &TMainForm::SelectionChanged, this, &TToolsForm::UpdateOrgProperties);
+    // Without this window the hook answers as an unset one.
+    Main->Hooks.OutlineShape = [main = Main, tools = QPointer<TToolsForm>(this)](
+                                   uint8_t tool, int32_t& half, bool& round) {
+        return tools && tools->OutlineShape(tool, main->Scale, half, round);
     };
 }
 
 TToolsForm::~TToolsForm() {
     if (ToolsForm == this) ToolsForm = nullptr;
-    if (MainForm == Main && Main) {
-        Main->Hooks.UpdateOrgProperties = nullptr;
-        Main->Hooks.OutlineShape = nullptr;
-    }
 }
 
 QToolButton* TToolsForm::MakeToolButton(const char* name, const char* hint, const QIcon& icon,
