@@ -101,7 +101,7 @@ TEST_F(SettingsFileTest, AnEarlierFileLoadsToTheStateItDescribes) {
     EXPECT_EQ(Form->Runner().Interval(), 301);
     EXPECT_TRUE(Form->StatusBar->isHidden());
     EXPECT_FALSE(Form->DoubleBuffer);
-    EXPECT_EQ(Form->RecoveryInterval, 5);
+    EXPECT_EQ(Form->RecoverySchedule.Interval, 5);
 
     EXPECT_FALSE(FuzzyAttack);
     EXPECT_EQ(EnergyPerStep, 3);

@@ -12,6 +12,7 @@
 
 #include "document/FileCommands.h"
 #include "document/Recovery.h"
+#include "ui/mainwindow/RecoverySchedule.h"
 #include "ui/tools/MouseTool.h"
 #include "ui/view/ViewComposer.h"
 
@@ -291,16 +292,13 @@ public:
     // Writes the world to this window's recovery file; a failure is shown
     // once, until a save succeeds again.
     void SaveRecovery();
-    // Counts the running time of a tick and saves the recovery file once
-    // RecoveryInterval minutes of running have passed since the last one.
+    // Counts the running time of a tick and saves the recovery file when
+    // RecoverySchedule says so.
     void RecoveryTick(bool running);
     // Asks about each recovery file of an ended window and opens or deletes it.
     void OfferRecovery();
     std::unique_ptr<TRecovery> Recovery;
-    int32_t RecoveryInterval = 2; // minutes of running between saves; 0: only after errors
-    uint32_t RecoveryRunTime = 0; // ms of running since the last save
-    uint32_t LastRunningTick = 0; // TickCount of the last running tick
-    bool LastTickRan = false;     // LastRunningTick is valid
+    TRecoverySchedule RecoverySchedule;
     bool RecoveryFailureShown = false;
 
 signals:

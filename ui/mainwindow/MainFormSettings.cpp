@@ -228,15 +228,7 @@ void TMainForm::LoadSettings() {
     AddOrgSpecies = reg.ReadStringDef("AddOrgSpecies", QStringLiteral("Vornik"));
     DoubleBuffer = reg.ReadBoolDef("DoubleBuffer", true);
     Tool = uint8_t(reg.ReadIntegerDef("Tool", 1));
-    // Minutes of running between recovery saves; 0 saves only after errors.
-    // Set by hand only: the program never writes it.
-    RecoveryInterval = reg.ReadIntegerDef("RecoveryInterval", 2);
-    if (RecoveryInterval < 0 || RecoveryInterval > 1440) {
-        NoteSetting(QString::fromUtf8("Interval ukládání pro obnovení %1 min byl mimo rozsah 0 až "
-                                      "1440 min; použito 2 min.")
-                        .arg(RecoveryInterval));
-        RecoveryInterval = 2;
-    }
+    RecoverySchedule.LoadSettings(reg, context.Note);
     LoadSimulationOptions(reg, context.Note);
     Env().UpdateFoodPalette();
 }
