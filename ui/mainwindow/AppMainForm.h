@@ -1,13 +1,17 @@
 // TMainForm: the program's main window. It owns the document and with it the
 // environment; it shows the environment in a zoomable view and in the map
-// window, runs the simulation on its timer, and holds the File, View,
-// Simulation, Tools and Help menus with their tool bars and the status bar.
+// window, runs the simulation through its TSimulationRunner, and holds the
+// File, View, Simulation, Tools and Help menus with their tool bars and the
+// status bar.
 //
 // The work is split over several files by subject: AppMainForm.cpp (making,
 // first showing, closing), MainFormCommands.cpp (menus, tool bars, status
-// bar), MainFormView.cpp (view, map, zoom, scrolling), MainFormRun.cpp
-// (timer tick, run controls, status texts), MainFormFile.cpp (file commands),
-// MainFormToggles.cpp (View toggles) and MainFormSettings.cpp (the settings).
+// bar), MainFormView.cpp (view, map, zoom, scrolling), MainFormRun.cpp (run
+// controls, what a step or a failed one shows, status texts),
+// MainFormFile.cpp (file commands), MainFormToggles.cpp (View toggles),
+// MainFormDialogs.cpp (the options dialog and the Help menu),
+// MainFormRecovery.cpp and MainFormPluginError.cpp (after a crash or a
+// species' error) and MainFormSettings.cpp (the settings' composition).
 #pragma once
 
 #include "document/FileCommands.h"
@@ -163,10 +167,10 @@ public:
 
     // --- Tools and Help menus ---
     void ToolsOptions();                            // MainFormDialogs.cpp
-    void HelpContents();                            // AboutBox.cpp
-    void HelpExampleWorld();                        // AboutBox.cpp
-    void OpenExampleWorld(const QString& fileName); // AboutBox.cpp
-    void HelpAbout();                               // AboutBox.cpp
+    void HelpContents();                            // MainFormDialogs.cpp
+    void HelpExampleWorld();                        // MainFormDialogs.cpp
+    void OpenExampleWorld(const QString& fileName); // MainFormDialogs.cpp
+    void HelpAbout();                               // MainFormDialogs.cpp
     // Sets every check mark and button of the View toggles from what they control.
     void SyncViewToggles();
 
