@@ -9,7 +9,8 @@
 // counts: counted as other time); TimesMeasured; TickEnded; then the
 // messages that arrived meanwhile are processed, and the timer is started
 // again if the simulation is to go on running. A step that fails stops the
-// simulation and emits StepFailed instead of everything after the step.
+// simulation: RunningChanged and StepFailed instead of everything after the
+// step (the receiver of StepFailed shows the world).
 //
 // Only the UI thread calls it. A tick does not allocate per organism; the
 // step itself is the document's.
@@ -97,6 +98,7 @@ signals:
     void Stepped();
     // Show the readouts of the world as it now is.
     void Ticked();
+    // The tick's times are known (Times()).
     void TimesMeasured(const TTickTimes& times);
     // ShowState's end: what shows the last tick's times refreshes too.
     void Refreshed();
