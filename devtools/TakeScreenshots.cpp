@@ -15,8 +15,8 @@
 #include "ui/view/Viewport.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/MapWindow.h"
+#include "ui/windows/SplashScreen.h"
 #include "ui/windows/ToolsWindow.h"
-#include "ui/windows/ZymSplashScreen.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Zymora: the desktop program.
 #include "ui/mainwindow/Startup.h"
 #include "ui/widgets/PlainMessageBox.h"
-#include "ui/windows/ZymSplashScreen.h"
+#include "ui/windows/SplashScreen.h"
 
 #include <QApplication>
 #include <QMessageBox>

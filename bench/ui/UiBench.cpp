@@ -13,6 +13,7 @@
 #include "core/world/Org.h"
 #include "core/world/Random.h"
 #include "ui/mainwindow/Startup.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/tools/ViewTools.h"
 #include "ui/view/EnvView.h"
@@ -76,9 +77,9 @@ void BM_WindowTick(benchmark::State& state) {
         Populate(form->Env(), count);
         state.ResumeTiming();
         form->SimulationStep();
-        stepMs += form->StepTime;
-        drawMs += form->DrawTime;
-        totalMs += form->TotalTime;
+        stepMs += form->Runner().Times().Step;
+        drawMs += form->Runner().Times().Draw;
+        totalMs += form->Runner().Times().Total;
     }
     const double n = double(state.iterations());
     state.counters["ticks/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);

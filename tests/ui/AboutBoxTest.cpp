@@ -2,7 +2,7 @@
 // clicks, and the help command without a help folder.
 #include "UiFixture.h"
 
-#include "ui/windows/AboutDlg.h"
+#include "ui/windows/AboutBox.h"
 
 #include <QApplication>
 #include <QDir>

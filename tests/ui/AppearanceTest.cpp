@@ -1,8 +1,8 @@
 // The appearance helpers, the cursors and the splash window.
+#include "ui/widgets/Appearance.h"
 #include "core/world/Env.h"
 #include "ui/widgets/Cursors.h"
-#include "ui/widgets/Tahoma.h"
-#include "ui/windows/ZymSplashScreen.h"
+#include "ui/windows/SplashScreen.h"
 
 #include <QBitmap>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "UiFixture.h"
 
 #include "tests/support/WorldCheck.h"
-#include "ui/windows/AboutDlg.h"
+#include "ui/windows/AboutBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
-#include "ui/windows/ZymGraphForm.h"
+#include "ui/windows/GraphWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -144,20 +144,20 @@ TEST_F(MainFormTest, GraphListShowsLivingSpeciesOnly) {
     // Species 1 died out a few steps ago: no list entry, but its curve remains.
     SetHistory(env, {{0, 0, 3}, {5, 1, 4}}, 4);
     Form->ViewGraph();
-    ASSERT_TRUE(GraphForm->isVisible());
-    QTreeWidget* list = GraphForm->OrgAmountsView;
+    ASSERT_TRUE(Form->Windows().Graph->isVisible());
+    QTreeWidget* list = Form->Windows().Graph->OrgAmountsView;
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QString::fromStdString(env.GetSpeciesName(0)));
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("3"));
     EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
-    const QImage& plot = GraphForm->GraphImage->Picture;
+    const QImage& plot = Form->Windows().Graph->GraphImage->Picture;
     const QRgb lovec = Colour(env.GetSpeciesColor(1));
     bool found = false;
     for (int x = 1010; x < 1023 && !found; ++x)
         for (int y = 0; y < plot.height() && !found; ++y)
             found = plot.pixel(x, y) == lovec;
     EXPECT_TRUE(found);
-    EXPECT_EQ(plot.height(), GraphForm->ScrollBox->viewport()->height());
+    EXPECT_EQ(plot.height(), Form->Windows().Graph->ScrollBox->viewport()->height());
 }
 
 TEST(SpeciesSwatch, OutlinedSquareInTheSpeciesColour) {
@@ -172,38 +172,39 @@ TEST(SpeciesSwatch, OutlinedSquareInTheSpeciesColour) {
 
 TEST_F(MainFormTest, HiddenGraphDoesNoWorkAndShowingDrawsAtOnce) {
     Start();
-    ASSERT_FALSE(GraphForm->isVisible());
+    ASSERT_FALSE(Form->Windows().Graph->isVisible());
     Form->SimulationStep();
-    EXPECT_EQ(GraphForm->LastCycle, -10);
-    EXPECT_EQ(GraphForm->LastMaxCount, -10);
+    EXPECT_EQ(Form->Windows().Graph->LastCycle, -10);
+    EXPECT_EQ(Form->Windows().Graph->LastMaxCount, -10);
     // G shows it (item and button follow) and the plot is current.
     Form->GraphItem->trigger();
-    EXPECT_TRUE(GraphForm->isVisible());
+    EXPECT_TRUE(Form->Windows().Graph->isVisible());
     EXPECT_TRUE(Form->GraphItem->isChecked());
     EXPECT_TRUE(Form->GraphBtn->isChecked());
-    EXPECT_EQ(GraphForm->LastCycle, Env().Cycle + 1);
+    EXPECT_EQ(Form->Windows().Graph->LastCycle, Env().Cycle + 1);
     Form->SimulationStep();
-    EXPECT_EQ(GraphForm->LastCycle, Env().Cycle + 1);
+    EXPECT_EQ(Form->Windows().Graph->LastCycle, Env().Cycle + 1);
     // The newest steps are in view.
-    QScrollBar* bar = GraphForm->ScrollBox->horizontalScrollBar();
+    QScrollBar* bar = Form->Windows().Graph->ScrollBox->horizontalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum());
     // The close box hides it and clears the mark and the button.
-    GraphForm->close();
-    EXPECT_FALSE(GraphForm->isVisible());
+    Form->Windows().Graph->close();
+    EXPECT_FALSE(Form->Windows().Graph->isVisible());
     EXPECT_FALSE(Form->GraphItem->isChecked());
     EXPECT_FALSE(Form->GraphBtn->isChecked());
     Form->GraphBtn->trigger();
-    EXPECT_TRUE(GraphForm->isVisible());
+    EXPECT_TRUE(Form->Windows().Graph->isVisible());
     EXPECT_TRUE(Form->GraphItem->isChecked());
 }
 
 TEST_F(MainFormTest, GraphResizedTallerRedrawsAtTheNewHeight) {
     Start();
     Form->ViewGraph();
-    const int before = GraphForm->GraphImage->Picture.height();
-    GraphForm->resize(GraphForm->width(), GraphForm->height() + 100);
+    const int before = Form->Windows().Graph->GraphImage->Picture.height();
+    Form->Windows().Graph->resize(Form->Windows().Graph->width(),
+                                  Form->Windows().Graph->height() + 100);
     QCoreApplication::processEvents();
-    const int after = GraphForm->GraphImage->Picture.height();
-    EXPECT_EQ(after, GraphForm->ScrollBox->viewport()->height());
+    const int after = Form->Windows().Graph->GraphImage->Picture.height();
+    EXPECT_EQ(after, Form->Windows().Graph->ScrollBox->viewport()->height());
     EXPECT_GT(after, before);
 }

@@ -32,14 +32,14 @@ TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
     // The first run's values: zoom 25 %, food and organisms shown, the map
     // shown, the graph and information windows hidden, stopped at 1 ms.
     const TToggle toggles[] = {
-        {"StandardBarItem", nullptr, true, true}, {"SimulationBarItem", nullptr, true, true},
-        {"FoodItem", "FoodBtn", true, true},      {"ChemItem", "ChemBtn", false, true},
-        {"OrgsItem", "OrgsBtn", true, true},      {"MapItem", "MapBtn", true, true},
-        {"StatusBarItem", nullptr, true, true},   {"Zoom25Item", nullptr, true, true},
-        {"Zoom50Item", nullptr, false, true},     {"RunItem", "RunBtn", false, true},
-        {"StepItem", "StepBtn", false, true},     {"QuickenItem", nullptr, false, false},
-        {"SlowItem", nullptr, false, true},       {"ZoomBtn", "UnZoomBtn", false, true},
-        {"ToolsItem2", "ToolsBtn", true, true},   {"GraphItem", "GraphBtn", false, true},
+        {"StandardBarItem", nullptr, true, true},    {"SimulationBarItem", nullptr, true, true},
+        {"FoodItem", "FoodBtn", true, true},         {"ChemItem", "ChemBtn", false, true},
+        {"OrgsItem", "OrgsBtn", true, true},         {"MapItem", "MapBtn", true, true},
+        {"StatusBarItem", nullptr, true, true},      {"Zoom25Item", nullptr, true, true},
+        {"Zoom50Item", nullptr, false, true},        {"RunItem", "RunBtn", false, true},
+        {"StepItem", "StepBtn", false, true},        {"QuickenItem", nullptr, false, false},
+        {"SlowItem", nullptr, false, true},          {"ZoomBtn", "UnZoomBtn", false, true},
+        {"ToolsWindowItem", "ToolsBtn", true, true}, {"GraphItem", "GraphBtn", false, true},
         {"DebugItem", "DebugBtn", false, true},
     };
     for (const TToggle& t : toggles)
@@ -53,7 +53,7 @@ TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
     EXPECT_EQ(Form->RunItem->text(), QString::fromUtf8("&Spustit"));
     EXPECT_EQ(Form->View->Scale(), 4);
     EXPECT_EQ(Form->SpeedTrack->value(), 1000);
-    EXPECT_EQ(Form->Timer->interval(), 1);
+    EXPECT_EQ(Form->Runner().Interval(), 1);
     EXPECT_FALSE(Form->MapWindow->isHidden());
     EXPECT_EQ(Form->MapView->parentWidget(), Form->MapWindow->MapPanel);
     EXPECT_EQ(Form->StatusBar->Panel(0).Text, QStringLiteral("Cyklus: 0"));
@@ -188,9 +188,9 @@ TEST_F(MainFormTest, ArrowKeysScrollFourCells) {
     EXPECT_EQ(Form->View->HorzPosition(), 0);
     // Keypad * and / change the speed.
     QTest::keyClick(Form->View->Canvas(), Qt::Key_Slash, Qt::KeypadModifier);
-    EXPECT_EQ(Form->Timer->interval(), 101);
+    EXPECT_EQ(Form->Runner().Interval(), 101);
     QTest::keyClick(Form->View->Canvas(), Qt::Key_Asterisk, Qt::KeypadModifier);
-    EXPECT_EQ(Form->Timer->interval(), 1);
+    EXPECT_EQ(Form->Runner().Interval(), 1);
 }
 
 TEST_F(MainFormTest, MapFollowsTheEnvironmentsShape) {

@@ -6,7 +6,7 @@
 #include "core/file/EnvFile.h"
 #include "core/world/Env.h"
 #include "document/Recovery.h"
-#include "ui/settings/RegistryEx.h"
+#include "ui/settings/IniStore.h"
 
 #include <QTest>
 
@@ -86,16 +86,16 @@ TEST_F(MainFormTest, RunningSavesTheWorldEveryRecoveryInterval) {
         ASSERT_TRUE(reg.Close());
     }
     Start();
-    EXPECT_EQ(Form->RecoveryInterval, 2); // out of range: the default, with a note
+    EXPECT_EQ(Form->RecoverySchedule.Interval, 2); // out of range: the default, with a note
     EXPECT_EQ(Form->SettingsNotes.size(), 1);
     EXPECT_FALSE(fs::exists(OwnRecoveryFile()));
 
     // Two minutes of running have passed: the next running tick saves.
-    Form->RecoveryRunTime = 2 * 60000;
+    Form->RecoverySchedule.RunTime = 2 * 60000;
     Form->SimulationRun();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(OwnRecoveryFile()); }, 5000));
     Form->SimulationRun();
-    EXPECT_LT(Form->RecoveryRunTime, 60000u);
+    EXPECT_LT(Form->RecoverySchedule.RunTime, 60000u);
 }
 
 } // namespace

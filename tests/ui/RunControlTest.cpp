@@ -18,7 +18,7 @@ TEST_F(MainFormTest, SpeedTrackMapsToTheInterval) {
     } cases[] = {{1000, 1, false, true}, {1, 1000, true, false}, {501, 500, true, true}};
     for (const auto& c : cases) {
         Form->SpeedTrack->setValue(c.Position);
-        EXPECT_EQ(Form->Timer->interval(), c.Interval);
+        EXPECT_EQ(Form->Runner().Interval(), c.Interval);
         EXPECT_EQ(Form->QuickenItem->isEnabled(), c.Quicken) << c.Position;
         EXPECT_EQ(Form->SlowItem->isEnabled(), c.Slow) << c.Position;
     }
@@ -30,22 +30,22 @@ TEST_F(MainFormTest, QuickenAndSlowSequences) {
     std::vector<int> seen;
     for (int i = 0; i < 10; ++i) {
         Form->SimulationQuicken();
-        seen.push_back(Form->Timer->interval());
-        EXPECT_EQ(Form->SpeedTrack->value(), 1001 - Form->Timer->interval());
+        seen.push_back(Form->Runner().Interval());
+        EXPECT_EQ(Form->SpeedTrack->value(), 1001 - Form->Runner().Interval());
     }
     EXPECT_EQ(seen, (std::vector<int>{900, 800, 700, 600, 500, 400, 300, 200, 100, 1}));
     EXPECT_FALSE(Form->QuickenItem->isEnabled());
     Form->SimulationQuicken();
-    EXPECT_EQ(Form->Timer->interval(), 1);
+    EXPECT_EQ(Form->Runner().Interval(), 1);
     Form->SimulationSlow();
-    EXPECT_EQ(Form->Timer->interval(), 101);
+    EXPECT_EQ(Form->Runner().Interval(), 101);
 
     Form->SpeedTrack->setValue(1001 - 950);
     Form->SimulationSlow();
-    EXPECT_EQ(Form->Timer->interval(), 1000);
+    EXPECT_EQ(Form->Runner().Interval(), 1000);
     Form->SpeedTrack->setValue(1001 - 50);
     Form->SimulationQuicken();
-    EXPECT_EQ(Form->Timer->interval(), 1);
+    EXPECT_EQ(Form->Runner().Interval(), 1);
 }
 
 TEST_F(MainFormTest, F8StepsAndF9RunsAndStops) {
@@ -59,10 +59,10 @@ TEST_F(MainFormTest, F8StepsAndF9RunsAndStops) {
     EXPECT_EQ(Form->StatusBar->Panel(0).Text, QStringLiteral("Cyklus: 1"));
     EXPECT_EQ(Form->StatusBar->Panel(1).Text,
               QString::fromUtf8("Organismů: ") + QString::number(qsizetype(Env().Orgs.size())));
-    EXPECT_FALSE(Form->Timer->isActive());
+    EXPECT_FALSE(Form->Runner().TimerActive());
 
     QTest::keyClick(Form.get(), Qt::Key_F9);
-    EXPECT_TRUE(Form->Timer->isActive());
+    EXPECT_TRUE(Form->Runner().TimerActive());
     EXPECT_TRUE(Form->RunItem->isChecked());
     EXPECT_TRUE(Form->RunBtn->isChecked());
     EXPECT_EQ(Form->RunItem->text(), QString::fromUtf8("&Zastavit"));
@@ -72,7 +72,7 @@ TEST_F(MainFormTest, F8StepsAndF9RunsAndStops) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Env().Cycle >= 5; }, 5000));
 
     QTest::keyClick(Form.get(), Qt::Key_F9);
-    EXPECT_FALSE(Form->Timer->isActive());
+    EXPECT_FALSE(Form->Runner().TimerActive());
     EXPECT_FALSE(Form->RunItem->isChecked());
     EXPECT_EQ(Form->RunItem->text(), QString::fromUtf8("&Spustit"));
     EXPECT_EQ(Form->RunBtn->toolTip(), QStringLiteral("Spustit"));
@@ -88,26 +88,27 @@ TEST_F(MainFormTest, RunDuringATickDecidesHowTheTickEnds) {
     Start();
     // A Run command handled while a running tick processes messages stops
     // the simulation at the end of that tick.
-    Form->Hooks.RefreshInfo = [&] {
+    auto runAt = QObject::connect(&Form->Runner(), &TSimulationRunner::TimesMeasured, [&] {
         if (Env().Cycle == 3) QTimer::singleShot(0, Form.get(), &TMainForm::SimulationRun);
-    };
+    });
     Form->SimulationRun();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->Running(); }, 5000));
     QTest::qWait(30);
     EXPECT_EQ(Env().Cycle, 3);
-    EXPECT_FALSE(Form->Timer->isActive());
+    EXPECT_FALSE(Form->Runner().TimerActive());
     EXPECT_FALSE(Form->RunItem->isChecked());
     EXPECT_TRUE(Form->StepItem->isEnabled());
 
     // One arriving during a single step starts the simulation when the step ends.
-    Form->Hooks.RefreshInfo = [&] {
+    QObject::disconnect(runAt);
+    runAt = QObject::connect(&Form->Runner(), &TSimulationRunner::TimesMeasured, [&] {
         if (Env().Cycle == 4) QTimer::singleShot(0, Form.get(), &TMainForm::SimulationRun);
-    };
+    });
     Form->SimulationStep();
-    EXPECT_TRUE(Form->Timer->isActive());
+    EXPECT_TRUE(Form->Runner().TimerActive());
     EXPECT_TRUE(Form->RunItem->isChecked());
     EXPECT_FALSE(Form->StepItem->isEnabled());
-    Form->Hooks.RefreshInfo = nullptr;
+    QObject::disconnect(runAt);
     Form->SimulationRun();
     EXPECT_FALSE(Form->Running());
 }
@@ -123,7 +124,7 @@ TEST_F(MainFormTest, FailingStepStopsAndShowsTheError) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Errors.isEmpty(); }, 5000));
     EXPECT_TRUE(Form->Errors.first().contains(QStringLiteral("Porucha")))
         << Form->Errors.first().toStdString();
-    EXPECT_FALSE(Form->Timer->isActive());
+    EXPECT_FALSE(Form->Runner().TimerActive());
     EXPECT_FALSE(Form->Running());
     EXPECT_FALSE(Form->RunItem->isChecked());
     EXPECT_FALSE(Form->RunBtn->isChecked());

@@ -1,8 +1,8 @@
 // The settings store below the main window: the quoted name list, the
 // ranges stored values are brought into, and the typed reads with their
 // defaults on an INI file.
+#include "ui/settings/IniStore.h"
 #include "ui/settings/QuotedList.h"
-#include "ui/settings/RegistryEx.h"
 #include "ui/settings/SettingsLimits.h"
 
 #include <QDir>

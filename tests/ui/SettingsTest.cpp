@@ -6,18 +6,18 @@
 #include "core/world/Options.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/DockSites.h"
+#include "ui/settings/IniStore.h"
 #include "ui/settings/Prefs.h"
-#include "ui/settings/RegistryEx.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/view/ViewComposer.h"
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/GraphWindow.h"
+#include "ui/windows/InfoWindow.h"
 #include "ui/windows/MapWindow.h"
+#include "ui/windows/NewWorldDialog.h"
 #include "ui/windows/ToolsWindow.h"
-#include "ui/windows/ZymDebugForm.h"
-#include "ui/windows/ZymGraphForm.h"
-#include "ui/windows/ZymNewForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -89,12 +90,12 @@ TEST_F(SettingsTest, AFirstRunTakesTheDefaults) {
     EXPECT_FALSE(Form->MapWindow->isHidden());
     EXPECT_TRUE(Form->MapWindow->isFloating());
     EXPECT_TRUE(Form->MapWindow->OwnColorRadio->isChecked());
-    EXPECT_TRUE(GraphForm->isHidden());
-    EXPECT_TRUE(DebugForm->isHidden());
+    EXPECT_TRUE(Form->Windows().Graph->isHidden());
+    EXPECT_TRUE(Form->Windows().Info->isHidden());
     EXPECT_EQ(Form->View->Scale(), 4);
     EXPECT_EQ(Form->View->Layers(), LayerFood | LayerOrgs);
     EXPECT_FALSE(Form->Running());
-    EXPECT_EQ(Form->Timer->interval(), 1);
+    EXPECT_EQ(Form->Runner().Interval(), 1);
     EXPECT_FALSE(Form->StatusBar->isHidden());
     EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, "Vornik");
     EXPECT_EQ(Form->ToolOptions->Get().Tool, 1);
@@ -106,8 +107,8 @@ TEST_F(SettingsTest, AFirstRunTakesTheDefaults) {
     EXPECT_TRUE(Form->ToolsWindow->KillRoundBtn->isChecked());
     EXPECT_EQ(Form->ToolsWindow->KillSizeUpDown->Position(), 25);
     EXPECT_TRUE(Checked().isEmpty());
-    EXPECT_EQ(NewForm->WidthUpDown->Position(), 256);
-    EXPECT_EQ(NewForm->HeightUpDown->Position(), 256);
+    EXPECT_EQ(Form->Windows().NewWorld->WidthUpDown->Position(), 256);
+    EXPECT_EQ(Form->Windows().NewWorld->HeightUpDown->Position(), 256);
     EXPECT_TRUE(FuzzyAttack);
     EXPECT_EQ(EnergyPerStep, 1);
     EXPECT_TRUE(DistributeEnergy);
@@ -144,14 +145,14 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     Form->MapWindow->SpeciesColorRadio->setChecked(true);
     Form->ViewMap(); // hidden
     Form->ViewGraph();
-    DockInto(Form.get(), GraphForm, "BottomDock");
+    DockInto(Form.get(), Form->Windows().Graph, "BottomDock");
     Form->ViewDebug();
-    DebugForm->move(210, 120);
-    DebugForm->PageControl->setCurrentIndex(2);
-    NewForm->WidthUpDown->SetPosition(100);
-    NewForm->HeightUpDown->SetPosition(80);
+    Form->Windows().Info->move(210, 120);
+    Form->Windows().Info->PageControl->setCurrentIndex(2);
+    Form->Windows().NewWorld->WidthUpDown->SetPosition(100);
+    Form->Windows().NewWorld->HeightUpDown->SetPosition(80);
     Form->ViewMainWndChem();
-    Form->Timer->setInterval(250);
+    Form->Runner().SetInterval(250);
     Form->SimulationRun();
     Form->ViewStatusBar(); // hidden
     Form->View->SetDoubleBuffer(false);
@@ -196,11 +197,11 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     EXPECT_EQ(Checked(), QStringList({"Lovec", "Vornik"}));
     EXPECT_TRUE(Form->MapWindow->isHidden());
     EXPECT_EQ(Form->MapWindow->pos(), QPoint(30, 40));
-    EXPECT_EQ(HostDockSiteName(Form.get(), GraphForm), "BottomDock");
-    EXPECT_FALSE(DebugForm->isHidden());
+    EXPECT_EQ(HostDockSiteName(Form.get(), Form->Windows().Graph), "BottomDock");
+    EXPECT_FALSE(Form->Windows().Info->isHidden());
     EXPECT_TRUE(Form->Running());
     EXPECT_TRUE(Form->StatusBar->isHidden());
-    EXPECT_EQ(NewForm->WidthUpDown->Position(), 100);
+    EXPECT_EQ(Form->Windows().NewWorld->WidthUpDown->Position(), 100);
     EXPECT_EQ(Env().Width, 100); // the first environment takes the stored size
     EXPECT_FALSE(FuzzyAttack);
     EXPECT_EQ(EnergyPerStep, 7);
@@ -229,7 +230,7 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
         {"Zoom", "abc", [](auto& f) { return f.View->Scale() == 4; }, false},
         {"Zoom", "5", [](auto& f) { return f.View->Scale() == 4; }, true},
         {"Zoom", "1000", [](auto& f) { return f.View->Scale() == 64; }, true},
-        {"Timer.Interval", "0", [](auto& f) { return f.Timer->interval() == 1; }, true},
+        {"Timer.Interval", "0", [](auto& f) { return f.Runner().Interval() == 1; }, true},
         {"MainForm.Left", "-20000", [](auto& f) { return f.geometry().left() >= 0; }, true},
         {"EnergyPerStep", "2.5", [](auto&) { return EnergyPerStep == 1; }, false},
         {"CallTimeout", "-1", [](auto&) { return PluginCallTimeout() == 5000; }, true},
@@ -302,9 +303,19 @@ TEST_F(SettingsTest, AMaximisedWindowComesBackMaximisedOverItsFullSize) {
 
 TEST_F(SettingsTest, ClosingDuringAStepRecordsARunningSimulation) {
     Start();
-    Form->WasRunning = true; // the timer is off for the step in progress
-    ASSERT_FALSE(Form->Timer->isActive());
-    Close();
+    // The window closes while a running tick processes its messages: the
+    // timer is off for the step in progress.
+    bool closed = false;
+    QObject::connect(&Form->Runner(), &TSimulationRunner::TickEnded, Form.get(), [&] {
+        if (closed) return;
+        closed = true;
+        QTimer::singleShot(0, Form.get(), [&] {
+            ASSERT_FALSE(Form->Runner().TimerActive());
+            Close();
+        });
+    });
+    Form->SimulationRun();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed && !Form->isVisible(); }, 5000));
     EXPECT_EQ(Stored()["Timer.Enabled"], "1");
 }
 

@@ -3,8 +3,8 @@
 #include "UiFixture.h"
 
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/NewWorldDialog.h"
 #include "ui/windows/ToolsWindow.h"
-#include "ui/windows/ZymNewForm.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -27,9 +27,9 @@ TEST_F(MainFormTest, SpinFieldsEndUpShowingTheValueInUse) {
         TEnd End;
         int Used;
     };
-    auto size = [] { return ToolsForm->SizeUpDown; };
-    auto width = [] { return NewForm->WidthUpDown; };
-    auto height = [] { return NewForm->HeightUpDown; };
+    auto size = [this] { return Form->ToolsWindow->SizeUpDown; };
+    auto width = [this] { return Form->Windows().NewWorld->WidthUpDown; };
+    auto height = [this] { return Form->Windows().NewWorld->HeightUpDown; };
     const TCase cases[] = {
         {"Velikost", size, 5, "70", TEnd::FocusLost, 50},
         {"Velikost", size, 12, "abc", TEnd::Enter, 12},
@@ -43,10 +43,10 @@ TEST_F(MainFormTest, SpinFieldsEndUpShowingTheValueInUse) {
         TUpDown* upDown = c.UpDown();
         QLineEdit* edit = upDown->Associated();
         upDown->SetPosition(c.Before);
-        const bool inDialog = edit->window() == NewForm;
+        const bool inDialog = edit->window() == Form->Windows().NewWorld;
         if (inDialog) {
-            NewForm->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(NewForm));
+            Form->Windows().NewWorld->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Windows().NewWorld));
         }
         edit->setFocus();
         edit->selectAll();
@@ -64,11 +64,11 @@ TEST_F(MainFormTest, SpinFieldsEndUpShowingTheValueInUse) {
             break;
         }
         case TEnd::Enter: QTest::keyClick(edit, Qt::Key_Return); break;
-        case TEnd::DialogClosed: NewForm->accept(); break;
+        case TEnd::DialogClosed: Form->Windows().NewWorld->accept(); break;
         }
         EXPECT_EQ(edit->text(), QString::number(c.Used));
         EXPECT_EQ(upDown->Position(), c.Used);
-        if (inDialog) NewForm->reject();
+        if (inDialog) Form->Windows().NewWorld->reject();
     }
 }
 

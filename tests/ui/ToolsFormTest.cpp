@@ -103,7 +103,7 @@ TEST_F(ToolsFormTest, StartUpPressesTheRestoredToolAndSpecies) {
     EXPECT_EQ(Form->View->ViewCursor, 4);
     ASSERT_NE(Tools().OrgsList->currentItem(), nullptr);
     EXPECT_EQ(Tools().OrgsList->currentItem()->text(), QStringLiteral("Vornik"));
-    EXPECT_TRUE(Form->ToolsItem2->isChecked());
+    EXPECT_TRUE(Form->ToolsWindowItem->isChecked());
     EXPECT_TRUE(Form->ToolsBtn->isChecked());
 
     // Entries match without regard to case; no match selects nothing and
@@ -311,15 +311,15 @@ TEST_F(ToolsFormTest, SpeciesListsDrawTheSpeciesColourSwatch) {
 TEST_F(ToolsFormTest, CloseBoxAndViewToggleKeepTheMarksEqual) {
     Tools().close();
     EXPECT_TRUE(Tools().isHidden());
-    EXPECT_FALSE(Form->ToolsItem2->isChecked());
+    EXPECT_FALSE(Form->ToolsWindowItem->isChecked());
     EXPECT_FALSE(Form->ToolsBtn->isChecked());
-    Form->ToolsItem2->trigger();
+    Form->ToolsWindowItem->trigger();
     EXPECT_FALSE(Tools().isHidden());
-    EXPECT_TRUE(Form->ToolsItem2->isChecked());
+    EXPECT_TRUE(Form->ToolsWindowItem->isChecked());
     EXPECT_TRUE(Form->ToolsBtn->isChecked());
     Form->ToolsBtn->trigger();
     EXPECT_TRUE(Tools().isHidden());
-    EXPECT_FALSE(Form->ToolsItem2->isChecked());
+    EXPECT_FALSE(Form->ToolsWindowItem->isChecked());
 }
 
 // The brush outline stands on the view only for the edit-map and mass-kill

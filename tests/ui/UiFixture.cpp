@@ -4,7 +4,7 @@
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymNewForm.h"
+#include "ui/windows/NewWorldDialog.h"
 
 #include <QFile>
 #include <QTest>
@@ -22,7 +22,8 @@ std::optional<TNewSize> TTestMainForm::AskNewSize() {
     bool ok = NewSizeAnswers.front();
     NewSizeAnswers.pop_front();
     if (!ok) return std::nullopt;
-    return TNewSize{NewForm->WidthUpDown->Position(), NewForm->HeightUpDown->Position()};
+    return TNewSize{Windows().NewWorld->WidthUpDown->Position(),
+                    Windows().NewWorld->HeightUpDown->Position()};
 }
 
 std::optional<std::string> TTestMainForm::AskOpenFileName(const std::string& proposed) {

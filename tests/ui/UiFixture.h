@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/mainwindow/AppMainForm.h"
+#include "ui/run/SimulationRunner.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

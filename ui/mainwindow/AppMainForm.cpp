@@ -6,12 +6,12 @@
 #include "core/world/Env.h"
 #include "ui/mainwindow/LoadReport.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/widgets/PlainMessageBox.h"
 #include "ui/windows/MapWindow.h"
-#include "ui/windows/ZymNewForm.h"
-#include "ui/windows/ZymSplashScreen.h"
+#include "ui/windows/SplashScreen.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,21 +26,13 @@
 #include <QTimer>
 #include <QUrl>
 
-TMainForm* MainForm = nullptr;
-
 TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     : QMainWindow(nullptr), Splash(splash), Options(std::move(options)) {
-    MainForm = this;
     setObjectName("MainForm");
     setWindowTitle(QString::fromUtf8("(beze jména)"));
     setFont(QFont("Tahoma", 8));
     setWindowIcon(QIcon(":/zymora-64.png"));
     setDockNestingEnabled(true);
-
-    Timer = new QTimer(this);
-    Timer->setObjectName("Timer");
-    Timer->setTimerType(Qt::PreciseTimer);
-    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
 
     CreateMenus();
     CreateToolBars();
@@ -58,6 +50,17 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
         ShowUnknownSpecies(QString::fromStdString(title), QString::fromStdString(text));
     };
     Commands = std::make_unique<TFileCommands>(*Document, static_cast<IDocumentWindow&>(*this));
+    SimulationRunner = new TSimulationRunner(*Document, this);
+    connect(SimulationRunner, &TSimulationRunner::RunningChanged, this,
+            &TMainForm::UpdateRunControls);
+    connect(SimulationRunner, &TSimulationRunner::SpeedChanged, this, [this](int interval) {
+        SpeedTrack->setValue(1001 - interval);
+        UpdateSpeedItems();
+    });
+    connect(SimulationRunner, &TSimulationRunner::Stepped, this, &TMainForm::DrawStepped);
+    connect(SimulationRunner, &TSimulationRunner::Ticked, this, &TMainForm::UpdateStatusCounts);
+    connect(SimulationRunner, &TSimulationRunner::TickEnded, this, &TMainForm::RecoveryTick);
+    connect(SimulationRunner, &TSimulationRunner::StepFailed, this, &TMainForm::StepFailed);
     Env().OnProgress = [this](TEnv* sender, int32_t position, int32_t total) {
         EnvProgress(sender, position, total);
     };
@@ -68,14 +71,12 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
 
 TMainForm::~TMainForm() {
     // FormDestroy: no tick may start while the world goes away.
-    Timer->stop();
+    SimulationRunner->Shutdown();
     // The view and its tools go before the world they show.
     delete takeCentralWidget();
     Commands.reset();
     Document.reset();
     // The map window and the size dialog are this window's children and go with it.
-    if (NewForm && NewForm->parent() == this) NewForm = nullptr;
-    if (MainForm == this) MainForm = nullptr;
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -89,7 +90,7 @@ void TMainForm::FormShow() {
     LoadSettings();
     SyncViewToggles();
     UpdateRunControls();
-    SpeedTrack->setValue(1001 - Timer->interval());
+    SpeedTrack->setValue(1001 - Runner().Interval());
     UpdateSpeedItems();
     UpdateZoomControls();
     SyncToolsForm();
@@ -138,6 +139,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     ShuttingDown = true;
+    SimulationRunner->Shutdown();
     event->accept();
 }
 
@@ -148,6 +150,10 @@ void TMainForm::FormClose() {
 
 void TMainForm::FileQuit() {
     close();
+}
+
+void TMainForm::AdoptWindows(const TSecondaryWindows& windows) {
+    Secondary = windows;
 }
 
 bool TMainForm::event(QEvent* event) {

@@ -1,20 +1,24 @@
 // TMainForm: the program's main window. It owns the document and with it the
 // environment, the tool options, the selection and the mouse tools; it shows
 // the environment in its view (TEnvView) and map (TMapView, in the map
-// window), runs the simulation on its timer, and holds the File, View,
-// Simulation, Tools and Help menus with their tool bars and the status bar.
+// window), runs the simulation through its TSimulationRunner, and holds the
+// File, View, Simulation, Tools and Help menus with their tool bars and the
+// status bar.
 //
 // The work is split over several files by subject: AppMainForm.cpp (making,
 // first showing, closing), MainFormCommands.cpp (menus, tool bars, status
 // bar), MainFormView.cpp (making and wiring the view and the map, zoom
 // controls), MainFormTools.cpp (the tools' environment, the tools window's
-// toggle), MainFormRun.cpp (timer tick, run controls, status texts),
-// MainFormFile.cpp (file commands), MainFormToggles.cpp (View toggles) and
-// MainFormSettings.cpp (the settings).
+// toggle), MainFormRun.cpp (run controls, what a step or a failed one shows,
+// status texts), MainFormFile.cpp (file commands), MainFormToggles.cpp (View
+// toggles), MainFormDialogs.cpp (the options dialog and the Help menu),
+// MainFormRecovery.cpp and MainFormPluginError.cpp (after a crash or a
+// species' error) and MainFormSettings.cpp (the settings' composition).
 #pragma once
 
 #include "document/FileCommands.h"
 #include "document/Recovery.h"
+#include "ui/mainwindow/RecoverySchedule.h"
 #include "ui/tools/MouseTool.h"
 #include "ui/tools/ToolEnvironment.h"
 #include "ui/view/ViewComposer.h"
@@ -47,6 +51,11 @@ class TStatusBar;
 class TToolOptionsModel;
 class TToolsForm;
 class TEnvView;
+class TDebugForm;
+class TGraphForm;
+class TNewForm;
+class TOptionsForm;
+class TSimulationRunner;
 struct TSpecies;
 
 // What the user chooses in the box after a species plug-in's error.
@@ -66,14 +75,13 @@ struct TStartOptions {
     QString SettingsFile;
 };
 
-// The operations of the tool windows that come later (tools, graph,
-// information). Each window sets its hooks when it is made; an unset hook is
-// skipped.
-struct TWindowHooks {
-    std::function<void()> RefreshGraph;        // plot the population history
-    std::function<void()> UpdateOrgProperties; // show the selected organism's values
-    std::function<void()> RefreshInfo;         // food totals and tick timings
-    std::function<void()> ShowInfo;            // show (or focus) the information window
+// The windows made with the main window (Startup.cpp), its children; the
+// main window reaches them through these and nothing else.
+struct TSecondaryWindows {
+    TGraphForm* Graph = nullptr;
+    TDebugForm* Info = nullptr;
+    TOptionsForm* Options = nullptr;
+    TNewForm* NewWorld = nullptr;
 };
 
 class TMainForm : public QMainWindow, protected IDocumentWindow {
@@ -86,9 +94,13 @@ public:
 
     TEnv& Env() const { return *Document->Env; }
     TAppDocument& Doc() const { return *Document; }
+    // Runs the simulation of Doc() (ui/run/SimulationRunner.h).
+    TSimulationRunner& Runner() const { return *SimulationRunner; }
+    // The windows made with this one; set once, right after it is made.
+    void AdoptWindows(const TSecondaryWindows& windows);
+    const TSecondaryWindows& Windows() const { return Secondary; }
 
     // --- Run control and status bar ---
-    void TimerTimer();
     void SimulationRun();
     void SimulationStep();
     void SimulationQuicken();
@@ -100,6 +112,8 @@ public:
     void RefreshAll();
     void EnvProgress(TEnv* sender, int32_t position, int32_t total);
     void StatusBarDblClick();
+    // Shows the information window, or brings it forward when shown.
+    void ShowInfo();
     // The simulation runs, or a running tick is processing messages.
     bool Running() const;
 
@@ -142,11 +156,11 @@ public:
     void DebugFormClose();
 
     // --- Tools and Help menus ---
-    void ToolsOptions();                            // ZymOptionsForm.cpp
-    void HelpContents();                            // AboutDlg.cpp
-    void HelpExampleWorld();                        // AboutDlg.cpp
-    void OpenExampleWorld(const QString& fileName); // AboutDlg.cpp
-    void HelpAbout();                               // AboutDlg.cpp
+    void ToolsOptions();                            // MainFormDialogs.cpp
+    void HelpContents();                            // MainFormDialogs.cpp
+    void HelpExampleWorld();                        // MainFormDialogs.cpp
+    void OpenExampleWorld(const QString& fileName); // MainFormDialogs.cpp
+    void HelpAbout();                               // MainFormDialogs.cpp
     // Sets every check mark and button of the View toggles from what they control.
     void SyncViewToggles();
 
@@ -177,7 +191,7 @@ public:
     QAction* ZoomItems[7];
     QActionGroup* ZoomGroup;
     QAction *FoodItem, *ChemItem, *OrgsItem;
-    QAction *ToolsItem2, *MapItem, *GraphItem, *DebugItem;
+    QAction *ToolsWindowItem, *MapItem, *GraphItem, *DebugItem;
     QAction* StatusBarItem;
     QAction *RunItem, *StepItem, *QuickenItem, *SlowItem;
     QAction* OptionsItem;
@@ -194,14 +208,12 @@ public:
     TStatusBar* StatusBar;
     QFileDialog* OpenDlg;
     QFileDialog* SaveDlg;
-    QTimer* Timer;
 
     // --- State ---
     // The mouse tools in the order of the tools window's buttons.
     TMouseTools MouseTools;
     bool SuppressNewDialog = false;
     bool FocusDone = false;
-    bool WasRunning = false;
     int32_t ProgressPosition = 0;
     int32_t ProgressTotal = 0;
     // What the tools window edits and the tools read; the selected organism.
@@ -211,10 +223,6 @@ public:
     TToolsForm* ToolsWindow = nullptr;
     TMapForm* MapWindow = nullptr;
     std::unique_ptr<TAppDocument> Document;
-    uint32_t TotalTime = 0;
-    uint32_t StepTime = 0;
-    uint32_t DrawTime = 0;
-    uint32_t OtherTime = 0;
 
     // What loading the settings had to correct (a value out of range, a
     // window off every screen), one Czech line each; also on standard error.
@@ -227,26 +235,24 @@ public:
     QString OpenInitialDir;
     QString SaveInitialDir;
 
-    TWindowHooks Hooks;
-
     // --- Recovery after a crash or a hang (MainFormRecovery.cpp) ---
     // Writes the world to this window's recovery file; a failure is shown
     // once, until a save succeeds again.
     void SaveRecovery();
-    // Counts the running time of a tick and saves the recovery file once
-    // RecoveryInterval minutes of running have passed since the last one.
+    // Counts the running time of a tick and saves the recovery file when
+    // RecoverySchedule says so.
     void RecoveryTick(bool running);
     // Asks about each recovery file of an ended window and opens or deletes it.
     void OfferRecovery();
     std::unique_ptr<TRecovery> Recovery;
-    int32_t RecoveryInterval = 2; // minutes of running between saves; 0: only after errors
-    uint32_t RecoveryRunTime = 0; // ms of running since the last save
-    uint32_t LastRunningTick = 0; // TickCount of the last running tick
-    bool LastTickRan = false;     // LastRunningTick is valid
+    TRecoverySchedule RecoverySchedule;
     bool RecoveryFailureShown = false;
-    // A tick is in progress (from its start to its end, including the
-    // message processing of its step 8).
-    bool InTick = false;
+
+signals:
+    // The selected organism changed (or went): show its values.
+    void SelectionChanged();
+    // A tool changed the food layer: the food totals changed.
+    void FoodEdited();
 
 protected:
     // The dialogs and questions of the File commands, and the messages; all
@@ -288,6 +294,11 @@ private:
     void CreateStatusBar();
     void CreateDialogs();
     void FormShow();
+    // A step failed: the recovery file is written, then the error is shown
+    // (and, for a species' error, answered).
+    void StepFailed(TOrg* org, TSpecies* species, const QString& text);
+    // Redraws the view, and the map while it is shown, after a step.
+    void DrawStepped();
     // After a plug-in's error in a step: selects the organism, shows the
     // world, asks what to do and does it.
     void AnswerPluginError(TOrg* org, TSpecies* species, const QString& text);
@@ -314,7 +325,6 @@ private:
     bool ShuttingDown = false;
     std::unique_ptr<TFileCommands> Commands;
     std::unique_ptr<IToolEnvironment> ToolEnvironment;
+    TSimulationRunner* SimulationRunner;
+    TSecondaryWindows Secondary;
 };
-
-// The main window, made at start-up.
-extern TMainForm* MainForm;

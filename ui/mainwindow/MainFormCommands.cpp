@@ -122,8 +122,8 @@ void TMainForm::CreateMenus() {
     ViewMenu->addAction(ChemItem);
     ViewMenu->addAction(OrgsItem);
     ViewMenu->addSeparator();
-    ToolsItem2 = MakeAction(this, "ToolsItem2", "&Nástroje",
-                            "Nástroje|Zobrazí/skryje okno Nástroje.", QKeySequence(Qt::Key_N));
+    ToolsWindowItem = MakeAction(this, "ToolsWindowItem", "&Nástroje",
+                                 "Nástroje|Zobrazí/skryje okno Nástroje.", QKeySequence(Qt::Key_N));
     MapItem = MakeAction(this, "MapItem", "&Mapa", "Mapa|Zobrazí/skryje okno Mapa.",
                          QKeySequence(Qt::Key_M));
     GraphItem = MakeAction(this, "GraphItem", "&Graf", "Graf|Zobrazí/skryje okno Graf.",
@@ -131,7 +131,7 @@ void TMainForm::CreateMenus() {
     DebugItem =
         MakeAction(this, "DebugItem", "&Informace",
                    "Informace|Zobrazí/skryje informace o simulaci.", QKeySequence(Qt::Key_I));
-    ViewMenu->addAction(ToolsItem2);
+    ViewMenu->addAction(ToolsWindowItem);
     ViewMenu->addAction(MapItem);
     ViewMenu->addAction(GraphItem);
     ViewMenu->addAction(DebugItem);
@@ -140,7 +140,7 @@ void TMainForm::CreateMenus() {
                                "Stavový řádek|Zobrazí/skryje stavový řádek.");
     ViewMenu->addAction(StatusBarItem);
     for (QAction* item : {StandardBarItem, SimulationBarItem, FoodItem, ChemItem, OrgsItem,
-                          ToolsItem2, MapItem, GraphItem, DebugItem, StatusBarItem})
+                          ToolsWindowItem, MapItem, GraphItem, DebugItem, StatusBarItem})
         item->setCheckable(true);
     // The design-time marks; the first showing sets them from what they control.
     StandardBarItem->setChecked(true);
@@ -148,7 +148,7 @@ void TMainForm::CreateMenus() {
     FoodItem->setChecked(true);
     OrgsItem->setChecked(true);
     StatusBarItem->setChecked(true);
-    connect(ToolsItem2, &QAction::triggered, this, &TMainForm::ViewTools);
+    connect(ToolsWindowItem, &QAction::triggered, this, &TMainForm::ViewTools);
     connect(StandardBarItem, &QAction::triggered, this, &TMainForm::ViewStandardBar);
     connect(SimulationBarItem, &QAction::triggered, this, &TMainForm::ViewSimulationBar);
     connect(FoodItem, &QAction::triggered, this, &TMainForm::ViewMainWndFood);

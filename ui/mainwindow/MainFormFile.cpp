@@ -5,7 +5,7 @@
 
 #include "ui/tools/OrgSelection.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymNewForm.h"
+#include "ui/windows/NewWorldDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,8 +13,8 @@
 
 void TMainForm::FileNew() {
     // The size dialog holds the size, also when it is not shown.
-    Doc().NewWidth = NewForm->WidthUpDown->Position();
-    Doc().NewHeight = NewForm->HeightUpDown->Position();
+    Doc().NewWidth = Secondary.NewWorld->WidthUpDown->Position();
+    Doc().NewHeight = Secondary.NewWorld->HeightUpDown->Position();
     Guarded([&] { Commands->FileNew(!SuppressNewDialog); });
 }
 
@@ -39,8 +39,9 @@ void TMainForm::UpdateCaption() {
 }
 
 std::optional<TNewSize> TMainForm::AskNewSize() {
-    if (NewForm->exec() != QDialog::Accepted) return std::nullopt;
-    return TNewSize{NewForm->WidthUpDown->Position(), NewForm->HeightUpDown->Position()};
+    if (Secondary.NewWorld->exec() != QDialog::Accepted) return std::nullopt;
+    return TNewSize{Secondary.NewWorld->WidthUpDown->Position(),
+                    Secondary.NewWorld->HeightUpDown->Position()};
 }
 
 std::optional<std::string> TMainForm::AskFileName(QFileDialog* dialog, const QString& folder,

@@ -9,16 +9,6 @@
 
 #include <QDateTime>
 
-#include <algorithm>
-
-namespace {
-
-// The longest pause between two running ticks counted as running: a
-// longer one means the simulation was stopped in between.
-constexpr uint32_t MaxCountedGap = 5000;
-
-} // namespace
-
 void TMainForm::SaveRecovery() {
     if (!Recovery) return;
     try {
@@ -33,14 +23,7 @@ void TMainForm::SaveRecovery() {
 }
 
 void TMainForm::RecoveryTick(bool running) {
-    const uint32_t now = TickCount();
-    if (running && LastTickRan) RecoveryRunTime += std::min(now - LastRunningTick, MaxCountedGap);
-    LastRunningTick = now;
-    LastTickRan = running;
-    if (RecoveryInterval > 0 && RecoveryRunTime >= uint32_t(RecoveryInterval) * 60000u) {
-        RecoveryRunTime = 0;
-        SaveRecovery();
-    }
+    if (RecoverySchedule.Tick(running, TickCount())) SaveRecovery();
 }
 
 void TMainForm::OfferRecovery() {

@@ -1,107 +1,48 @@
-// Run control: the timer tick, starting and stopping, the single step, the
-// speed, and the status bar's counts and progress panel.
+// Run control: the menu commands and buttons that drive the simulation
+// runner, what the window shows after a step or a failed one, and the
+// status bar's counts and progress panel.
 #include "ui/mainwindow/AppMainForm.h"
 
-#include "core/plugin/PluginError.h"
 #include "core/world/Env.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/view/MapView.h"
 #include "ui/widgets/Hint.h"
 #include "ui/widgets/TickCount.h"
+#include "ui/windows/InfoWindow.h"
 #include "ui/windows/MapWindow.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QPainter>
 #include <QSlider>
-#include <QTimer>
 
 #include <algorithm>
 
-namespace {
-constexpr int MinInterval = 1;
-constexpr int MaxInterval = 1000;
-constexpr int SpeedStep = 100;
-} // namespace
-
 bool TMainForm::Running() const {
-    return InTick ? WasRunning : Timer->isActive();
+    return Runner().Running();
 }
 
-void TMainForm::TimerTimer() {
-    if (ShuttingDown) return;
-    WasRunning = Timer->isActive();
-    Timer->stop();
-    InTick = true;
-
-    QString failure;
-    TOrg* faultyOrg = nullptr;
-    TSpecies* faultySpecies = nullptr;
-    StepTime = TickCount();
-    try {
-        Doc().Step();
-    } catch (const EPluginError& e) {
-        failure = QString::fromUtf8(e.what());
-        faultyOrg = e.Org;
-        faultySpecies = e.Species;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    StepTime = TickCount() - StepTime;
-    if (!failure.isNull()) {
-        // The step stopped at the failing organism with the world
-        // consistent: stop the simulation, say why, then show the world as
-        // it now is, so that it can be looked at and saved.
-        InTick = false;
-        WasRunning = false;
-        UpdateRunControls();
-        SaveRecovery();
-        if (faultyOrg) {
-            AnswerPluginError(faultyOrg, faultySpecies, failure);
-            return;
-        }
-        ShowError(failure);
-        DrawView();
-        if (MapWindow && MapWindow->isVisible()) DrawMap();
-        if (Hooks.RefreshGraph) Hooks.RefreshGraph();
-        if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
-        UpdateStatusCounts();
-        if (Hooks.RefreshInfo) Hooks.RefreshInfo();
-        return;
-    }
-
-    DrawTime = TickCount();
+void TMainForm::DrawStepped() {
     DrawView();
     if (MapWindow && MapWindow->isVisible()) DrawMap();
-    DrawTime = TickCount() - DrawTime;
+}
 
-    OtherTime = TickCount();
-    if (Hooks.RefreshGraph) Hooks.RefreshGraph();
-    if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
-    UpdateStatusCounts();
-    OtherTime = TickCount() - OtherTime;
-
-    TotalTime = StepTime + DrawTime + OtherTime;
-    if (Hooks.RefreshInfo) Hooks.RefreshInfo();
-    RecoveryTick(WasRunning);
-
-    // Commands that arrived meanwhile run here; a Run command only decides
-    // the state the tick ends in (WasRunning).
-    QCoreApplication::processEvents();
-
-    InTick = false;
-    if (WasRunning && !ShuttingDown) Timer->start();
-    WasRunning = false;
+void TMainForm::StepFailed(TOrg* org, TSpecies* species, const QString& text) {
+    // The step stopped at the failing organism with the world consistent and
+    // the simulation stopped: keep the world, say why, then show it as it
+    // now is, so that it can be looked at and saved.
+    SaveRecovery();
+    if (org) {
+        AnswerPluginError(org, species, text);
+        return;
+    }
+    ShowError(text);
+    DrawStepped();
+    Runner().ShowState();
 }
 
 void TMainForm::SimulationRun() {
-    if (InTick)
-        WasRunning = !WasRunning;
-    else if (Timer->isActive())
-        Timer->stop();
-    else
-        Timer->start();
-    UpdateRunControls();
+    Runner().Run();
 }
 
 void TMainForm::UpdateRunControls() {
@@ -120,30 +61,25 @@ void TMainForm::UpdateRunControls() {
 void TMainForm::SimulationStep() {
     // A tick that is processing messages finishes first; the step waits
     // for no one and is simply not taken.
-    if (InTick || Running()) return;
-    TimerTimer();
+    Runner().Step();
 }
 
+// The speed's controls follow the runner's SpeedChanged.
 void TMainForm::SpeedTrackChange(int position) {
-    Timer->setInterval(1001 - position);
-    UpdateSpeedItems();
+    Runner().SetInterval(1001 - position);
 }
 
 void TMainForm::SimulationQuicken() {
-    Timer->setInterval(std::max(MinInterval, Timer->interval() - SpeedStep));
-    SpeedTrack->setValue(1001 - Timer->interval());
-    UpdateSpeedItems();
+    Runner().Quicken();
 }
 
 void TMainForm::SimulationSlow() {
-    Timer->setInterval(std::min(MaxInterval, Timer->interval() + SpeedStep));
-    SpeedTrack->setValue(1001 - Timer->interval());
-    UpdateSpeedItems();
+    Runner().Slow();
 }
 
 void TMainForm::UpdateSpeedItems() {
-    QuickenItem->setEnabled(Timer->interval() != MinInterval);
-    SlowItem->setEnabled(Timer->interval() != MaxInterval);
+    QuickenItem->setEnabled(Runner().Interval() != TSimulationRunner::MinInterval);
+    SlowItem->setEnabled(Runner().Interval() != TSimulationRunner::MaxInterval);
 }
 
 void TMainForm::UpdateStatusCounts() {
@@ -156,10 +92,7 @@ void TMainForm::RefreshAll() {
     LayoutView();
     DrawView();
     DrawMap();
-    if (Hooks.RefreshGraph) Hooks.RefreshGraph();
-    if (Hooks.UpdateOrgProperties) Hooks.UpdateOrgProperties();
-    if (Hooks.RefreshInfo) Hooks.RefreshInfo();
-    UpdateStatusCounts();
+    Runner().ShowState();
 }
 
 void TMainForm::EnvProgress(TEnv*, int32_t position, int32_t total) {
@@ -187,5 +120,16 @@ void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& re
 }
 
 void TMainForm::StatusBarDblClick() {
-    if (Hooks.ShowInfo) Hooks.ShowInfo();
+    ShowInfo();
+}
+
+void TMainForm::ShowInfo() {
+    TDebugForm* info = Secondary.Info;
+    if (!info) return;
+    if (!info->isVisible()) {
+        ViewDebug();
+        return;
+    }
+    info->activateWindow();
+    info->setFocus();
 }

@@ -1,39 +1,36 @@
-// The settings the main window restores when it is first shown and stores
-// when it closes: its own place and state, the file dialogs' folders, the
-// view, the run state, every tool window's visibility, place and docking,
-// the tools window's options, the new-environment size and the six global
-// simulation options. They are read and written in one fixed order, so that
-// the defaults that depend on the main window's bounds see them restored.
-#include "core/plugin/CallWatchdog.h"
+// The settings the program restores when the main window is first shown and
+// stores when it closes, in one INI file. Each window loads and stores its
+// own keys (the graph and information windows, the size dialog, the runner,
+// the simulation options); LoadSettings and SaveSettings open the file,
+// report a file that cannot be read or written, and compose the parts in
+// one fixed order, so that the defaults that depend on the main window's
+// bounds see them restored. The main window's own keys, the view's and the
+// tools and map windows' are read and written by the functions below.
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "core/world/Env.h"
 #include "ui/mainwindow/StatusBar.h"
-#include "ui/settings/DockSites.h"
+#include "ui/run/SimulationRunner.h"
+#include "ui/settings/IniStore.h"
 #include "ui/settings/Prefs.h"
 #include "ui/settings/QuotedList.h"
-#include "ui/settings/RegistryEx.h"
 #include "ui/settings/SettingsLimits.h"
+#include "ui/settings/WindowPlace.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/GraphWindow.h"
+#include "ui/windows/InfoWindow.h"
 #include "ui/windows/MapWindow.h"
+#include "ui/windows/NewWorldDialog.h"
 #include "ui/windows/ToolsWindow.h"
-#include "ui/windows/ZymDebugForm.h"
-#include "ui/windows/ZymGraphForm.h"
-#include "ui/windows/ZymNewForm.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QScreen>
-#include <QSplitter>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,49 +42,152 @@ constexpr int StateNormal = 0;
 constexpr int StateMinimised = 1;
 constexpr int StateMaximised = 2;
 
-QList<QRect> ScreenAreas() {
-    QList<QRect> areas;
-    // The primary screen first: a window off every screen is moved there.
-    if (QScreen* primary = QGuiApplication::primaryScreen())
-        areas.append(primary->availableGeometry());
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen()) areas.append(screen->availableGeometry());
-    return areas;
-}
-
-// Spin positions are stored as the 16-bit numbers the controls hold.
-int32_t SpinValue(const TUpDown* upDown) {
-    return int16_t(upDown->Position());
-}
-
-// Where a tool window stood, as read; applied once its docking is known.
-struct TPlace {
-    bool Visible = false;
-    QRect Bounds;
-    bool Sized = false; // the width and height were stored
-};
-
-QString Key(const char* window, const char* value) {
-    return QString::fromLatin1(window) + u'.' + QString::fromLatin1(value);
-}
-
-void WritePlace(TRegistryEx& reg, const char* name, const QDockWidget* window, bool size) {
-    reg.WriteBool(Key(name, "Visible"), !window->isHidden());
-    reg.WriteInteger(Key(name, "Left"), window->x());
-    reg.WriteInteger(Key(name, "Top"), window->y());
-    if (size) {
-        reg.WriteInteger(Key(name, "Width"), window->width());
-        reg.WriteInteger(Key(name, "Height"), window->height());
+// The main window's place and state, the file dialogs' folders and the
+// view's scroll position. The main window's bounds are kept whatever its
+// state, so that a window maximised at closing comes back maximised over
+// its full size; they go into `context` for the windows placed after it.
+void LoadMainWindowSettings(TMainForm& form, TRegistryEx& reg, TSettingsContext& context) {
+    const QRect stored(
+        reg.ReadIntegerDef("MainForm.Left", 0), reg.ReadIntegerDef("MainForm.Top", 0),
+        reg.ReadIntegerDef("MainForm.Width", 640), reg.ReadIntegerDef("MainForm.Height", 480));
+    const QRect bounds = OntoScreens(stored, context.Screens);
+    if (bounds != stored)
+        context.Note(
+            QString::fromUtf8("Hlavní okno leželo mimo obrazovku a bylo na ni přesunuto."));
+    form.setGeometry(bounds);
+    switch (reg.ReadIntegerDef("MainForm.WindowState", StateMaximised)) {
+    case StateMinimised: form.setWindowState(Qt::WindowMinimized); break;
+    case StateMaximised: form.setWindowState(Qt::WindowMaximized); break;
+    default: form.setWindowState(Qt::WindowNoState); break;
     }
+    context.MainBounds = form.geometry();
+
+    const QString envDir = QCoreApplication::applicationDirPath() + "/Env";
+    form.OpenInitialDir = reg.ReadStringDef("OpenDlg.InitialDir", envDir);
+    form.SaveInitialDir = reg.ReadStringDef("SaveDlg.InitialDir", envDir);
+    // Set again once the first environment has given the view its size.
+    form.RestoredScroll = QPoint(reg.ReadIntegerDef("ScrollBox.HorzScrollBar.Position", 0),
+                                 reg.ReadIntegerDef("ScrollBox.VertScrollBar.Position", 0));
+    form.View->SetPositions(form.RestoredScroll.x(), form.RestoredScroll.y());
 }
 
-// The Floating value, and the dock site only while docked: a name stored
-// by an earlier run stays in the file while the window floats.
-void WriteDocking(TRegistryEx& reg, const char* name, QMainWindow* main,
-                  const QDockWidget* window) {
-    reg.WriteBool(Key(name, "Floating"), window->isFloating());
-    if (!window->isFloating())
-        reg.WriteString(Key(name, "HostDockSite.Name"), HostDockSiteName(main, window));
+void StoreMainWindowSettings(const TMainForm& form, TRegistryEx& reg) {
+    int state = StateNormal;
+    if (form.windowState() & Qt::WindowMinimized)
+        state = StateMinimised;
+    else if (form.windowState() & Qt::WindowMaximized)
+        state = StateMaximised;
+    reg.WriteInteger("MainForm.WindowState", state);
+    const QRect bounds = form.geometry();
+    reg.WriteInteger("MainForm.Left", bounds.left());
+    reg.WriteInteger("MainForm.Top", bounds.top());
+    reg.WriteInteger("MainForm.Width", bounds.width());
+    reg.WriteInteger("MainForm.Height", bounds.height());
+    reg.WriteString("OpenDlg.InitialDir", form.OpenInitialDir);
+    reg.WriteString("SaveDlg.InitialDir", form.SaveInitialDir);
+    reg.WriteInteger("ScrollBox.HorzScrollBar.Position", form.View->HorzPosition());
+    reg.WriteInteger("ScrollBox.VertScrollBar.Position", form.View->VertPosition());
+}
+
+// The tools window's place and the options it shows.
+void LoadToolsWindowSettings(TMainForm& form, TRegistryEx& reg, const TSettingsContext& context) {
+    if (!form.ToolsWindow) return;
+    TPlace at;
+    at.Visible = reg.ReadBoolDef("ToolsForm.Visible", true);
+    at.Bounds =
+        QRect(reg.ReadIntegerDef("ToolsForm.Left", 0), reg.ReadIntegerDef("ToolsForm.Top", 0),
+              reg.ReadIntegerDef("ToolsForm.Width", form.ToolsWindow->width()),
+              reg.ReadIntegerDef("ToolsForm.Height", form.centralWidget()->height()));
+    at.Sized = true;
+    LoadPlace(reg, context, "ToolsForm", form.ToolsWindow, at, false, QStringLiteral("LeftDock"));
+    form.ToolsWindow->SetEditKind(
+        std::clamp(reg.ReadIntegerDef("ToolsForm.EditKindGroup.ItemIndex", 2), 0, 3));
+    // A button of an exclusive group cannot be raised by itself: only the
+    // one read as down counts, as with buttons pressed by hand.
+    form.ToolsWindow->RoundBrushBtn->setChecked(
+        reg.ReadBoolDef("ToolsForm.RoundBrushBtn.Down", true));
+    form.ToolsWindow->SquareBrushBtn->setChecked(
+        reg.ReadBoolDef("ToolsForm.SquareBrushBtn.Down", false));
+    form.ToolsWindow->SprayBrushBtn->setChecked(
+        reg.ReadBoolDef("ToolsForm.SprayBrushBtn.Down", false));
+    form.ToolsWindow->SizeUpDown->SetPosition(
+        reg.ReadIntegerDef("ToolsForm.SizeUpDown.Position", 25));
+    form.ToolsWindow->ValueUpDown->SetPosition(
+        reg.ReadIntegerDef("ToolsForm.ValueUpDown.Position", 255));
+    form.ToolsWindow->KillSizeUpDown->SetPosition(
+        reg.ReadIntegerDef("ToolsForm.SizeUpDown2.Position", 25));
+    form.ToolsWindow->KillRoundBtn->setChecked(
+        reg.ReadBoolDef("ToolsForm.RoundBrushBtn2.Down", true));
+    form.ToolsWindow->KillSquareBtn->setChecked(
+        reg.ReadBoolDef("ToolsForm.SquareBrushBtn2.Down", false));
+    // Checks the named species that are installed; checks nothing off.
+    const QStringList checked =
+        SplitQuotedList(reg.ReadStringDef("ToolsForm.SquareBrushBtn2.Checked", QString()));
+    QListWidget* list = form.ToolsWindow->OrgsToKillList;
+    for (const QString& name : checked)
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
+                list->item(i)->setCheckState(Qt::Checked);
+}
+
+void StoreToolsWindowSettings(const TMainForm& form, TRegistryEx& reg) {
+    if (!form.ToolsWindow) return;
+    StorePlace(reg, "ToolsForm", form.ToolsWindow, true);
+    StoreDocking(reg, "ToolsForm", &form, form.ToolsWindow);
+    reg.WriteInteger("ToolsForm.EditKindGroup.ItemIndex", form.ToolsWindow->EditKind());
+    reg.WriteBool("ToolsForm.RoundBrushBtn.Down", form.ToolsWindow->RoundBrushBtn->isChecked());
+    reg.WriteBool("ToolsForm.SquareBrushBtn.Down", form.ToolsWindow->SquareBrushBtn->isChecked());
+    reg.WriteBool("ToolsForm.SprayBrushBtn.Down", form.ToolsWindow->SprayBrushBtn->isChecked());
+    reg.WriteInteger("ToolsForm.SizeUpDown.Position", SpinValue(form.ToolsWindow->SizeUpDown));
+    reg.WriteInteger("ToolsForm.ValueUpDown.Position", SpinValue(form.ToolsWindow->ValueUpDown));
+    reg.WriteInteger("ToolsForm.SizeUpDown2.Position", SpinValue(form.ToolsWindow->KillSizeUpDown));
+    reg.WriteBool("ToolsForm.RoundBrushBtn2.Down", form.ToolsWindow->KillRoundBtn->isChecked());
+    reg.WriteBool("ToolsForm.SquareBrushBtn2.Down", form.ToolsWindow->KillSquareBtn->isChecked());
+    reg.WriteString("ToolsForm.SquareBrushBtn2.Checked",
+                    JoinQuotedList(form.ToolsWindow->CheckedSpecies()));
+}
+
+// The map window's place and its colour choice (stored under the main
+// window's names).
+void LoadMapWindowSettings(TMainForm& form, TRegistryEx& reg, const TSettingsContext& context) {
+    const QRect main = context.MainBounds;
+    TPlace at;
+    at.Visible = reg.ReadBoolDef("MapForm.Visible", true);
+    const QSize size = form.MapWindow->frameGeometry().size();
+    at.Bounds =
+        QRect(reg.ReadIntegerDef("MapForm.Left", main.left() + main.width() - size.width() - 50),
+              reg.ReadIntegerDef("MapForm.Top", main.top() + 100), size.width(), size.height());
+    // Both read as chosen: the second wins, as a click on it would.
+    if (reg.ReadBoolDef("MainForm.OwnColorCheck.Checked", true))
+        form.MapWindow->OwnColorRadio->setChecked(true);
+    if (reg.ReadBoolDef("MainForm.SpeciesColorCheck.Checked", false))
+        form.MapWindow->SpeciesColorRadio->setChecked(true);
+    LoadPlace(reg, context, "MapForm", form.MapWindow, at, true, QString());
+}
+
+void StoreMapWindowSettings(const TMainForm& form, TRegistryEx& reg) {
+    StorePlace(reg, "MapForm", form.MapWindow, false);
+    reg.WriteBool("MainForm.OwnColorCheck.Checked", form.MapWindow->OwnColorRadio->isChecked());
+    reg.WriteBool("MainForm.SpeciesColorCheck.Checked",
+                  form.MapWindow->SpeciesColorRadio->isChecked());
+    StoreDocking(reg, "MapForm", &form, form.MapWindow);
+}
+
+// The view's scale, layers and drawing mode.
+void LoadViewSettings(TMainForm& form, TRegistryEx& reg, const TSettingsContext& context) {
+    const int32_t zoom = reg.ReadIntegerDef("Zoom", 4);
+    const int32_t scale = NearestZoom(zoom);
+    form.View->RestoreScale(scale);
+    if (scale != zoom)
+        context.Note(QString::fromUtf8("Zvětšení %1 nebylo mocninou dvou od 1 do 64; použito %2.")
+                         .arg(zoom)
+                         .arg(scale));
+    form.View->SetLayers(reg.ReadIntegerDef("Layers", LayerFood | LayerOrgs));
+}
+
+void StoreViewSettings(const TMainForm& form, TRegistryEx& reg) {
+    reg.WriteInteger("Zoom", form.View->Scale());
+    reg.WriteInteger("Layers", form.View->Layers());
 }
 
 } // namespace
@@ -122,175 +222,19 @@ void TMainForm::LoadSettings() {
         break;
     }
     }
-    const QList<QRect> screens = ScreenAreas();
+    TSettingsContext context;
+    context.Main = this;
+    context.Screens = ScreenAreas();
+    context.Note = [this](const QString& text) { NoteSetting(text); };
 
-    // 1-5: the main window. Its bounds are kept whatever its state, so that a
-    // window maximised at closing comes back maximised over its full size.
-    const QRect stored(
-        reg.ReadIntegerDef("MainForm.Left", 0), reg.ReadIntegerDef("MainForm.Top", 0),
-        reg.ReadIntegerDef("MainForm.Width", 640), reg.ReadIntegerDef("MainForm.Height", 480));
-    const QRect bounds = OntoScreens(stored, screens);
-    if (bounds != stored)
-        NoteSetting(QString::fromUtf8("Hlavní okno leželo mimo obrazovku a bylo na ni přesunuto."));
-    setGeometry(bounds);
-    switch (reg.ReadIntegerDef("MainForm.WindowState", StateMaximised)) {
-    case StateMinimised: setWindowState(Qt::WindowMinimized); break;
-    case StateMaximised: setWindowState(Qt::WindowMaximized); break;
-    default: setWindowState(Qt::WindowNoState); break;
-    }
-    const QRect main = geometry();
-
-    // 6-9: the file dialogs and the view's scroll position. The position is
-    // set again once the first environment has given the view its size.
-    const QString envDir = QCoreApplication::applicationDirPath() + "/Env";
-    OpenInitialDir = reg.ReadStringDef("OpenDlg.InitialDir", envDir);
-    SaveInitialDir = reg.ReadStringDef("SaveDlg.InitialDir", envDir);
-    RestoredScroll = QPoint(reg.ReadIntegerDef("ScrollBox.HorzScrollBar.Position", 0),
-                            reg.ReadIntegerDef("ScrollBox.VertScrollBar.Position", 0));
-    View->SetPositions(RestoredScroll.x(), RestoredScroll.y());
-
-    // Places a tool window after its Floating value: docked into the named
-    // site, or floating at its stored bounds (moved onto a screen if needed).
-    auto place = [&](const char* name, QDockWidget* window, const TPlace& at, bool floatingDef,
-                     const QString& siteDef) {
-        const bool floating = reg.ReadBoolDef(Key(name, "Floating"), floatingDef);
-        bool docked = false;
-        if (!floating)
-            docked =
-                DockInto(this, window, reg.ReadStringDef(Key(name, "HostDockSite.Name"), siteDef));
-        if (!docked) {
-            window->setFloating(true);
-            const QRect onScreen = OntoScreens(at.Bounds, screens);
-            if (onScreen != at.Bounds)
-                NoteSetting(
-                    QString::fromUtf8("Okno „%1“ leželo mimo obrazovku a bylo na ni přesunuto.")
-                        .arg(window->windowTitle()));
-            window->resize(onScreen.size());
-            window->move(onScreen.topLeft());
-        }
-        window->setVisible(at.Visible);
-        if (docked && at.Sized) {
-            // Docked, the stored size is the window's share of its dock bar.
-            const Qt::DockWidgetArea area = dockWidgetArea(window);
-            if (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea)
-                resizeDocks({window}, {at.Bounds.height()}, Qt::Vertical);
-            else
-                resizeDocks({window}, {at.Bounds.width()}, Qt::Horizontal);
-        }
-    };
-
-    // 10-26: the tools window and its options.
-    if (ToolsWindow) {
-        TPlace at;
-        at.Visible = reg.ReadBoolDef("ToolsForm.Visible", true);
-        at.Bounds =
-            QRect(reg.ReadIntegerDef("ToolsForm.Left", 0), reg.ReadIntegerDef("ToolsForm.Top", 0),
-                  reg.ReadIntegerDef("ToolsForm.Width", ToolsWindow->width()),
-                  reg.ReadIntegerDef("ToolsForm.Height", centralWidget()->height()));
-        at.Sized = true;
-        place("ToolsForm", ToolsWindow, at, false, QStringLiteral("LeftDock"));
-        ToolsWindow->SetEditKind(
-            std::clamp(reg.ReadIntegerDef("ToolsForm.EditKindGroup.ItemIndex", 2), 0, 3));
-        // A button of an exclusive group cannot be raised by itself: only
-        // the one read as down counts, as with buttons pressed by hand.
-        ToolsWindow->RoundBrushBtn->setChecked(
-            reg.ReadBoolDef("ToolsForm.RoundBrushBtn.Down", true));
-        ToolsWindow->SquareBrushBtn->setChecked(
-            reg.ReadBoolDef("ToolsForm.SquareBrushBtn.Down", false));
-        ToolsWindow->SprayBrushBtn->setChecked(
-            reg.ReadBoolDef("ToolsForm.SprayBrushBtn.Down", false));
-        ToolsWindow->SizeUpDown->SetPosition(
-            reg.ReadIntegerDef("ToolsForm.SizeUpDown.Position", 25));
-        ToolsWindow->ValueUpDown->SetPosition(
-            reg.ReadIntegerDef("ToolsForm.ValueUpDown.Position", 255));
-        ToolsWindow->KillSizeUpDown->SetPosition(
-            reg.ReadIntegerDef("ToolsForm.SizeUpDown2.Position", 25));
-        ToolsWindow->KillRoundBtn->setChecked(
-            reg.ReadBoolDef("ToolsForm.RoundBrushBtn2.Down", true));
-        ToolsWindow->KillSquareBtn->setChecked(
-            reg.ReadBoolDef("ToolsForm.SquareBrushBtn2.Down", false));
-        // Checks the named species that are installed; checks nothing off.
-        const QStringList checked =
-            SplitQuotedList(reg.ReadStringDef("ToolsForm.SquareBrushBtn2.Checked", QString()));
-        QListWidget* list = ToolsWindow->OrgsToKillList;
-        for (const QString& name : checked)
-            for (int i = 0; i < list->count(); ++i)
-                if (list->item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
-                    list->item(i)->setCheckState(Qt::Checked);
-    }
-
-    // 27-33: the map window.
-    {
-        TPlace at;
-        at.Visible = reg.ReadBoolDef("MapForm.Visible", true);
-        const QSize size = MapWindow->frameGeometry().size();
-        at.Bounds = QRect(
-            reg.ReadIntegerDef("MapForm.Left", main.left() + main.width() - size.width() - 50),
-            reg.ReadIntegerDef("MapForm.Top", main.top() + 100), size.width(), size.height());
-        // Both read as chosen: the second wins, as a click on it would.
-        if (reg.ReadBoolDef("MainForm.OwnColorCheck.Checked", true))
-            MapWindow->OwnColorRadio->setChecked(true);
-        if (reg.ReadBoolDef("MainForm.SpeciesColorCheck.Checked", false))
-            MapWindow->SpeciesColorRadio->setChecked(true);
-        place("MapForm", MapWindow, at, true, QString());
-    }
-
-    // 34-41: the graph window, then the newest steps brought into view.
-    if (GraphForm) {
-        TPlace at;
-        at.Visible = reg.ReadBoolDef("GraphForm.Visible", false);
-        const QSize size = GraphForm->frameGeometry().size();
-        const int left =
-            reg.ReadIntegerDef("GraphForm.Left", main.left() + main.width() - size.width() - 50);
-        const int top = reg.ReadIntegerDef("GraphForm.Top", main.top() + 420);
-        at.Bounds = QRect(left, top, reg.ReadIntegerDef("GraphForm.Width", GraphForm->width()),
-                          reg.ReadIntegerDef("GraphForm.Height", GraphForm->height()));
-        at.Sized = true;
-        place("GraphForm", GraphForm, at, true, QString());
-        const int listWidth = reg.ReadIntegerDef("GraphForm.OrgAmountsView.Width", 133);
-        const int total = GraphForm->Splitter->width() - GraphForm->Splitter->handleWidth();
-        GraphForm->Splitter->setSizes({std::max(1, total - listWidth), listWidth});
-        GraphForm->ScrollToNewest();
-    }
-
-    // 42-47: the information window (it keeps its own size).
-    if (DebugForm) {
-        TPlace at;
-        at.Visible = reg.ReadBoolDef("DebugForm.Visible", false);
-        const QSize size = DebugForm->frameGeometry().size();
-        at.Bounds = QRect(
-            reg.ReadIntegerDef("DebugForm.Left", main.left() + 200),
-            reg.ReadIntegerDef("DebugForm.Top", main.top() + main.height() - size.height() - 60),
-            size.width(), size.height());
-        place("DebugForm", DebugForm, at, true, QString());
-        const int page = reg.ReadIntegerDef("DebugForm.PageControl.ActivePageIndex", 0);
-        if (page >= 0 && page < DebugForm->PageControl->count())
-            DebugForm->PageControl->setCurrentIndex(page);
-    }
-
-    // 48-57: the new-environment size, the view, the run state and the tool.
-    NewForm->WidthUpDown->SetPosition(reg.ReadIntegerDef("NewForm.WidthUpDown.Position", 256));
-    NewForm->HeightUpDown->SetPosition(reg.ReadIntegerDef("NewForm.HeightUpDown.Position", 256));
-    const int32_t zoom = reg.ReadIntegerDef("Zoom", 4);
-    const int32_t scale = NearestZoom(zoom);
-    View->RestoreScale(scale);
-    if (scale != zoom)
-        NoteSetting(QString::fromUtf8("Zvětšení %1 nebylo mocninou dvou od 1 do 64; použito %2.")
-                        .arg(zoom)
-                        .arg(scale));
-    View->SetLayers(reg.ReadIntegerDef("Layers", LayerFood | LayerOrgs));
-    const bool running = reg.ReadBoolDef("Timer.Enabled", false);
-    const int32_t interval = reg.ReadIntegerDef("Timer.Interval", 1);
-    Timer->setInterval(SensibleInterval(interval));
-    if (Timer->interval() != interval)
-        NoteSetting(QString::fromUtf8(
-                        "Interval simulace %1 ms byl mimo rozsah 1 až 1000 ms; použito %2 ms.")
-                        .arg(interval)
-                        .arg(Timer->interval()));
-    if (running)
-        Timer->start();
-    else
-        Timer->stop();
+    LoadMainWindowSettings(*this, reg, context);
+    LoadToolsWindowSettings(*this, reg, context);
+    LoadMapWindowSettings(*this, reg, context);
+    if (Secondary.Graph) Secondary.Graph->LoadSettings(reg, context);
+    if (Secondary.Info) Secondary.Info->LoadSettings(reg, context);
+    if (Secondary.NewWorld) Secondary.NewWorld->LoadSettings(reg);
+    LoadViewSettings(*this, reg, context);
+    Runner().LoadSettings(reg, context.Note);
     StatusBar->setVisible(reg.ReadBoolDef("StatusBar.Visible", true));
     const QString addSpecies = reg.ReadStringDef("AddOrgSpecies", QStringLiteral("Vornik"));
     View->SetDoubleBuffer(reg.ReadBoolDef("DoubleBuffer", true));
@@ -299,40 +243,8 @@ void TMainForm::LoadSettings() {
         o.AddSpecies = addSpecies;
         o.Tool = tool;
     });
-    // Minutes of running between recovery saves; 0 saves only after errors.
-    // Set by hand only: the program never writes it.
-    RecoveryInterval = reg.ReadIntegerDef("RecoveryInterval", 2);
-    if (RecoveryInterval < 0 || RecoveryInterval > 1440) {
-        NoteSetting(QString::fromUtf8("Interval ukládání pro obnovení %1 min byl mimo rozsah 0 až "
-                                      "1440 min; použito 2 min.")
-                        .arg(RecoveryInterval));
-        RecoveryInterval = 2;
-    }
-
-    // 58-63: the global simulation options, then the food palette for the gamma.
-    FuzzyAttack = reg.ReadBoolDef("FuzzyAttack", true);
-    EnergyPerStep = reg.ReadIntegerDef("EnergyPerStep", 1);
-    DistributeEnergy = reg.ReadBoolDef("DistributeEnergy", true);
-    ChemGoAway = reg.ReadBoolDef("ChemGoAway", true);
-    CompressENVFiles = reg.ReadBoolDef("CompressENVFiles", false);
-    const double gamma = reg.ReadFloatDef("FoodGamma", 1.0);
-    FoodGamma = SensibleGamma(gamma);
-    // The plug-in call limit is the program's, not the world's: never in .env files.
-    const int callTimeout = reg.ReadIntegerDef("CallTimeout", DefaultCallTimeoutSeconds);
-    if (callTimeout < 0 || callTimeout > MaxCallTimeoutSeconds) {
-        NoteSetting(QString::fromUtf8("Limit volání modulu druhu %1 s byl mimo rozsah 0 až %2 s; "
-                                      "použito %3 s.")
-                        .arg(callTimeout)
-                        .arg(MaxCallTimeoutSeconds)
-                        .arg(DefaultCallTimeoutSeconds));
-        SetPluginCallTimeout(DefaultCallTimeoutSeconds * 1000);
-    } else {
-        SetPluginCallTimeout(callTimeout * 1000);
-    }
-    if (!(FoodGamma == float(gamma)))
-        NoteSetting(QString::fromUtf8("Gama potravy %1 je mimo rozsah; použito %2.")
-                        .arg(gamma)
-                        .arg(FoodGamma));
+    RecoverySchedule.LoadSettings(reg, context.Note);
+    LoadSimulationOptions(reg, context.Note);
     Env().UpdateFoodPalette();
 }
 
@@ -348,75 +260,19 @@ void TMainForm::SaveSettings() {
         return;
     }
 
-    int state = StateNormal;
-    if (windowState() & Qt::WindowMinimized)
-        state = StateMinimised;
-    else if (windowState() & Qt::WindowMaximized)
-        state = StateMaximised;
-    reg.WriteInteger("MainForm.WindowState", state);
-    const QRect bounds = geometry();
-    reg.WriteInteger("MainForm.Left", bounds.left());
-    reg.WriteInteger("MainForm.Top", bounds.top());
-    reg.WriteInteger("MainForm.Width", bounds.width());
-    reg.WriteInteger("MainForm.Height", bounds.height());
-    reg.WriteString("OpenDlg.InitialDir", OpenInitialDir);
-    reg.WriteString("SaveDlg.InitialDir", SaveInitialDir);
-    reg.WriteInteger("ScrollBox.HorzScrollBar.Position", View->HorzPosition());
-    reg.WriteInteger("ScrollBox.VertScrollBar.Position", View->VertPosition());
-
-    if (ToolsWindow) {
-        WritePlace(reg, "ToolsForm", ToolsWindow, true);
-        WriteDocking(reg, "ToolsForm", this, ToolsWindow);
-        reg.WriteInteger("ToolsForm.EditKindGroup.ItemIndex", ToolsWindow->EditKind());
-        reg.WriteBool("ToolsForm.RoundBrushBtn.Down", ToolsWindow->RoundBrushBtn->isChecked());
-        reg.WriteBool("ToolsForm.SquareBrushBtn.Down", ToolsWindow->SquareBrushBtn->isChecked());
-        reg.WriteBool("ToolsForm.SprayBrushBtn.Down", ToolsWindow->SprayBrushBtn->isChecked());
-        reg.WriteInteger("ToolsForm.SizeUpDown.Position", SpinValue(ToolsWindow->SizeUpDown));
-        reg.WriteInteger("ToolsForm.ValueUpDown.Position", SpinValue(ToolsWindow->ValueUpDown));
-        reg.WriteInteger("ToolsForm.SizeUpDown2.Position", SpinValue(ToolsWindow->KillSizeUpDown));
-        reg.WriteBool("ToolsForm.RoundBrushBtn2.Down", ToolsWindow->KillRoundBtn->isChecked());
-        reg.WriteBool("ToolsForm.SquareBrushBtn2.Down", ToolsWindow->KillSquareBtn->isChecked());
-        reg.WriteString("ToolsForm.SquareBrushBtn2.Checked",
-                        JoinQuotedList(ToolsWindow->CheckedSpecies()));
-    }
-
-    WritePlace(reg, "MapForm", MapWindow, false);
-    reg.WriteBool("MainForm.OwnColorCheck.Checked", MapWindow->OwnColorRadio->isChecked());
-    reg.WriteBool("MainForm.SpeciesColorCheck.Checked", MapWindow->SpeciesColorRadio->isChecked());
-    WriteDocking(reg, "MapForm", this, MapWindow);
-
-    if (GraphForm) {
-        WritePlace(reg, "GraphForm", GraphForm, true);
-        WriteDocking(reg, "GraphForm", this, GraphForm);
-        reg.WriteInteger("GraphForm.OrgAmountsView.Width", GraphForm->OrgAmountsView->width());
-    }
-
-    if (DebugForm) {
-        WritePlace(reg, "DebugForm", DebugForm, false);
-        WriteDocking(reg, "DebugForm", this, DebugForm);
-        reg.WriteInteger("DebugForm.PageControl.ActivePageIndex",
-                         DebugForm->PageControl->currentIndex());
-    }
-
-    reg.WriteInteger("NewForm.WidthUpDown.Position", SpinValue(NewForm->WidthUpDown));
-    reg.WriteInteger("NewForm.HeightUpDown.Position", SpinValue(NewForm->HeightUpDown));
-    reg.WriteInteger("Zoom", View->Scale());
-    reg.WriteInteger("Layers", View->Layers());
-    // Closing in the middle of a step still records a running simulation.
-    reg.WriteBool("Timer.Enabled", Timer->isActive() || WasRunning);
-    reg.WriteInteger("Timer.Interval", Timer->interval());
+    StoreMainWindowSettings(*this, reg);
+    StoreToolsWindowSettings(*this, reg);
+    StoreMapWindowSettings(*this, reg);
+    if (Secondary.Graph) Secondary.Graph->StoreSettings(reg, this);
+    if (Secondary.Info) Secondary.Info->StoreSettings(reg, this);
+    if (Secondary.NewWorld) Secondary.NewWorld->StoreSettings(reg);
+    StoreViewSettings(*this, reg);
+    Runner().StoreSettings(reg);
     reg.WriteBool("StatusBar.Visible", !StatusBar->isHidden());
     reg.WriteString("AddOrgSpecies", ToolOptions->Get().AddSpecies);
     reg.WriteBool("DoubleBuffer", View->DoubleBuffer());
     reg.WriteInteger("Tool", ToolOptions->Get().Tool);
-
-    reg.WriteBool("FuzzyAttack", FuzzyAttack);
-    reg.WriteInteger("EnergyPerStep", EnergyPerStep);
-    reg.WriteBool("DistributeEnergy", DistributeEnergy);
-    reg.WriteBool("ChemGoAway", ChemGoAway);
-    reg.WriteBool("CompressENVFiles", CompressENVFiles);
-    reg.WriteFloat("FoodGamma", double(FoodGamma));
-    reg.WriteInteger("CallTimeout", PluginCallTimeout() / 1000);
+    StoreSimulationOptions(reg);
 
     if (!reg.Close()) reportFailure();
 }

@@ -5,9 +5,9 @@
 
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/view/EnvView.h"
+#include "ui/windows/GraphWindow.h"
+#include "ui/windows/InfoWindow.h"
 #include "ui/windows/MapWindow.h"
-#include "ui/windows/ZymDebugForm.h"
-#include "ui/windows/ZymGraphForm.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -66,9 +66,9 @@ void TMainForm::MapFormClose() {
 
 void TMainForm::ViewGraph() {
     // Showing the window draws the current history (its show handler).
-    GraphForm->setVisible(GraphForm->isHidden());
-    GraphItem->setChecked(!GraphForm->isHidden());
-    GraphBtn->setChecked(!GraphForm->isHidden());
+    Secondary.Graph->setVisible(Secondary.Graph->isHidden());
+    GraphItem->setChecked(!Secondary.Graph->isHidden());
+    GraphBtn->setChecked(!Secondary.Graph->isHidden());
 }
 
 void TMainForm::GraphFormClose() {
@@ -77,9 +77,9 @@ void TMainForm::GraphFormClose() {
 }
 
 void TMainForm::ViewDebug() {
-    DebugForm->setVisible(DebugForm->isHidden());
-    DebugItem->setChecked(!DebugForm->isHidden());
-    DebugBtn->setChecked(!DebugForm->isHidden());
+    Secondary.Info->setVisible(Secondary.Info->isHidden());
+    DebugItem->setChecked(!Secondary.Info->isHidden());
+    DebugBtn->setChecked(!Secondary.Info->isHidden());
 }
 
 void TMainForm::DebugFormClose() {
@@ -93,10 +93,10 @@ void TMainForm::SyncViewToggles() {
     const bool map = !MapWindow->isHidden();
     MapItem->setChecked(map);
     MapBtn->setChecked(map);
-    const bool graph = GraphForm && !GraphForm->isHidden();
+    const bool graph = Secondary.Graph && !Secondary.Graph->isHidden();
     GraphItem->setChecked(graph);
     GraphBtn->setChecked(graph);
-    const bool info = DebugForm && !DebugForm->isHidden();
+    const bool info = Secondary.Info && !Secondary.Info->isHidden();
     DebugItem->setChecked(info);
     DebugBtn->setChecked(info);
     FoodItem->setChecked(View->Layers() & LayerFood);

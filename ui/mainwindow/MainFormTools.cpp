@@ -27,9 +27,7 @@ public:
     void RedrawCells(const QRect& cells) override { Main.View->DrawCells(cells); }
     void RedrawView() override { Main.View->DrawView(); }
     void WorldChanged() override { Main.RefreshAll(); }
-    void FoodChanged() override {
-        if (Main.Hooks.RefreshInfo) Main.Hooks.RefreshInfo();
-    }
+    void FoodChanged() override { emit Main.FoodEdited(); }
     void Progress(int32_t position, int32_t total) override {
         Main.EnvProgress(&Main.Env(), position, total);
     }
@@ -65,18 +63,18 @@ void TMainForm::ChooseTool(int tool) {
 void TMainForm::ViewTools() {
     if (!ToolsWindow) return;
     ToolsWindow->setVisible(ToolsWindow->isHidden());
-    ToolsItem2->setChecked(!ToolsWindow->isHidden());
+    ToolsWindowItem->setChecked(!ToolsWindow->isHidden());
     ToolsBtn->setChecked(!ToolsWindow->isHidden());
 }
 
 void TMainForm::ToolsFormClose() {
-    ToolsItem2->setChecked(false);
+    ToolsWindowItem->setChecked(false);
     ToolsBtn->setChecked(false);
 }
 
 void TMainForm::SyncToolsForm() {
     const bool shown = ToolsWindow && !ToolsWindow->isHidden();
-    ToolsItem2->setChecked(shown);
+    ToolsWindowItem->setChecked(shown);
     ToolsBtn->setChecked(shown);
     // The view's cursor for the restored tool.
     View->ToolOptionsChanged();

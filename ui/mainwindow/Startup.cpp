@@ -1,15 +1,16 @@
 #include "ui/mainwindow/Startup.h"
 
 #include "ui/mainwindow/CzechQtTexts.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/settings/Prefs.h"
+#include "ui/widgets/Appearance.h"
 #include "ui/widgets/Cursors.h"
-#include "ui/widgets/Tahoma.h"
+#include "ui/windows/GraphWindow.h"
+#include "ui/windows/InfoWindow.h"
 #include "ui/windows/MapWindow.h"
+#include "ui/windows/NewWorldDialog.h"
+#include "ui/windows/OptionsDialog.h"
 #include "ui/windows/ToolsWindow.h"
-#include "ui/windows/ZymDebugForm.h"
-#include "ui/windows/ZymGraphForm.h"
-#include "ui/windows/ZymNewForm.h"
-#include "ui/windows/ZymOptionsForm.h"
 
 #include <QApplication>
 
@@ -34,29 +35,30 @@ void CreateToolWindows(TMainForm* main) {
     main->MapWindow = new TMapForm(main);
     main->addDockWidget(Qt::RightDockWidgetArea, main->MapWindow);
     main->MapWindow->setFloating(true);
-    GraphForm = new TGraphForm(main->Env(), main);
-    main->addDockWidget(Qt::RightDockWidgetArea, GraphForm);
-    GraphForm->hide(); // before floating, which would show it
-    GraphForm->setFloating(true);
-    OptionsForm = new TOptionsForm(main, main);
+    TSecondaryWindows windows;
+    windows.Graph = new TGraphForm(main->Env(), main);
+    main->addDockWidget(Qt::RightDockWidgetArea, windows.Graph);
+    windows.Graph->hide(); // before floating, which would show it
+    windows.Graph->setFloating(true);
+    windows.Options = new TOptionsForm(main, main);
     main->ToolsWindow = new TToolsForm(main->Env(), *main->ToolOptions, *main->Selection, main);
     main->addDockWidget(Qt::LeftDockWidgetArea, main->ToolsWindow);
-    DebugForm = new TDebugForm(main, main);
-    main->addDockWidget(Qt::RightDockWidgetArea, DebugForm);
-    DebugForm->hide(); // before floating, which would show it
-    DebugForm->setFloating(true);
-    NewForm = new TNewForm(main);
-    main->Hooks.RefreshGraph = [graph = GraphForm] { graph->RefreshGraph(); };
-    main->Hooks.RefreshInfo = [info = DebugForm] { info->RefreshInfo(); };
-    main->Hooks.UpdateOrgProperties = [tools = main->ToolsWindow] { tools->UpdateOrgProperties(); };
-    main->Hooks.ShowInfo = [main, info = DebugForm] {
-        if (!info->isVisible()) {
-            main->ViewDebug();
-            return;
-        }
-        info->activateWindow();
-        info->setFocus();
-    };
-    QObject::connect(GraphForm, &TGraphForm::Closed, main, &TMainForm::GraphFormClose);
-    QObject::connect(DebugForm, &TDebugForm::Closed, main, &TMainForm::DebugFormClose);
+    windows.Info = new TDebugForm(main->Env(), main);
+    main->addDockWidget(Qt::RightDockWidgetArea, windows.Info);
+    windows.Info->hide(); // before floating, which would show it
+    windows.Info->setFloating(true);
+    windows.NewWorld = new TNewForm(main);
+    main->AdoptWindows(windows);
+
+    const TSimulationRunner& runner = main->Runner();
+    QObject::connect(&runner, &TSimulationRunner::Ticked, windows.Graph, &TGraphForm::RefreshGraph);
+    QObject::connect(&runner, &TSimulationRunner::TimesMeasured, windows.Info,
+                     &TDebugForm::ShowTimes);
+    QObject::connect(&runner, &TSimulationRunner::Refreshed, windows.Info,
+                     &TDebugForm::RefreshInfo);
+    QObject::connect(&runner, &TSimulationRunner::Ticked, main->ToolsWindow,
+                     &TToolsForm::UpdateOrgProperties);
+    QObject::connect(main, &TMainForm::FoodEdited, windows.Info, &TDebugForm::RefreshInfo);
+    QObject::connect(windows.Graph, &TGraphForm::Closed, main, &TMainForm::GraphFormClose);
+    QObject::connect(windows.Info, &TDebugForm::Closed, main, &TMainForm::DebugFormClose);
 }

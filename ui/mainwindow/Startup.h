@@ -16,6 +16,7 @@ void SetUpApplication(QApplication& app);
 // main window.
 TMainForm* CreateForms(TSplashScreen* splash, TStartOptions options);
 // Makes the map, graph, tools and information windows and the options and
-// new-environment dialogs of a main window just made, and hooks the graph and
-// information windows into its refreshes.
+// new-environment dialogs of a main window just made, hands them to it, and
+// connects the graph and information windows to its runner's and its own
+// signals.
 void CreateToolWindows(TMainForm* main);

@@ -1,6 +1,6 @@
 #include "ui/windows/MapWindow.h"
 
-#include "ui/widgets/Tahoma.h"
+#include "ui/widgets/Appearance.h"
 
 #include <QCloseEvent>
 #include <QFrame>

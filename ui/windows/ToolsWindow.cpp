@@ -6,8 +6,10 @@
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/ViewComposer.h"
+#include "ui/view/Viewport.h"
+#include "ui/widgets/Appearance.h"
+#include "ui/widgets/Cursors.h"
 #include "ui/widgets/Hint.h"
-#include "ui/widgets/Tahoma.h"
 #include "ui/widgets/UpDown.h"
 
 #include <QButtonGroup>
@@ -23,6 +25,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>

@@ -13,6 +13,9 @@ class QScrollArea;
 class QSplitter;
 class QTreeWidget;
 class TEnv;
+class QMainWindow;
+class TRegistryEx;
+struct TSettingsContext;
 
 // The spacing of the horizontal grid for a largest count: 10 up to 150, 100
 // up to 1500, 1000 up to 15000, 10000 beyond.
@@ -51,6 +54,11 @@ public:
     TGraphForm(const TEnv& env, QWidget* parent = nullptr);
     ~TGraphForm() override;
 
+    // Its settings keys ("GraphForm.*"): the place and docking and the species list's width;
+    // loading then brings the newest steps into view.
+    void LoadSettings(TRegistryEx& reg, const TSettingsContext& context);
+    void StoreSettings(TRegistryEx& reg, const QMainWindow* main) const;
+
     // Redraws the plot and the list; does nothing while the window is hidden.
     void RefreshGraph();
     // Shows the newest steps: the horizontal scroll position at its right end.
@@ -78,6 +86,3 @@ private:
     QList<QIcon> OrgAmountImages;
     bool ShownBefore = false; // the first showing scrolls to the newest steps
 };
-
-// The graph window, made at start-up.
-extern TGraphForm* GraphForm;

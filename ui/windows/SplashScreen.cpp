@@ -1,6 +1,6 @@
-#include "ui/windows/ZymSplashScreen.h"
+#include "ui/windows/SplashScreen.h"
 
-#include "ui/widgets/Tahoma.h"
+#include "ui/widgets/Appearance.h"
 
 #include <QFrame>
 #include <QLabel>

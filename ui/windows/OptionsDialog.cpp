@@ -1,11 +1,11 @@
-#include "ui/windows/ZymOptionsForm.h"
+#include "ui/windows/OptionsDialog.h"
 
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Env.h"
 #include "ui/mainwindow/AppMainForm.h"
 #include "ui/settings/Prefs.h"
+#include "ui/widgets/Appearance.h"
 #include "ui/widgets/DialogButtons.h"
-#include "ui/widgets/Tahoma.h"
 #include "ui/widgets/UpDown.h"
 
 #include <QButtonGroup>
@@ -23,8 +23,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-TOptionsForm* OptionsForm = nullptr;
 
 namespace {
 
@@ -216,15 +214,4 @@ void TOptionsForm::done(int result) {
     QDialog::done(result);
 }
 
-TOptionsForm::~TOptionsForm() {
-    if (OptionsForm == this) OptionsForm = nullptr;
-}
-
-// The main window's command "Nás&troje | &Možnosti...".
-void TMainForm::ToolsOptions() {
-    OptionsForm->LoadControls();
-    if (OptionsForm->exec() != QDialog::Accepted) return;
-    OptionsForm->StoreOptions();
-    Env().UpdateFoodPalette();
-    DrawView();
-}
+TOptionsForm::~TOptionsForm() = default;

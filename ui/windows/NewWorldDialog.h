@@ -6,12 +6,17 @@
 
 class QLineEdit;
 class QPushButton;
+class TRegistryEx;
 class TUpDown;
 
 class TNewForm : public QDialog {
     Q_OBJECT
 public:
     explicit TNewForm(QWidget* parent = nullptr);
+
+    // Its settings keys: the size last entered.
+    void LoadSettings(TRegistryEx& reg);
+    void StoreSettings(TRegistryEx& reg) const;
 
     QLineEdit* WidthEdit;
     TUpDown* WidthUpDown;
@@ -23,6 +28,3 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
-
-// The new-environment dialog, made at start-up.
-extern TNewForm* NewForm;

@@ -1,9 +1,10 @@
-#include "ui/windows/ZymDebugForm.h"
+#include "ui/windows/InfoWindow.h"
 
 #include "core/world/Env.h"
 #include "core/world/SpeciesStats.h"
-#include "ui/mainwindow/AppMainForm.h"
-#include "ui/widgets/Tahoma.h"
+#include "ui/settings/IniStore.h"
+#include "ui/settings/WindowPlace.h"
+#include "ui/widgets/Appearance.h"
 #include "ui/windows/MemoryCounters.h"
 
 #include <QCloseEvent>
@@ -12,8 +13,6 @@
 #include <QLocale>
 #include <QTabWidget>
 #include <QTableWidget>
-
-TDebugForm* DebugForm = nullptr;
 
 namespace {
 
@@ -98,7 +97,7 @@ QString GeneralFormat(double value) {
     return locale.toString(value, 'g', 15);
 }
 
-TDebugForm::TDebugForm(TMainForm* main, QWidget* parent) : QDockWidget(parent), Main(main) {
+TDebugForm::TDebugForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), Env(env) {
     setObjectName("DebugForm");
     setWindowTitle(QStringLiteral("Informace"));
     setFont(QFont("Tahoma", 8));
@@ -149,7 +148,7 @@ TDebugForm::TDebugForm(TMainForm* main, QWidget* parent) : QDockWidget(parent), 
 
 void TDebugForm::RefreshInfo() {
     if (!isVisible()) return;
-    const TEnv& env = Main->Env();
+    const TEnv& env = Env;
     const qsizetype orgs = qsizetype(env.Orgs.size());
 
     SetCell(FoodView, FoodTotal, 1, QString::number(int64_t(env.TotalFood) + env.OrgFood));
@@ -159,7 +158,7 @@ void TDebugForm::RefreshInfo() {
     SetCell(FoodView, FoodInOrgs, 1, QString::number(env.OrgFood));
     SetCell(FoodView, FoodInOrgs, 2, PerOrg(env.OrgFood, orgs));
 
-    const uint32_t times[] = {Main->TotalTime, Main->StepTime, Main->DrawTime, Main->OtherTime};
+    const uint32_t times[] = {Times.Total, Times.Step, Times.Draw, Times.Other};
     for (int row = TimeTotal; row <= TimeOther; ++row) {
         SetCell(TimesView, row, 1, GeneralFormat(times[row]));
         SetCell(TimesView, row, 2, PerOrg(times[row], orgs));
@@ -173,8 +172,13 @@ void TDebugForm::RefreshInfo() {
     if (PageControl->currentWidget() == SpeciesView) RefreshSpecies();
 }
 
+void TDebugForm::ShowTimes(const TTickTimes& times) {
+    Times = times;
+    RefreshInfo();
+}
+
 void TDebugForm::RefreshSpecies() {
-    const TEnv& env = Main->Env();
+    const TEnv& env = Env;
     const std::vector<TSpeciesPopulation> population = SpeciesPopulation(env);
     SpeciesView->setRowCount(int(env.SpeciesList.size()));
     for (const auto& species : env.SpeciesList) {
@@ -210,6 +214,24 @@ void TDebugForm::closeEvent(QCloseEvent* event) {
     if (event->isAccepted()) emit Closed();
 }
 
-TDebugForm::~TDebugForm() {
-    if (DebugForm == this) DebugForm = nullptr;
+TDebugForm::~TDebugForm() = default;
+
+void TDebugForm::LoadSettings(TRegistryEx& reg, const TSettingsContext& context) {
+    const QRect main = context.MainBounds;
+    TPlace at;
+    at.Visible = reg.ReadBoolDef("DebugForm.Visible", false);
+    const QSize size = frameGeometry().size();
+    at.Bounds =
+        QRect(reg.ReadIntegerDef("DebugForm.Left", main.left() + 200),
+              reg.ReadIntegerDef("DebugForm.Top", main.top() + main.height() - size.height() - 60),
+              size.width(), size.height());
+    LoadPlace(reg, context, "DebugForm", this, at, true, QString());
+    const int page = reg.ReadIntegerDef("DebugForm.PageControl.ActivePageIndex", 0);
+    if (page >= 0 && page < PageControl->count()) PageControl->setCurrentIndex(page);
+}
+
+void TDebugForm::StoreSettings(TRegistryEx& reg, const QMainWindow* main) const {
+    StorePlace(reg, "DebugForm", this, false);
+    StoreDocking(reg, "DebugForm", main, this);
+    reg.WriteInteger("DebugForm.PageControl.ActivePageIndex", PageControl->currentIndex());
 }

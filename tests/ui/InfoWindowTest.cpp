@@ -5,7 +5,7 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "ui/windows/ZymDebugForm.h"
+#include "ui/windows/InfoWindow.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -38,16 +38,16 @@ TEST(GeneralFormat, ShortestFormInTheCzechLocale) {
 
 TEST_F(MainFormTest, InfoShowsDashesUntilFirstWrittenAndWhileHidden) {
     Start();
-    for (QTableWidget* view : {DebugForm->FoodView, DebugForm->TimesView})
+    for (QTableWidget* view : {Form->Windows().Info->FoodView, Form->Windows().Info->TimesView})
         for (int row = 0; row < view->rowCount(); ++row)
             for (int column = 1; column < 3; ++column)
                 EXPECT_EQ(Cell(view, row, column), QStringLiteral("--")) << row << column;
-    EXPECT_EQ(DebugForm->CountLabel->text(), QStringLiteral("0"));
-    EXPECT_EQ(DebugForm->SizeLabel->text(), QStringLiteral("0"));
-    EXPECT_EQ(Cell(DebugForm->TimesView, 2, 0), QString::fromUtf8("  Překreslování"));
+    EXPECT_EQ(Form->Windows().Info->CountLabel->text(), QStringLiteral("0"));
+    EXPECT_EQ(Form->Windows().Info->SizeLabel->text(), QStringLiteral("0"));
+    EXPECT_EQ(Cell(Form->Windows().Info->TimesView, 2, 0), QString::fromUtf8("  Překreslování"));
     // Hidden: a tick computes nothing here.
     Form->SimulationStep();
-    EXPECT_EQ(Cell(DebugForm->FoodView, 1, 1), QStringLiteral("--"));
+    EXPECT_EQ(Cell(Form->Windows().Info->FoodView, 1, 1), QStringLiteral("--"));
 }
 
 TEST_F(MainFormTest, InfoValuesWithAndWithoutOrganisms) {
@@ -56,17 +56,14 @@ TEST_F(MainFormTest, InfoValuesWithAndWithoutOrganisms) {
     env.NewEnvironment(4, 4);
     env.SetFood(0, 0, 10);
     env.SetFood(1, 0, 6);
-    Form->TotalTime = 16;
-    Form->StepTime = 10;
-    Form->DrawTime = 4;
-    Form->OtherTime = 2;
+    Form->Windows().Info->ShowTimes({16, 10, 4, 2}); // total, step, draw, other
 
     // No organisms: amounts and times, "--" for every per-organism value.
     Form->DebugItem->trigger();
-    ASSERT_TRUE(DebugForm->isVisible());
+    ASSERT_TRUE(Form->Windows().Info->isVisible());
     EXPECT_TRUE(Form->DebugBtn->isChecked());
-    QTableWidget* food = DebugForm->FoodView;
-    QTableWidget* times = DebugForm->TimesView;
+    QTableWidget* food = Form->Windows().Info->FoodView;
+    QTableWidget* times = Form->Windows().Info->TimesView;
     const int32_t total = env.TotalFood;
     EXPECT_EQ(Cell(food, 0, 1), QString::number(total));
     EXPECT_EQ(Cell(food, 0, 2), QStringLiteral("--"));
@@ -93,14 +90,14 @@ TEST_F(MainFormTest, InfoValuesWithAndWithoutOrganisms) {
     EXPECT_EQ(Cell(times, 3, 2), QString::fromUtf8("0,666666666666667"));
 
     // The status bar's double click focuses a shown window and shows a hidden one.
-    DebugForm->close();
+    Form->Windows().Info->close();
     EXPECT_FALSE(Form->DebugItem->isChecked());
     EXPECT_FALSE(Form->DebugBtn->isChecked());
     Form->StatusBarDblClick();
-    EXPECT_TRUE(DebugForm->isVisible());
+    EXPECT_TRUE(Form->Windows().Info->isVisible());
     EXPECT_TRUE(Form->DebugItem->isChecked());
     Form->StatusBarDblClick();
-    EXPECT_TRUE(DebugForm->isVisible());
+    EXPECT_TRUE(Form->Windows().Info->isVisible());
 }
 
 // A foodless world: the two Vornik placed by the user (no energy) starve in
@@ -116,12 +113,12 @@ TEST_F(MainFormTest, InfoSpeciesPageAfterSteps) {
     for (int32_t x : {4, 6})
         env.AppendOrg(TOrg::Create(20, 4, 100, x, 4, 0x8000, "Vornik", 0, 1000, 0, 0, &env));
     Form->DebugItem->trigger();
-    QTableWidget* view = DebugForm->SpeciesView;
+    QTableWidget* view = Form->Windows().Info->SpeciesView;
     Form->SimulationStep();
     EXPECT_EQ(view->rowCount(), 0) << "filled only while its page is shown";
 
-    DebugForm->PageControl->setCurrentWidget(view);
-    EXPECT_EQ(DebugForm->PageControl->tabText(3), QStringLiteral("Druhy"));
+    Form->Windows().Info->PageControl->setCurrentWidget(view);
+    EXPECT_EQ(Form->Windows().Info->PageControl->tabText(3), QStringLiteral("Druhy"));
     ASSERT_EQ(view->rowCount(), 2);
     auto cell = [&](int row, int column) { return Cell(view, row, column); };
     EXPECT_EQ(cell(0, TDebugForm::SpeciesName), QStringLiteral("Lovec"));
@@ -156,13 +153,13 @@ TEST_F(MainFormTest, InfoSpeciesPageAfterSteps) {
 TEST_F(MainFormTest, InfoMemoryPageCountsBlocks) {
     Start();
     Form->ViewDebug();
-    const qulonglong before = DebugForm->CountLabel->text().toULongLong();
+    const qulonglong before = Form->Windows().Info->CountLabel->text().toULongLong();
     EXPECT_GT(before, 0u);
-    EXPECT_GT(DebugForm->SizeLabel->text().toULongLong(), 0u);
+    EXPECT_GT(Form->Windows().Info->SizeLabel->text().toULongLong(), 0u);
     std::vector<std::unique_ptr<int>> held;
     for (int i = 0; i < 1000; ++i)
         held.push_back(std::make_unique<int>(i));
-    DebugForm->RefreshInfo();
-    EXPECT_GE(DebugForm->CountLabel->text().toULongLong(), before + 900);
+    Form->Windows().Info->RefreshInfo();
+    EXPECT_GE(Form->Windows().Info->CountLabel->text().toULongLong(), before + 900);
 }
 #endif

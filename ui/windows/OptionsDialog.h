@@ -65,6 +65,3 @@ private:
     TMainForm* Main;
     QButtonGroup* FuzzyAttackButtons;
 };
-
-// The options dialog, made at start-up.
-extern TOptionsForm* OptionsForm;

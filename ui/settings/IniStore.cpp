@@ -1,4 +1,4 @@
-#include "ui/settings/RegistryEx.h"
+#include "ui/settings/IniStore.h"
 
 #include "ui/settings/QuotedList.h"
 

@@ -1,7 +1,9 @@
-#include "ui/windows/ZymGraphForm.h"
+#include "ui/windows/GraphWindow.h"
 
 #include "core/world/Env.h"
-#include "ui/widgets/Tahoma.h"
+#include "ui/settings/IniStore.h"
+#include "ui/settings/WindowPlace.h"
+#include "ui/widgets/Appearance.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -11,10 +13,9 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-TGraphForm* GraphForm = nullptr;
 
 namespace {
 
@@ -240,6 +241,28 @@ void TGraphForm::closeEvent(QCloseEvent* event) {
     if (event->isAccepted()) emit Closed();
 }
 
-TGraphForm::~TGraphForm() {
-    if (GraphForm == this) GraphForm = nullptr;
+TGraphForm::~TGraphForm() = default;
+
+void TGraphForm::LoadSettings(TRegistryEx& reg, const TSettingsContext& context) {
+    const QRect main = context.MainBounds;
+    TPlace at;
+    at.Visible = reg.ReadBoolDef("GraphForm.Visible", false);
+    const QSize size = frameGeometry().size();
+    const int left =
+        reg.ReadIntegerDef("GraphForm.Left", main.left() + main.width() - size.width() - 50);
+    const int top = reg.ReadIntegerDef("GraphForm.Top", main.top() + 420);
+    at.Bounds = QRect(left, top, reg.ReadIntegerDef("GraphForm.Width", width()),
+                      reg.ReadIntegerDef("GraphForm.Height", height()));
+    at.Sized = true;
+    LoadPlace(reg, context, "GraphForm", this, at, true, QString());
+    const int listWidth = reg.ReadIntegerDef("GraphForm.OrgAmountsView.Width", 133);
+    const int total = Splitter->width() - Splitter->handleWidth();
+    Splitter->setSizes({std::max(1, total - listWidth), listWidth});
+    ScrollToNewest();
+}
+
+void TGraphForm::StoreSettings(TRegistryEx& reg, const QMainWindow* main) const {
+    StorePlace(reg, "GraphForm", this, true);
+    StoreDocking(reg, "GraphForm", main, this);
+    reg.WriteInteger("GraphForm.OrgAmountsView.Width", OrgAmountsView->width());
 }

@@ -5,14 +5,18 @@
 #pragma once
 
 #include "core/world/SpeciesStats.h"
+#include "ui/run/SimulationRunner.h"
 
 #include <QDockWidget>
 #include <QString>
 
 class QLabel;
+class QMainWindow;
 class QTabWidget;
 class QTableWidget;
-class TMainForm;
+class TEnv;
+class TRegistryEx;
+struct TSettingsContext;
 
 // A time or an average as the window prints it: the shortest form with at
 // most 15 significant digits in the user's locale, without digit grouping
@@ -40,13 +44,20 @@ public:
         SpeciesColumns
     };
 
-    // Reads the environment and the tick timings of `main`.
-    explicit TDebugForm(TMainForm* main, QWidget* parent = nullptr);
+    // Reads `env`, which outlives the window.
+    explicit TDebugForm(const TEnv& env, QWidget* parent = nullptr);
     ~TDebugForm() override;
+
+    // Its settings keys ("DebugForm.*"): the place and docking (it keeps its own size) and the
+    // page shown.
+    void LoadSettings(TRegistryEx& reg, const TSettingsContext& context);
+    void StoreSettings(TRegistryEx& reg, const QMainWindow* main) const;
 
     // Rewrites every value cell and both memory labels, and the species page
     // while it is the one shown; does nothing while the window is hidden.
     void RefreshInfo();
+    // Keeps the timings of the last tick and shows them (with the rest).
+    void ShowTimes(const TTickTimes& times);
 
     QTabWidget* PageControl;
     QTableWidget* FoodView;
@@ -65,8 +76,6 @@ protected:
 
 private:
     void RefreshSpecies();
-    TMainForm* Main;
+    const TEnv& Env;
+    TTickTimes Times;
 };
-
-// The information window, made at start-up.
-extern TDebugForm* DebugForm;

@@ -1,8 +1,7 @@
-#include "ui/windows/AboutDlg.h"
+#include "ui/windows/AboutBox.h"
 
 #include "core/base/InstallLayout.h"
-#include "ui/mainwindow/AppMainForm.h"
-#include "ui/widgets/Tahoma.h"
+#include "ui/widgets/Appearance.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -214,33 +213,4 @@ QString ExampleWorldPath() {
     return QString::fromStdString(
                ShippedFolder(QApplication::applicationDirPath().toStdString(), "examples")) +
            QStringLiteral("/ekosystem.env");
-}
-
-// The Help menu's commands of the main window.
-
-void TMainForm::HelpAbout() {
-    ShowAboutBox(QStringLiteral("Zymora"), ZymoraVersionText(), ZymoraCopyright(),
-                 ZymoraAdditionalNote(), ZymoraEmail(), ZymoraWeb());
-}
-
-void TMainForm::HelpContents() {
-    // Without the help folder the command does nothing and says nothing.
-    const QString index = HelpIndexPath();
-    if (!QFileInfo::exists(index)) return;
-    TAboutDlg::OpenUrl(QUrl::fromLocalFile(index));
-}
-
-void TMainForm::HelpExampleWorld() {
-    OpenExampleWorld(ExampleWorldPath());
-}
-
-// Opens like a dropped file (asking first about unsaved changes; a missing or
-// unreadable file is reported), then forgets the file name, so that Save asks
-// where to put the user's world instead of overwriting the shipped example.
-void TMainForm::OpenExampleWorld(const QString& fileName) {
-    bool opened = false;
-    Guarded([&] { opened = Commands->FileDropped({fileName.toStdString()}); });
-    if (!opened) return;
-    Doc().HasFile = false;
-    UpdateCaption();
 }

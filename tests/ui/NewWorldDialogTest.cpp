@@ -5,7 +5,7 @@
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymNewForm.h"
+#include "ui/windows/NewWorldDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,12 +37,12 @@ TEST(UpDown, TypedTextCountsOnlyAsADecimalInteger) {
 
 TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
     Start();
-    EXPECT_EQ(NewForm->windowTitle(), QString::fromUtf8("Nový"));
-    EXPECT_EQ(NewForm->WidthUpDown->Position(), 256);
-    EXPECT_EQ(NewForm->HeightUpDown->Position(), 256);
+    EXPECT_EQ(Form->Windows().NewWorld->windowTitle(), QString::fromUtf8("Nový"));
+    EXPECT_EQ(Form->Windows().NewWorld->WidthUpDown->Position(), 256);
+    EXPECT_EQ(Form->Windows().NewWorld->HeightUpDown->Position(), 256);
 
-    NewForm->WidthEdit->setText(QStringLiteral("40"));
-    NewForm->HeightEdit->setText(QStringLiteral("30"));
+    Form->Windows().NewWorld->WidthEdit->setText(QStringLiteral("40"));
+    Form->Windows().NewWorld->HeightEdit->setText(QStringLiteral("30"));
     Form->NewSizeAnswers = {false};
     Env().AddUserOrg("Vornik", 1, 1);
     Form->FileNew();
@@ -50,7 +50,7 @@ TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
     EXPECT_EQ(Env().Orgs.size(), 1u);
 
     // Text that is no number leaves the last valid value.
-    NewForm->HeightEdit->setText(QStringLiteral("x"));
+    Form->Windows().NewWorld->HeightEdit->setText(QStringLiteral("x"));
     Form->NewSizeAnswers = {true};
     Form->FileNew();
     EXPECT_EQ(Env().Width, 40);
@@ -62,9 +62,9 @@ TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
 
 TEST_F(MainFormTest, NewDialogFocusesTheWidth) {
     Start();
-    NewForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(NewForm));
-    EXPECT_TRUE(NewForm->OKBtn->isDefault());
-    EXPECT_EQ(QApplication::focusWidget(), NewForm->WidthEdit);
-    NewForm->reject();
+    Form->Windows().NewWorld->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Windows().NewWorld));
+    EXPECT_TRUE(Form->Windows().NewWorld->OKBtn->isDefault());
+    EXPECT_EQ(QApplication::focusWidget(), Form->Windows().NewWorld->WidthEdit);
+    Form->Windows().NewWorld->reject();
 }

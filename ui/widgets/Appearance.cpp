@@ -1,4 +1,4 @@
-#include "ui/widgets/Tahoma.h"
+#include "ui/widgets/Appearance.h"
 
 #include <QApplication>
 #include <QFontDatabase>

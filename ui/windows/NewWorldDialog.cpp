@@ -1,7 +1,9 @@
-#include "ui/windows/ZymNewForm.h"
+#include "ui/windows/NewWorldDialog.h"
 
+#include "ui/settings/IniStore.h"
+#include "ui/settings/WindowPlace.h"
+#include "ui/widgets/Appearance.h"
 #include "ui/widgets/DialogButtons.h"
-#include "ui/widgets/Tahoma.h"
 #include "ui/widgets/UpDown.h"
 
 #include <QGridLayout>
@@ -12,8 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-TNewForm* NewForm = nullptr;
 
 namespace {
 constexpr int MinSize = 1;
@@ -65,4 +65,14 @@ void TNewForm::showEvent(QShowEvent* event) {
     }
     WidthEdit->setFocus();
     WidthEdit->selectAll();
+}
+
+void TNewForm::LoadSettings(TRegistryEx& reg) {
+    WidthUpDown->SetPosition(reg.ReadIntegerDef("NewForm.WidthUpDown.Position", 256));
+    HeightUpDown->SetPosition(reg.ReadIntegerDef("NewForm.HeightUpDown.Position", 256));
+}
+
+void TNewForm::StoreSettings(TRegistryEx& reg) const {
+    reg.WriteInteger("NewForm.WidthUpDown.Position", SpinValue(WidthUpDown));
+    reg.WriteInteger("NewForm.HeightUpDown.Position", SpinValue(HeightUpDown));
 }

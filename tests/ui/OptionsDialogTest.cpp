@@ -8,7 +8,7 @@
 #include "core/world/Palettes.h"
 #include "ui/settings/Prefs.h"
 #include "ui/widgets/UpDown.h"
-#include "ui/windows/ZymOptionsForm.h"
+#include "ui/windows/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -26,7 +26,7 @@ namespace {
 
 // Runs `work` inside the modal dialog of ToolsOptions once it is up.
 void WhileOptionsOpen(TMainForm& form, std::function<void(TOptionsForm&)> work) {
-    QTimer::singleShot(0, [work] { work(*OptionsForm); });
+    QTimer::singleShot(0, [&form, work] { work(*form.Windows().Options); });
     form.ToolsOptions();
 }
 
