@@ -51,9 +51,10 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
         out.WriteByte(CompressENVFiles ? 1 : 0);
         out.Write(EnvCompressionTail, sizeof EnvCompressionTail);
         if (CompressENVFiles) {
-            // The body's size without the organisms' memories.
+            // The body's size without the organisms' memories: five int32
+            // fields, the layers, the records and the species table.
             const size_t cells = FoodMap.size() + ChemMap.size();
-            out.StartDeflate(16 + cells + size_t(count) * OrgRecordHead5 +
+            out.StartDeflate(5 * 4 + cells + size_t(count) * OrgRecordHead5 +
                              stored.size() * (EnvNameField + HistorySlots * sizeof(int32_t)));
         }
 
