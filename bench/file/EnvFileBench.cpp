@@ -1,7 +1,9 @@
-// Writing and reading a 256 x 256 world with 100,000 organisms (8 memory
-// entries each, in random heap order) as an environment file, plain and
-// compressed, against the time to move the same number of bytes through a
-// file with fwrite / fread.
+// Writing and reading 256 x 256 worlds of about 100,000 organisms as
+// environment files, plain and compressed, against the time to move the same
+// number of bytes through a file with fwrite / fread, and compressed saves
+// against zlib's level 9 on the same body, in time and size. Two worlds: 0 is
+// made up (random fields, 8 random memory entries each, in random heap order),
+// 1 is grown by the grazer from 60,000 to about 104,000 organisms in 150 steps.
 #include "core/file/EnvFile.h"
 #include "core/world/ZymObjects.h"
 
@@ -13,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -52,6 +55,57 @@ TEnv& World() {
     return *env;
 }
 
+// The grazer's world: what users save. Growing it takes a few seconds, once.
+TEnv& GrazedWorld() {
+    static std::unique_ptr<TEnv> env = [] {
+        constexpr int32_t start = 60000, foodPerOrganism = 60;
+        auto e = std::make_unique<TEnv>(256, 256, TLoadSpeciesEvent{}, ZYM_ORG_DIR);
+        ZymRandom.Seed(42);
+        const int64_t food = int64_t(start) * foodPerOrganism;
+        for (int32_t i = 0; i < GridCells; ++i)
+            e->SetFood(i % 256, i / 256,
+                       uint8_t(food * (i + 1) / GridCells - food * i / GridCells));
+        for (int32_t i = 0; i < start; ++i)
+            e->AppendOrg(TOrg::Create(60, 0, 60, Random(256), Random(256), 0x8000, "Vornik", 0,
+                                      2147483647, 0, 0, e.get()));
+        for (int step = 0; step < 150; ++step)
+            e->Step();
+        return e;
+    }();
+    return *env;
+}
+
+TEnv& WorldOf(const benchmark::State& state, int arg) {
+    return state.range(arg) != 0 ? GrazedWorld() : World();
+}
+
+// The plain body of a world: the file without its 16-byte header.
+std::vector<uint8_t> PlainBody(TEnv& env) {
+    const bool compress = CompressENVFiles;
+    CompressENVFiles = false;
+    TMemoryStream stream;
+    env.SaveToStream(stream, "");
+    CompressENVFiles = compress;
+    return std::vector<uint8_t>(stream.Data.begin() + 16, stream.Data.end());
+}
+
+// The body as the files of earlier versions compressed it: zlib level 9 with
+// the default window, memory level and strategy, in one call.
+std::vector<uint8_t> Level9(const std::vector<uint8_t>& body) {
+    uLongf size = compressBound(uLong(body.size()));
+    std::vector<uint8_t> packed(size);
+    if (compress2(packed.data(), &size, body.data(), uLong(body.size()), 9) != Z_OK)
+        throw EZymError("compress2 selhal");
+    packed.resize(size);
+    return packed;
+}
+
+size_t Level9Size(int world) {
+    static size_t sizes[2] = {};
+    if (!sizes[world]) sizes[world] = Level9(PlainBody(world ? GrazedWorld() : World())).size();
+    return sizes[world];
+}
+
 // A plain stream over stdio, the same path the fwrite reference takes.
 class TStdioStream : public TStream {
 public:
@@ -74,7 +128,7 @@ size_t FileSize(const std::string& path) {
 
 void BM_Write(benchmark::State& state) {
     CompressENVFiles = state.range(0) != 0;
-    TEnv& env = World();
+    TEnv& env = WorldOf(state, 1);
     const std::string path = TempPath("write.env");
     for (auto _ : state) {
         TStdioStream stream(path, "wb");
@@ -82,10 +136,32 @@ void BM_Write(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
     state.counters["file_MB"] = double(FileSize(path)) / 1e6;
+    state.counters["organisms"] = double(env.Orgs.size());
+    if (CompressENVFiles)
+        state.counters["size_vs_level9"] =
+            double(FileSize(path) - 16) / double(Level9Size(int(state.range(1))));
     std::filesystem::remove(path);
     CompressENVFiles = false;
 }
-BENCHMARK(BM_Write)->ArgName("zlib")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)
+    ->ArgNames({"zlib", "world"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The reference for compressed saves: the plain body made in memory and
+// compressed at zlib's level 9, as files were compressed before.
+void BM_WriteLevel9(benchmark::State& state) {
+    TEnv& env = WorldOf(state, 0);
+    size_t size = 0;
+    for (auto _ : state)
+        size = Level9(PlainBody(env)).size();
+    state.counters["body_MB"] = double(PlainBody(env).size()) / 1e6;
+    state.counters["zlib_MB"] = double(size) / 1e6;
+}
+BENCHMARK(BM_WriteLevel9)->ArgName("world")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Reading replaces a world of as many organisms (range 1 = 1), as Open does,
 // or fills an emptied one (range 1 = 0; the emptying is not timed).
@@ -93,7 +169,8 @@ void BM_Read(benchmark::State& state) {
     CompressENVFiles = state.range(0) != 0;
     const bool replace = state.range(1) != 0;
     const std::string path = TempPath("read.env");
-    SaveEnvFile(World(), path);
+    TEnv& world = WorldOf(state, 2);
+    SaveEnvFile(world, path);
     auto env = std::make_unique<TEnv>(256, 256, TLoadSpeciesEvent{}, ZYM_ORG_DIR);
     LoadEnvFile(*env, path);
     for (auto _ : state) {
@@ -104,17 +181,19 @@ void BM_Read(benchmark::State& state) {
         }
         LoadEnvFile(*env, path);
     }
-    if (env->Orgs.size() != size_t(Organisms)) state.SkipWithError("the world read back differs");
+    if (env->Orgs.size() != world.Orgs.size()) state.SkipWithError("the world read back differs");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
     state.counters["file_MB"] = double(FileSize(path)) / 1e6;
     std::filesystem::remove(path);
     CompressENVFiles = false;
 }
 BENCHMARK(BM_Read)
-    ->ArgNames({"zlib", "replace"})
-    ->Args({0, 1})
-    ->Args({0, 0})
-    ->Args({1, 1})
+    ->ArgNames({"zlib", "replace", "world"})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({0, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The whole save of the document: temporary file, fsync, rename.
@@ -128,17 +207,15 @@ void BM_SafeSave(benchmark::State& state) {
 BENCHMARK(BM_SafeSave)->Unit(benchmark::kMillisecond);
 
 // References: the plain file's bytes through a file in one fwrite / fread.
-size_t PlainFileSize() {
-    static size_t size = [] {
-        TMemoryStream stream;
-        World().SaveToStream(stream, "");
-        return stream.Data.size();
-    }();
+size_t PlainFileSize(const benchmark::State& state) {
+    static size_t sizes[2] = {};
+    size_t& size = sizes[state.range(0) != 0];
+    if (!size) size = 16 + PlainBody(WorldOf(state, 0)).size();
     return size;
 }
 
 void BM_CopyWrite(benchmark::State& state) {
-    std::vector<uint8_t> buffer(PlainFileSize(), 0x5A);
+    std::vector<uint8_t> buffer(PlainFileSize(state), 0x5A);
     const std::string path = TempPath("copy.bin");
     for (auto _ : state) {
         FILE* f = std::fopen(path.c_str(), "wb");
@@ -148,10 +225,10 @@ void BM_CopyWrite(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buffer.size()));
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_CopyWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyWrite)->ArgName("world")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CopyRead(benchmark::State& state) {
-    std::vector<uint8_t> buffer(PlainFileSize(), 0x5A);
+    std::vector<uint8_t> buffer(PlainFileSize(state), 0x5A);
     const std::string path = TempPath("copy.bin");
     {
         FILE* f = std::fopen(path.c_str(), "wb");
@@ -166,7 +243,7 @@ void BM_CopyRead(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buffer.size()));
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_CopyRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyRead)->ArgName("world")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

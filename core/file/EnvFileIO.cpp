@@ -1,6 +1,7 @@
 #include "core/file/EnvFileIO.h"
 
 #include "core/base/ZymError.h"
+#include "core/file/BodyDeflate.h"
 #include "core/file/EnvFileFormat.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ size_t TEnvFileReader::ReadSome(void* buffer, size_t n) {
     return done;
 }
 
-void TEnvFileReader::Read(void* buffer, size_t n) {
+void TEnvFileReader::ReadSlow(void* buffer, size_t n) {
     if (ReadSome(buffer, n) != n) Truncated();
 }
 
@@ -155,35 +156,16 @@ int64_t TEnvFileReader::MaxAvailable() const {
 TEnvFileWriter::TEnvFileWriter(TStream& stream, const std::string& fileName)
     : Stream(stream), Name(fileName), Buffer(new uint8_t[BufferSize]) {}
 
-TEnvFileWriter::~TEnvFileWriter() {
-    if (Deflating) deflateEnd(&Z);
-}
-
-void TEnvFileWriter::StartDeflate() {
+void TEnvFileWriter::StartDeflate(size_t expectedBody) {
     Flush();
-    Packed.reset(new uint8_t[BufferSize]);
-    if (deflateInit(&Z, Z_BEST_COMPRESSION) != Z_OK) throw std::bad_alloc();
+    Body.reserve(expectedBody);
     Deflating = true;
-}
-
-void TEnvFileWriter::Deflate(const uint8_t* data, size_t n, int flush) {
-    Z.next_in = const_cast<uint8_t*>(data);
-    Z.avail_in = unsigned(n);
-    int ret;
-    do {
-        Z.next_out = Packed.get();
-        Z.avail_out = unsigned(BufferSize);
-        ret = deflate(&Z, flush);
-        if (ret == Z_STREAM_ERROR) throw std::bad_alloc();
-        size_t have = BufferSize - Z.avail_out;
-        if (have) Stream.Write(Packed.get(), have);
-    } while (flush == Z_FINISH ? ret != Z_STREAM_END : Z.avail_out == 0);
 }
 
 void TEnvFileWriter::Flush() {
     if (Used == 0) return;
     if (Deflating)
-        Deflate(Buffer.get(), Used, Z_NO_FLUSH);
+        Body.insert(Body.end(), Buffer.get(), Buffer.get() + Used);
     else
         Stream.Write(Buffer.get(), Used);
     Used = 0;
@@ -203,24 +185,21 @@ void TEnvFileWriter::Write(const void* buffer, size_t n) {
         Used = n;
         return;
     }
-    while (n > 0) {
-        size_t chunk = std::min<size_t>(n, 1u << 30);
-        if (Deflating)
-            Deflate(data, chunk, Z_NO_FLUSH);
-        else
-            Stream.Write(data, chunk);
-        data += chunk;
-        n -= chunk;
-    }
+    if (Deflating)
+        Body.insert(Body.end(), data, data + n);
+    else
+        Stream.Write(data, n);
 }
 
-void TEnvFileWriter::Finish() {
+void TEnvFileWriter::Finish(const std::function<void()>& waiting) {
     Flush();
-    if (Deflating) {
-        Deflate(nullptr, 0, Z_FINISH);
-        deflateEnd(&Z);
-        Deflating = false;
-    }
+    if (!Deflating) return;
+    Deflating = false;
+    std::vector<uint8_t> packed = DeflateBody(Body, waiting);
+    if (packed.empty())
+        throw EZymError("Soubor \"" + Name + "\" nelze zapsat: data se nepodařilo zkomprimovat.");
+    std::vector<uint8_t>().swap(Body);
+    Stream.Write(packed.data(), packed.size());
 }
 
 void TEnvFileWriter::EncodeName(const char (&species)[64], uint8_t* field) {

@@ -9,8 +9,11 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TEnvFileReader {
 public:
@@ -27,8 +30,17 @@ public:
 
     // Reads up to n bytes; fewer only at the end of the data.
     size_t ReadSome(void* buffer, size_t n);
-    // Reads exactly n bytes; the end of the data raises "je neúplný".
-    void Read(void* buffer, size_t n);
+    // Reads exactly n bytes; the end of the data raises "je neúplný". Inline
+    // while the buffer holds them: records are read field group by field
+    // group, a hundred thousand times per file.
+    void Read(void* buffer, size_t n) {
+        if (n <= OutEnd - OutPos) {
+            std::memcpy(buffer, Out.get() + OutPos, n);
+            OutPos += n;
+        } else {
+            ReadSlow(buffer, n);
+        }
+    }
     uint8_t ReadByte();
     int32_t ReadInt32();
     uint32_t ReadUInt32();
@@ -43,6 +55,7 @@ public:
 
 private:
     size_t Fill(); // refills Out; 0 at the end of the data
+    void ReadSlow(void* buffer, size_t n);
     size_t InflateInto(uint8_t* dst, size_t n);
     [[noreturn]] void Truncated() const;
     [[noreturn]] void Corrupt() const;
@@ -63,15 +76,16 @@ private:
 class TEnvFileWriter {
 public:
     TEnvFileWriter(TStream& stream, const std::string& fileName);
-    ~TEnvFileWriter();
     TEnvFileWriter(const TEnvFileWriter&) = delete;
     TEnvFileWriter& operator=(const TEnvFileWriter&) = delete;
 
-    // Everything written from now on is deflated (level 9, default window,
-    // memory level and strategy) into one zlib stream.
-    void StartDeflate();
-    // Writes out what is buffered and, when compressing, ends the zlib stream.
-    void Finish();
+    // Everything written from now on is collected and written by Finish as
+    // one zlib stream (BodyDeflate.h). `expectedBody` is the body's size as
+    // far as the caller knows it, to collect without copying.
+    void StartDeflate(size_t expectedBody = 0);
+    // Writes out what is buffered or, when compressing, the compressed body;
+    // while a large body is compressed, `waiting` is called about every 40 ms.
+    void Finish(const std::function<void()>& waiting = {});
 
     void Write(const void* buffer, size_t n);
     void WriteByte(uint8_t v) { Write(&v, 1); }
@@ -87,15 +101,13 @@ public:
 
 private:
     void Flush();
-    void Deflate(const uint8_t* data, size_t n, int flush);
 
     TStream& Stream;
     std::string Name;
     bool Deflating = false;
-    z_stream Z{};
+    std::vector<uint8_t> Body; // collected while deflating
     std::unique_ptr<uint8_t[]> Buffer;
     size_t Used = 0;
-    std::unique_ptr<uint8_t[]> Packed; // deflate output
     TCp1250 Codec;
     // EncodeName's cache: organisms of one species follow each other, so the
     // last name (all 64 bytes, compared without a length scan) and its field.

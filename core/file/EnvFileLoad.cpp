@@ -142,8 +142,11 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     std::unordered_set<std::u32string> unknown;
     std::vector<int32_t> live(size_t(env.SpeciesCount), 0);
     int64_t orgFood = 0;
-    // The count is a claim; the lists grow with the records actually read.
-    file.Orgs.reserve(size_t(std::min(count, 1 << 12)));
+    // In a plain file the count was checked against the bytes that follow, so
+    // the lists are made for it at once. A compressed file's count is a claim
+    // that may be a thousand times what it holds: there the lists grow with
+    // the records actually read.
+    file.Orgs.reserve(size_t(file.Facts.Compressed ? std::min(count, 1 << 12) : count));
     file.Cells.reserve(file.Orgs.capacity());
     std::string raw;
     for (int32_t i = 0; i < count; ++i) {

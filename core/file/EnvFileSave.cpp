@@ -50,7 +50,13 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
         out.WriteUInt32(EnvVersion5);
         out.WriteByte(CompressENVFiles ? 1 : 0);
         out.Write(EnvCompressionTail, sizeof EnvCompressionTail);
-        if (CompressENVFiles) out.StartDeflate();
+        if (CompressENVFiles) {
+            // The body's size without the organisms' memories: five int32
+            // fields, the layers, the records and the species table.
+            const size_t cells = FoodMap.size() + ChemMap.size();
+            out.StartDeflate(5 * 4 + cells + size_t(count) * OrgRecordHead5 +
+                             stored.size() * (EnvNameField + HistorySlots * sizeof(int32_t)));
+        }
 
         out.WriteInt32(Width);
         out.WriteInt32(Height);
@@ -91,8 +97,10 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
                     columns[size_t(slot * storedCount + j)] = GetHistory(slot, stored[size_t(j)]);
             out.Write(columns.data(), columns.size() * sizeof(int32_t));
         }
+        // Compressing a large body takes a while: the position stays where
+        // it is, reported again and again so that a window can repaint.
+        out.Finish([&] { progress(total - 1, total); });
         progress(total, total);
-        out.Finish();
     } catch (...) {
         progress(0, 0);
         throw;

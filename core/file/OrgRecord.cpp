@@ -25,11 +25,12 @@ int32_t Load(const uint8_t* at) {
     return v;
 }
 
-// The text of a name field: up to the first zero byte, or all of it.
-std::string FieldText(const uint8_t* field, size_t size) {
+// Sets `text` to a name field's text: up to the first zero byte, or all of
+// it. Assigning in place keeps the string's storage from record to record.
+void FieldText(const uint8_t* field, size_t size, std::string& text) {
     const void* zero = std::memchr(field, 0, size);
     size_t length = zero ? size_t(static_cast<const uint8_t*>(zero) - field) : size;
-    return std::string(reinterpret_cast<const char*>(field), length);
+    text.assign(reinterpret_cast<const char*>(field), length);
 }
 
 } // namespace
@@ -79,7 +80,7 @@ TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, std:
     if (version == EnvVersion5) {
         uint8_t head[OrgRecordHead5];
         in.Read(head, sizeof head);
-        name = FieldText(head, EnvNameField);
+        FieldText(head, EnvNameField, name);
         o.Mass = head[64];
         o.Vacuole = head[65];
         o.Energy = head[66];
@@ -109,7 +110,7 @@ TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, std:
         if (length < 0 || length > MaxNameLength4 || length > in.MaxAvailable()) in.FormatError();
         uint8_t text[MaxNameLength4];
         in.Read(text, size_t(length));
-        name = FieldText(text, size_t(length));
+        FieldText(text, size_t(length), name);
         uint8_t tail[3 * 4];
         in.Read(tail, sizeof tail);
         o.Age = Load(tail);

@@ -91,9 +91,6 @@ TEST_F(EnvFileFormat, CompressedFileIsTheHeaderAndOneZlibStreamOfTheSameBody) {
     EXPECT_EQ(file[15], 5);
     std::vector<uint8_t> stream(file.begin() + 16, file.end());
     EXPECT_EQ(FirstByteDifference(Inflate(stream.data(), stream.size()), world.Body.Data), "");
-    // Level 9 with zlib's default window, memory level and strategy: the same
-    // stream zlib's one-call compress2 makes at level 9.
-    EXPECT_EQ(FirstByteDifference(stream, Deflate9(world.Body.Data)), "");
 }
 
 TEST_F(EnvFileFormat, EmptyWorldWithoutSpeciesEndsWithTwoZeroCounts) {
