@@ -29,23 +29,24 @@ std::string TempPath(const char* name) {
 TEnv& World() {
     static std::unique_ptr<TEnv> env = [] {
         auto e = std::make_unique<TEnv>(256, 256, TLoadSpeciesEvent{}, ZYM_ORG_DIR);
-        ZymRandom.Seed(7);
+        e->Generator().Seed(7);
         for (int32_t i = 0; i < GridCells; ++i)
-            e->SetFood(i % 256, i / 256, uint8_t(Random(256)));
+            e->SetFood(i % 256, i / 256, uint8_t(e->Random(256)));
+        std::vector<TOrg*> made;
         for (int32_t i = 0; i < Organisms; ++i) {
-            TOrg* o =
-                TOrg::Create(uint8_t(1 + Random(255)), uint8_t(Random(256)),
-                             uint8_t(1 + Random(255)), Random(256), Random(256), 0x8000, "Vornik",
-                             Random(1000), 2147483647, Random(50), MemoryEntries, e.get());
+            TOrg* o = TOrg::Create(uint8_t(1 + e->Random(255)), uint8_t(e->Random(256)),
+                                   uint8_t(1 + e->Random(255)), e->Random(256), e->Random(256),
+                                   0x8000, "Vornik", e->Random(1000), 2147483647, e->Random(50),
+                                   MemoryEntries, e.get());
             for (int32_t m = 0; m < MemoryEntries; ++m)
-                o->Memory[m] = int32_t(Random(1 << 30));
-            e->AppendOrg(o);
+                o->Memory[m] = int32_t(e->Random(1 << 30));
+            made.push_back(o);
         }
         // A world that has run for a while holds its organisms in an order
         // unrelated to where they lie on the heap.
-        std::shuffle(e->Orgs.begin(), e->Orgs.end(), std::mt19937(11));
-        for (size_t i = 0; i < e->Orgs.size(); ++i)
-            e->Orgs[i]->ListIndex = int32_t(i);
+        std::shuffle(made.begin(), made.end(), std::mt19937(11));
+        for (TOrg* o : made)
+            e->AppendOrg(o);
         e->Cycle = 12345;
         return e;
     }();
@@ -72,9 +73,16 @@ size_t FileSize(const std::string& path) {
     return size_t(std::filesystem::file_size(path));
 }
 
+// Sets whether the shared world writes compressed files.
+void Compress(TEnv& env, bool on) {
+    TSimOptions options = env.Options();
+    options.CompressENVFiles = on;
+    env.ApplyOptions(options);
+}
+
 void BM_Write(benchmark::State& state) {
-    CompressENVFiles = state.range(0) != 0;
     TEnv& env = World();
+    Compress(env, state.range(0) != 0);
     const std::string path = TempPath("write.env");
     for (auto _ : state) {
         TStdioStream stream(path, "wb");
@@ -83,17 +91,18 @@ void BM_Write(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
     state.counters["file_MB"] = double(FileSize(path)) / 1e6;
     std::filesystem::remove(path);
-    CompressENVFiles = false;
+    Compress(env, false);
 }
 BENCHMARK(BM_Write)->ArgName("zlib")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Reading replaces a world of as many organisms (range 1 = 1), as Open does,
 // or fills an emptied one (range 1 = 0; the emptying is not timed).
 void BM_Read(benchmark::State& state) {
-    CompressENVFiles = state.range(0) != 0;
     const bool replace = state.range(1) != 0;
     const std::string path = TempPath("read.env");
+    Compress(World(), state.range(0) != 0);
     SaveEnvFile(World(), path);
+    Compress(World(), false);
     auto env = std::make_unique<TEnv>(256, 256, TLoadSpeciesEvent{}, ZYM_ORG_DIR);
     LoadEnvFile(*env, path);
     for (auto _ : state) {
@@ -104,11 +113,10 @@ void BM_Read(benchmark::State& state) {
         }
         LoadEnvFile(*env, path);
     }
-    if (env->Orgs.size() != size_t(Organisms)) state.SkipWithError("the world read back differs");
+    if (env->Orgs().size() != size_t(Organisms)) state.SkipWithError("the world read back differs");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
     state.counters["file_MB"] = double(FileSize(path)) / 1e6;
     std::filesystem::remove(path);
-    CompressENVFiles = false;
 }
 BENCHMARK(BM_Read)
     ->ArgNames({"zlib", "replace"})

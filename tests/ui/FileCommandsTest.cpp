@@ -70,20 +70,20 @@ TEST_F(FileCommandsTest, FailedOpenLeavesCaptionAndWorld) {
     EXPECT_EQ(Form->OpenDialogNames, QStringList{Path("dobry.env")});
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("dobry - Zymora"));
     EXPECT_EQ(Env().Width, 20);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
     // A following Save still writes the previous file.
     QFile::remove(Path("dobry.env"));
     Form->FileSave();
     EXPECT_TRUE(QFileInfo::exists(Path("dobry.env")));
 
     // A good file replaces the world and drops the selection.
-    Form->SelectedOrg = Env().Orgs[0];
+    Form->SelectedOrg = Env().Orgs()[0];
     Env().NewEnvironment(5, 5);
     Form->SelectedOrg = nullptr;
     Form->OpenNames = {Path("dobry.env")};
     Form->FileOpen();
     EXPECT_EQ(Env().Width, 20);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
     EXPECT_EQ(Form->SelectedOrg, nullptr);
 }
 
@@ -215,5 +215,5 @@ TEST_F(FileCommandsTest, UnknownSpeciesAreReported) {
                   QString::fromUtf8("\" byly nalezeny následující neznámé druhy organismů:\r\n\r\n"
                                     "• Lovec\r\n\r\nOrganismy těchto druhů byly z prostředí "
                                     "vymazány."));
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
 }

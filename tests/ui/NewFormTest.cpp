@@ -46,7 +46,7 @@ TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
     Env().AddUserOrg("Vornik", 1, 1);
     Form->FileNew();
     EXPECT_EQ(Env().Width, 256);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
 
     // Text that is no number leaves the last valid value.
     NewForm->HeightEdit->setText(QStringLiteral("x"));
@@ -54,7 +54,7 @@ TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
     Form->FileNew();
     EXPECT_EQ(Env().Width, 40);
     EXPECT_EQ(Env().Height, 30);
-    EXPECT_TRUE(Env().Orgs.empty());
+    EXPECT_TRUE(Env().Orgs().empty());
     EXPECT_EQ(Form->PaintBox1->size(), QSize(40 * Form->Scale, 30 * Form->Scale));
 }
 

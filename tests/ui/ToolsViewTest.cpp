@@ -4,7 +4,6 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "core/world/Random.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/tools/ViewTools.h"
 #include "ui/view/ViewWidgets.h"
@@ -81,8 +80,8 @@ TEST_F(ToolsViewTest, AddPutsASelectedOrganismOnTheCellUnderTheMouse) {
     Choose(ToolsForm->AddOrgBtn);
     Click(QPoint(17, 9));
 
-    ASSERT_EQ(Env().Orgs.size(), 1u);
-    TOrg* org = Env().Orgs[0];
+    ASSERT_EQ(Env().Orgs().size(), 1u);
+    TOrg* org = Env().Orgs()[0];
     EXPECT_EQ(std::pair(org->X, org->Y), std::pair(2, 1));
     EXPECT_STREQ(org->Species, "Roj");
     EXPECT_EQ(org->Mass, 1);
@@ -99,17 +98,17 @@ TEST_F(ToolsViewTest, AddPutsASelectedOrganismOnTheCellUnderTheMouse) {
     Choose(ToolsForm->AddOrgBtn);
     for (QPoint outside : {QPoint(64, 9), QPoint(17, 32), QPoint(-9, 9)}) {
         Form->AddOrgAt(outside.x(), outside.y());
-        EXPECT_EQ(Env().Orgs.size(), 1u) << outside.x() << "," << outside.y();
+        EXPECT_EQ(Env().Orgs().size(), 1u) << outside.x() << "," << outside.y();
     }
     // Pixels just left of the view still give cell 0.
     Form->AddOrgAt(-3, 2);
-    EXPECT_EQ(Env().Orgs.size(), 2u);
+    EXPECT_EQ(Env().Orgs().size(), 2u);
 
     // An unknown species: the error box, nothing added, the selection kept.
     TOrg* selected = Form->SelectedOrg;
     Form->AddOrgSpecies = QStringLiteral("Nikdo");
     Click(QPoint(17, 9));
-    EXPECT_EQ(Env().Orgs.size(), 2u);
+    EXPECT_EQ(Env().Orgs().size(), 2u);
     EXPECT_EQ(Form->SelectedOrg, selected);
     EXPECT_EQ(Form->Errors, QStringList{QString::fromUtf8("Organismus \"Nikdo\" nebyl nalezen.")});
 }
@@ -253,7 +252,7 @@ TEST_F(ToolsViewTest, BrushesChangeExactlyTheirCells) {
         ToolsForm->SizeUpDown->SetPosition(c.Size);
         ToolsForm->ValueUpDown->SetPosition(c.Value);
         Choose(ToolsForm->EditMapBtn);
-        const int64_t total = Env().TotalFood;
+        const int64_t total = Env().TotalFood();
         const QPoint p = Pixel(c.Centre.first, c.Centre.second);
         QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, p);
         QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, p);
@@ -262,14 +261,14 @@ TEST_F(ToolsViewTest, BrushesChangeExactlyTheirCells) {
             EXPECT_EQ(CellsHolding(c.After), expected);
         }
         EXPECT_EQ(CellsHolding(c.Before).size(), size_t(24 * 20) - expected.size());
-        EXPECT_EQ(Env().TotalFood, total + int64_t(expected.size()) * (c.After - c.Before));
+        EXPECT_EQ(Env().TotalFood(), total + int64_t(expected.size()) * (c.After - c.Before));
         EXPECT_EQ(Form->Doc().Modified, !expected.empty());
     }
 }
 
 TEST_F(ToolsViewTest, SprayStaysWithinItsRingsAndInsideTheWorld) {
-    ZymRandom.Seed(7);
     World(12, 12, 8);
+    Env().Generator().Seed(7);
     ToolsForm->SprayBrushBtn->setChecked(true);
     ToolsForm->SetEditKind(0);
     ToolsForm->SizeUpDown->SetPosition(6);
@@ -377,7 +376,7 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
             for (int y = 3; y <= 7; ++y)
                 Env().AddUserOrg("Roj", x, y);
         Env().AddUserOrg("Vornik", 5, 5);
-        Select(Env().Orgs[12]); // the Roj at (5, 5)
+        Select(Env().Orgs()[12]); // the Roj at (5, 5)
         ToolsForm->SelectNoneBtnClick();
         for (int i = 0; i < ToolsForm->OrgsToKillList->count(); ++i)
             if (c.Checked.contains(ToolsForm->OrgsToKillList->item(i)->text()))
@@ -389,7 +388,7 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
 
         std::set<TCell> left;
         bool vornikLeft = false;
-        for (TOrg* org : Env().Orgs) {
+        for (TOrg* org : Env().Orgs()) {
             if (std::string(org->Species) == "Roj")
                 left.insert({org->X, org->Y});
             else
@@ -403,7 +402,7 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
         EXPECT_EQ(Form->Doc().Modified, !c.Killed.empty());
         EXPECT_EQ(Form->StatusBar->Panel(4).Width, 0);
         EXPECT_EQ(Form->StatusBar->Panel(1).Text,
-                  QString::fromUtf8("Organismů: %1").arg(Env().Orgs.size()));
+                  QString::fromUtf8("Organismů: %1").arg(Env().Orgs().size()));
     }
 }
 
@@ -476,7 +475,7 @@ TEST_F(ToolsViewTest, RightDragScrollsWithTheHandAndRestoresTheCursor) {
     QTest::mouseRelease(Form->PaintBox1, Qt::RightButton, {}, grab);
     EXPECT_FALSE(Form->Dragging);
     EXPECT_EQ(Form->ViewCursor, int(crMassKill));
-    EXPECT_TRUE(Env().Orgs.empty());
+    EXPECT_TRUE(Env().Orgs().empty());
 }
 
 TEST_F(ToolsViewTest, KeysChooseToolsAndKillTheSelection) {
@@ -497,12 +496,12 @@ TEST_F(ToolsViewTest, KeysChooseToolsAndKillTheSelection) {
         Form.get(), [](void* r, TOrg* o) { static_cast<TMainForm*>(r)->OrgDestroyed(o); }};
     Form->Doc().Modified = false;
     QTest::keyClick(Form->PaintBox1, Qt::Key_Delete);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
     EXPECT_EQ(Form->SelectedOrg, nullptr);
     EXPECT_TRUE(Form->Doc().Modified);
     // Nothing selected: Delete does nothing.
     QTest::keyClick(Form->PaintBox1, Qt::Key_Delete);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
 }
 
 // Painting after a stroke redraws only the changed cells; the picture is the
@@ -512,7 +511,7 @@ TEST_F(ToolsViewTest, StrokeRedrawMatchesAWholeFrame) {
     for (int i = 0; i < 40; ++i)
         Env().AddUserOrg("Roj", 1 + i % 6, 1 + i / 6)->Mass = uint8_t(1 + i * 6);
     Form->ScrollBox->SetPositions(64, 64);
-    Form->SelectedOrg = Env().Orgs[7];
+    Form->SelectedOrg = Env().Orgs()[7];
     Form->Layers = 7;
     Form->DrawView();
     ToolsForm->RoundBrushBtn->setChecked(true);

@@ -47,9 +47,9 @@ TEST_F(ViewPictureTest, GroundIsOneBlockPerCell) {
         ASSERT_EQ(picture.size(), QSize(64, 32));
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x) {
-                const uint32_t cell = layers
-                                          ? PixelOfLayer(Env().FoodImage[size_t(x / 8 + y / 8 * 8)])
-                                          : Form->Background.pixel(x / 8, y / 8) | Black;
+                const uint32_t cell =
+                    layers ? PixelOfLayer(Env().FoodImage()[size_t(x / 8 + y / 8 * 8)])
+                           : Form->Background.pixel(x / 8, y / 8) | Black;
                 ASSERT_EQ(At(picture, x, y), cell) << x << "," << y << " layers " << layers;
             }
     }
@@ -100,7 +100,7 @@ TEST_F(ViewPictureTest, DoubleBufferOnAndOffLookTheSame) {
     Env().SetChem(1, 1, 200);
     for (int i = 0; i < 6; ++i)
         Env().AddUserOrg("Vornik", i, i % 4)->Mass = uint8_t(1 + 40 * i);
-    Form->SelectedOrg = Env().Orgs[2];
+    Form->SelectedOrg = Env().Orgs()[2];
     for (int32_t scale : {2, 8, 32}) {
         Form->SetScale(scale);
         Form->DoubleBuffer = true;

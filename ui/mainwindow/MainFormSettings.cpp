@@ -300,14 +300,16 @@ void TMainForm::LoadSettings() {
         RecoveryInterval = 2;
     }
 
-    // 58-63: the global simulation options, then the food palette for the gamma.
-    FuzzyAttack = reg.ReadBoolDef("FuzzyAttack", true);
-    EnergyPerStep = reg.ReadIntegerDef("EnergyPerStep", 1);
-    DistributeEnergy = reg.ReadBoolDef("DistributeEnergy", true);
-    ChemGoAway = reg.ReadBoolDef("ChemGoAway", true);
-    CompressENVFiles = reg.ReadBoolDef("CompressENVFiles", false);
+    // 58-63: the simulation options, given to the world (which repaints its
+    // food for the gamma) once all are read.
+    TSimOptions options = OptionsBeforeLoading();
+    options.FuzzyAttack = reg.ReadBoolDef("FuzzyAttack", true);
+    options.EnergyPerStep = reg.ReadIntegerDef("EnergyPerStep", 1);
+    options.DistributeEnergy = reg.ReadBoolDef("DistributeEnergy", true);
+    options.ChemGoAway = reg.ReadBoolDef("ChemGoAway", true);
+    options.CompressENVFiles = reg.ReadBoolDef("CompressENVFiles", false);
     const double gamma = reg.ReadFloatDef("FoodGamma", 1.0);
-    FoodGamma = SensibleGamma(gamma);
+    options.FoodGamma = SensibleGamma(gamma);
     // The plug-in call limit is the program's, not the world's: never in .env files.
     const int callTimeout = reg.ReadIntegerDef("CallTimeout", DefaultCallTimeoutSeconds);
     if (callTimeout < 0 || callTimeout > MaxCallTimeoutSeconds) {
@@ -320,11 +322,11 @@ void TMainForm::LoadSettings() {
     } else {
         SetPluginCallTimeout(callTimeout * 1000);
     }
-    if (!(FoodGamma == float(gamma)))
+    if (!(options.FoodGamma == float(gamma)))
         NoteSetting(QString::fromUtf8("Gama potravy %1 je mimo rozsah; použito %2.")
                         .arg(gamma)
-                        .arg(FoodGamma));
-    Env().UpdateFoodPalette();
+                        .arg(options.FoodGamma));
+    Env().ApplyOptions(options);
 }
 
 void TMainForm::SaveSettings() {
@@ -401,12 +403,13 @@ void TMainForm::SaveSettings() {
     reg.WriteBool("DoubleBuffer", DoubleBuffer);
     reg.WriteInteger("Tool", Tool);
 
-    reg.WriteBool("FuzzyAttack", FuzzyAttack);
-    reg.WriteInteger("EnergyPerStep", EnergyPerStep);
-    reg.WriteBool("DistributeEnergy", DistributeEnergy);
-    reg.WriteBool("ChemGoAway", ChemGoAway);
-    reg.WriteBool("CompressENVFiles", CompressENVFiles);
-    reg.WriteFloat("FoodGamma", double(FoodGamma));
+    const TSimOptions& options = Env().Options();
+    reg.WriteBool("FuzzyAttack", options.FuzzyAttack);
+    reg.WriteInteger("EnergyPerStep", options.EnergyPerStep);
+    reg.WriteBool("DistributeEnergy", options.DistributeEnergy);
+    reg.WriteBool("ChemGoAway", options.ChemGoAway);
+    reg.WriteBool("CompressENVFiles", options.CompressENVFiles);
+    reg.WriteFloat("FoodGamma", double(options.FoodGamma));
     reg.WriteInteger("CallTimeout", PluginCallTimeout() / 1000);
 
     if (!reg.Close()) reportFailure();

@@ -1,6 +1,5 @@
 #include "ui/mainwindow/Startup.h"
 
-#include "ui/settings/Prefs.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/widgets/Tahoma.h"
 #include "ui/windows/ZymDebugForm.h"
@@ -27,7 +26,6 @@ void SetUpApplication(QApplication& app) {
         QApplication::installTranslator(translator);
     DetectLowColor();
     RegisterCursors();
-    SetOptionsBeforeLoading();
 }
 
 TMainForm* CreateForms(TSplashScreen* splash, TStartOptions options) {

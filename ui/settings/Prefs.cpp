@@ -1,10 +1,12 @@
 #include "ui/settings/Prefs.h"
 
-void SetOptionsBeforeLoading() {
-    FuzzyAttack = false;
-    EnergyPerStep = 0;
-    DistributeEnergy = false;
-    ChemGoAway = false;
-    CompressENVFiles = false;
-    FoodGamma = 1.0f;
+TSimOptions OptionsBeforeLoading() {
+    TSimOptions options;
+    options.FuzzyAttack = false;
+    options.EnergyPerStep = 0;
+    options.DistributeEnergy = false;
+    options.ChemGoAway = false;
+    options.CompressENVFiles = false;
+    options.FoodGamma = 1.0f;
+    return options;
 }

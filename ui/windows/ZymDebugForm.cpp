@@ -150,14 +150,14 @@ TDebugForm::TDebugForm(TMainForm* main, QWidget* parent) : QDockWidget(parent), 
 void TDebugForm::RefreshInfo() {
     if (!isVisible()) return;
     const TEnv& env = Main->Env();
-    const qsizetype orgs = qsizetype(env.Orgs.size());
+    const qsizetype orgs = qsizetype(env.Orgs().size());
 
-    SetCell(FoodView, FoodTotal, 1, QString::number(int64_t(env.TotalFood) + env.OrgFood));
-    SetCell(FoodView, FoodInEnv, 1, QString::number(env.TotalFood));
+    SetCell(FoodView, FoodTotal, 1, QString::number(int64_t(env.TotalFood()) + env.OrgFood()));
+    SetCell(FoodView, FoodInEnv, 1, QString::number(env.TotalFood()));
     SetCell(FoodView, FoodInEnv, 2,
-            GeneralFormat(double(env.TotalFood) / (double(env.Width) * double(env.Height))));
-    SetCell(FoodView, FoodInOrgs, 1, QString::number(env.OrgFood));
-    SetCell(FoodView, FoodInOrgs, 2, PerOrg(env.OrgFood, orgs));
+            GeneralFormat(double(env.TotalFood()) / (double(env.Width) * double(env.Height))));
+    SetCell(FoodView, FoodInOrgs, 1, QString::number(env.OrgFood()));
+    SetCell(FoodView, FoodInOrgs, 2, PerOrg(env.OrgFood(), orgs));
 
     const uint32_t times[] = {Main->TotalTime, Main->StepTime, Main->DrawTime, Main->OtherTime};
     for (int row = TimeTotal; row <= TimeOther; ++row) {
