@@ -2,14 +2,17 @@
 // images kept pixel-exact with them, the organisms, the species, the
 // population history and the per-cell bookkeeping, and what the world runs
 // by: its options, its random generator and its food palette. Worlds share
-// nothing, so several may live in one process.
+// no simulation state, so several may live in one process (the species
+// libraries they load are shared, and must keep no state of their own).
 //
 // Who may change the bookkeeping: the layers and their images change only
-// through SetFood/SetChem, AddFood/ScatterFood, NewEnvironment and a load;
-// Orgs, the cell lists, CellCount, History, MaxCount, OrgFood and the step's
-// state (CurrentIndex, Stepping, Clearing, EmptiedOrgSlots) belong to the
-// world's own members and to TOrg, which enters, leaves, feeds and dies
-// through them. Everyone else reads them through the const accessors.
+// through SetFood/SetChem, AddFood/ScatterFood, NewEnvironment, ApplyOptions
+// (the food image's colours) and a load; Orgs, the cell lists, CellCount,
+// History, MaxCount, OrgFood and the step's state (CurrentIndex, Stepping,
+// Clearing, EmptiedOrgSlots) belong to the world's own members and to TOrg,
+// which enters, leaves, feeds and dies through them. SetHistory, SetMaxCount
+// and AddSpecies are the narrow exceptions for programs that build a world
+// with a past. Everyone else reads through the const accessors.
 #pragma once
 
 #include "core/plugin/AbandonPoint.h"
@@ -122,8 +125,6 @@ public:
     // Discards every organism and makes a fresh world of w x h (1..256 each)
     // with food from FOODDATA.
     void NewEnvironment(int32_t w, int32_t h);
-    // Recomputes FoodPalette from the options' FoodGamma and repaints FoodImage.
-    void UpdateFoodPalette();
     void RecountFood();
     // Advances the world by one step. An error from an organism's turn ends
     // the step at that organism, with the lists packed and Stepping false.
@@ -217,6 +218,8 @@ private:
     friend class TOrg;
 
     void ReleaseAllOrgs();
+    // Recomputes FoodPalette from the options' FoodGamma and repaints FoodImage.
+    void UpdateFoodPalette();
     // Puts a completely read file in place of the world's contents; cannot fail.
     void InstallLoaded(TLoadedEnv& loaded) noexcept;
     void PackLists();

@@ -1,9 +1,10 @@
 // The settings the main window restores when it is first shown and stores
 // when it closes: its own place and state, the file dialogs' folders, the
 // view, the run state, every tool window's visibility, place and docking,
-// the tools window's options, the new-environment size and the six global
-// simulation options. They are read and written in one fixed order, so that
-// the defaults that depend on the main window's bounds see them restored.
+// the tools window's options, the new-environment size and the six
+// simulation options, which the window's world holds. They are read and
+// written in one fixed order, so that the defaults that depend on the main
+// window's bounds see them restored.
 #include "core/plugin/CallWatchdog.h"
 #include "ui/mainwindow/AppMainForm.h"
 

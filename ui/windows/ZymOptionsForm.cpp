@@ -228,6 +228,5 @@ void TMainForm::ToolsOptions() {
     OptionsForm->LoadControls();
     if (OptionsForm->exec() != QDialog::Accepted) return;
     OptionsForm->StoreOptions();
-    Env().UpdateFoodPalette();
     DrawView();
 }
