@@ -112,6 +112,7 @@ public:
 
     // The food palette for the world's FoodGamma; FoodImage is painted with it.
     const TFoodPalette& FoodPalette() const { return FFoodPalette; }
+
     TColor GetSpeciesColor(int32_t index) const { return SpeciesList[size_t(index)]->Color; }
     const std::string& GetSpeciesName(int32_t index) const {
         return SpeciesList[size_t(index)]->Name;
