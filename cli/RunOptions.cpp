@@ -3,7 +3,6 @@
 #include "core/base/ZymError.h"
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Env.h"
-#include "core/world/Options.h"
 
 #include <charconv>
 
@@ -158,23 +157,23 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
     return o;
 }
 
-void ApplyOptionSettings(const std::vector<TOptionSetting>& settings) {
+void ApplyOptionSettings(const std::vector<TOptionSetting>& settings, TSimOptions& options) {
     for (const auto& s : settings) {
         auto flag = [&](bool& option) {
             if (s.Value != 0 && s.Value != 1) Bad(s.Name + " přijímá jen 0 nebo 1");
             option = s.Value == 1;
         };
         if (s.Name == "FuzzyAttack")
-            flag(FuzzyAttack);
+            flag(options.FuzzyAttack);
         else if (s.Name == "DistributeEnergy")
-            flag(DistributeEnergy);
+            flag(options.DistributeEnergy);
         else if (s.Name == "ChemGoAway")
-            flag(ChemGoAway);
+            flag(options.ChemGoAway);
         else if (s.Name == "CompressENVFiles")
-            flag(CompressENVFiles);
+            flag(options.CompressENVFiles);
         else if (s.Name == "EnergyPerStep") {
             if (s.Value < 0 || s.Value > 10) Bad("EnergyPerStep musí ležet v rozsahu 0..10");
-            EnergyPerStep = s.Value;
+            options.EnergyPerStep = s.Value;
         } else
             Bad("neznámá volba simulace \"" + s.Name + "\"");
     }

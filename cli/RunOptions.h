@@ -1,6 +1,8 @@
 // Command-line options of the headless runner and their parsing.
 #pragma once
 
+#include "core/world/Options.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,6 +65,6 @@ TInfoOptions ParseInfoOptions(const std::vector<std::string>& args);
 // Raises the bad-argument error when an add names a cell outside width x height.
 void CheckAddsInside(const std::vector<TAddRequest>& adds, int32_t width, int32_t height);
 
-// Sets the simulation options named in `settings`; raises for an unknown name
-// or a value out of range.
-void ApplyOptionSettings(const std::vector<TOptionSetting>& settings);
+// Sets the simulation options named in `settings` in `options`, the others
+// left as they are; raises for an unknown name or a value out of range.
+void ApplyOptionSettings(const std::vector<TOptionSetting>& settings, TSimOptions& options);

@@ -5,9 +5,7 @@
 #include "core/base/ZymError.h"
 #include "core/file/EnvFile.h"
 #include "core/world/Env.h"
-#include "core/world/Options.h"
 #include "core/world/Org.h"
-#include "core/world/Random.h"
 
 #include <algorithm>
 
@@ -139,18 +137,19 @@ nlohmann::ordered_json ProbeSpecies(const TCheckSpecies& species) {
 
 nlohmann::ordered_json RunCheckCase(const TCheckCase& c, const TCheckSpecies& species,
                                     uint64_t seed, const std::string& saveTo) {
-    ResetOptions();
-    FuzzyAttack = c.FuzzyAttack;
-    EnergyPerStep = c.EnergyPerStep;
-    DistributeEnergy = c.DistributeEnergy;
-    ChemGoAway = c.ChemGoAway;
+    TSimOptions options;
+    options.FuzzyAttack = c.FuzzyAttack;
+    options.EnergyPerStep = c.EnergyPerStep;
+    options.DistributeEnergy = c.DistributeEnergy;
+    options.ChemGoAway = c.ChemGoAway;
 
     TEnv env(1, 1, {}, species.Folder);
+    env.ApplyOptions(options);
     const TSpecies* own = FindByFile(env, species.FileName);
     const TSpecies* stranger = FindByFile(env, species.StrangerFileName);
     if (!own || !stranger) throw EZymError("Druh se nepodařilo načíst.");
     // The world is made after seeding, so its food is the same on every run.
-    ZymRandom.Seed(seed);
+    env.Generator().Seed(seed);
     env.NewEnvironment(c.Width, c.Height);
     if (c.Food >= 0)
         for (int32_t y = 0; y < c.Height; ++y)
@@ -168,15 +167,15 @@ nlohmann::ordered_json RunCheckCase(const TCheckCase& c, const TCheckSpecies& sp
             }
         }
         for (int32_t i = 0; i < c.RandomOrgs; ++i) {
-            int32_t x = Random(c.Width);
-            int32_t y = Random(c.Height);
+            int32_t x = env.Random(c.Width);
+            int32_t y = env.Random(c.Height);
             env.AddUserOrg(own->Name.c_str(), x, y);
         }
         j["error"] = nullptr;
         j["extinct_at"] = nullptr;
         while (env.Cycle < c.Steps) {
             env.Step();
-            const bool anyOwn = std::any_of(env.Orgs.begin(), env.Orgs.end(),
+            const bool anyOwn = std::any_of(env.Orgs().begin(), env.Orgs().end(),
                                             [own](const TOrg* o) { return o->SpeciesRec == own; });
             if (!anyOwn) {
                 j["extinct_at"] = env.Cycle;
@@ -187,7 +186,7 @@ nlohmann::ordered_json RunCheckCase(const TCheckCase& c, const TCheckSpecies& sp
         j["error"] = e.what();
     }
     j["steps"] = env.Cycle;
-    j["population"] = std::count_if(env.Orgs.begin(), env.Orgs.end(),
+    j["population"] = std::count_if(env.Orgs().begin(), env.Orgs().end(),
                                     [own](const TOrg* o) { return o->SpeciesRec == own; });
 
     auto& deaths = j["deaths"] = nlohmann::ordered_json::object();

@@ -54,17 +54,17 @@ nlohmann::ordered_json SummaryJson(const TEnv& env, bool withOrgs) {
     j["width"] = env.Width;
     j["height"] = env.Height;
     j["cycle"] = env.Cycle;
-    j["organisms"] = env.Orgs.size();
+    j["organisms"] = env.Orgs().size();
     auto& counts = j["species"] = nlohmann::ordered_json::object();
-    for (int32_t s = 0; s < env.SpeciesCount; ++s)
+    for (int32_t s = 0; s < env.SpeciesCount(); ++s)
         counts[env.GetSpeciesName(s)] = env.GetHistory(0, s);
-    j["totalFood"] = env.TotalFood;
-    j["orgFood"] = env.OrgFood;
-    j["maxCount"] = env.MaxCount;
+    j["totalFood"] = env.TotalFood();
+    j["orgFood"] = env.OrgFood();
+    j["maxCount"] = env.MaxCount();
     j["statistics"] = StatisticsJson(env);
     if (withOrgs) {
         auto& orgs = j["orgs"] = nlohmann::ordered_json::array();
-        for (const TOrg* o : env.Orgs) {
+        for (const TOrg* o : env.Orgs()) {
             nlohmann::ordered_json org;
             org["species"] = o->Species;
             org["mass"] = o->Mass;
@@ -86,22 +86,22 @@ nlohmann::ordered_json SummaryJson(const TEnv& env, bool withOrgs) {
 void WriteSummaryText(std::ostream& out, const TEnv& env) {
     out << "Prostředí:              " << env.Width << " x " << env.Height << "\n"
         << "Cyklus:                 " << env.Cycle << "\n"
-        << "Organismů:              " << env.Orgs.size() << "\n";
-    for (int32_t s = 0; s < env.SpeciesCount; ++s)
+        << "Organismů:              " << env.Orgs().size() << "\n";
+    for (int32_t s = 0; s < env.SpeciesCount(); ++s)
         out << "  " << TerminalText(env.GetSpeciesName(s)) << ": " << env.GetHistory(0, s) << "\n";
-    out << "Potrava v prostředí:    " << env.TotalFood << "\n"
-        << "Potrava v organismech:  " << env.OrgFood << "\n"
-        << "Největší počet (graf):  " << env.MaxCount << "\n";
+    out << "Potrava v prostředí:    " << env.TotalFood() << "\n"
+        << "Potrava v organismech:  " << env.OrgFood() << "\n"
+        << "Největší počet (graf):  " << env.MaxCount() << "\n";
 }
 
 void WriteHistoryCsv(std::ostream& out, const TEnv& env) {
     out << "steps_ago";
-    for (int32_t s = 0; s < env.SpeciesCount; ++s)
+    for (int32_t s = 0; s < env.SpeciesCount(); ++s)
         out << ',' << env.GetSpeciesName(s);
     out << "\n";
     for (int32_t slot = HistorySlots - 1; slot >= 0; --slot) {
         out << slot;
-        for (int32_t s = 0; s < env.SpeciesCount; ++s)
+        for (int32_t s = 0; s < env.SpeciesCount(); ++s)
             out << ',' << env.GetHistory(slot, s);
         out << "\n";
     }

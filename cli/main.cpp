@@ -77,15 +77,17 @@ int ListSpecies(const TRunOptions& o) {
 
 int Run(const TRunOptions& o) {
     CatchStopSignals();
-    ApplyOptionSettings(o.Settings);
+    TSimOptions options;
+    ApplyOptionSettings(o.Settings, options);
     SetPluginCallTimeout(o.CallTimeout * 1000);
     TEnv env(o.Width, o.Height, {}, o.OrgDirs);
+    env.ApplyOptions(options);
     ReportRejectedLibraries(env);
     if (!o.OpenFile.empty()) {
         ReportUnknownSpecies(o.OpenFile, LoadEnvFile(env, o.OpenFile));
         CheckAddsInside(o.Adds, env.Width, env.Height);
     }
-    if (o.Seed) ZymRandom.Seed(*o.Seed);
+    if (o.Seed) env.Generator().Seed(*o.Seed);
     for (const auto& add : o.Adds)
         for (int32_t i = 0; i < add.Count; ++i)
             env.AddUserOrg(add.Species.c_str(), add.X, add.Y);

@@ -7,7 +7,6 @@
 //       <build>/zym_screenshots docs/screenshots
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "core/world/Random.h"
 #include "ui/mainwindow/Startup.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
@@ -69,7 +68,7 @@ void ShotOf(QWidget* widget, const char* name) {
 // the mass-kill page with two species checked.
 void ShootToolsPages(TMainForm& form) {
     TEnv& env = form.Env();
-    const TOrg* org = env.Orgs.front();
+    const TOrg* org = env.Orgs().front();
     form.ChooseTool(0);
     form.MouseTools[ToolSelect]->End(QPoint(TViewport::CellCentre(org->X, form.View->Scale()),
                                             TViewport::CellCentre(org->Y, form.View->Scale())));
@@ -146,10 +145,10 @@ int main(int argc, char** argv) {
 
     // A population of the three example species, a few steps old.
     TEnv& env = form->Env();
-    ZymRandom.Seed(2024);
+    env.Generator().Seed(2024);
     const char* species[] = {"Vornik", "Vornik", "Roj", "Lovec"};
     for (int i = 0; i < 400; ++i)
-        env.AddUserOrg(species[i % 4], 64 + Random(128), 64 + Random(128));
+        env.AddUserOrg(species[i % 4], 64 + env.Random(128), 64 + env.Random(128));
     form->RefreshAll();
     for (int i = 0; i < 3; ++i) {
         form->SimulationStep();

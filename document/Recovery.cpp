@@ -5,7 +5,6 @@
 #include "core/file/EnvFileFormat.h"
 #include "core/file/EnvFileStream.h"
 #include "core/world/Env.h"
-#include "core/world/Options.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -142,14 +141,16 @@ void TRecovery::Save(TEnv& env) {
     // Quick to write and to read back whatever the user's choice for saves.
     struct TSettingsKept {
         TEnv& Env;
-        bool Compress = CompressENVFiles;
+        TSimOptions Options = Env.Options();
         TProgressEvent Progress = std::move(Env.OnProgress);
         ~TSettingsKept() {
-            CompressENVFiles = Compress;
+            Env.ApplyOptions(Options);
             Env.OnProgress = std::move(Progress);
         }
     } kept{env};
-    CompressENVFiles = false;
+    TSimOptions uncompressed = env.Options();
+    uncompressed.CompressENVFiles = false;
+    env.ApplyOptions(uncompressed);
 
     TSafeFileStream stream(Path);
     int lock = open(stream.TempPath().c_str(), O_RDONLY | O_CLOEXEC);

@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!WorldConsistent(*env)) Broken("a read left an inconsistent world");
 
-    CompressENVFiles = size % 2 == 1;
+    TSimOptions options = env->Options();
+    options.CompressENVFiles = size % 2 == 1;
+    env->ApplyOptions(options);
     TMemoryStream saved;
     env->SaveToStream(saved, "fuzz.env");
     copy->LoadFromStream(saved, "fuzz.env");

@@ -65,16 +65,18 @@ int main(int argc, char** argv) {
         env->NewEnvironment(6, 5);
         for (int32_t i = 0; i < 7; ++i) {
             TOrg* org =
-                env->AddUserOrg(env->GetSpeciesName(i % env->SpeciesCount).c_str(), i % 6, i % 5);
+                env->AddUserOrg(env->GetSpeciesName(i % env->SpeciesCount()).c_str(), i % 6, i % 5);
             org->SetMemorySize(i);
             for (int32_t m = 0; m < i; ++m)
                 org->Memory[m] = m * 1000 - i;
         }
         for (int32_t slot = 1; slot < 10; ++slot)
-            env->History[size_t(slot * env->SpeciesCount)] = slot;
+            env->SetHistory(slot, 0, slot);
         env->Cycle = 31;
         for (bool compress : {false, true}) {
-            CompressENVFiles = compress;
+            TSimOptions options = env->Options();
+            options.CompressENVFiles = compress;
+            env->ApplyOptions(options);
             TMemoryStream out;
             env->SaveToStream(out, "seed");
             Write(folder + (compress ? "/v5-zlib.env" : "/v5-plain.env"), out.Data);
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
                 Write(folder + "/v5-wrap.env", out.Data);
             }
         }
-        CompressENVFiles = false;
+        env->ApplyOptions(TSimOptions{});
         env->NewEnvironment(1, 1);
         TMemoryStream empty;
         env->SaveToStream(empty, "seed");

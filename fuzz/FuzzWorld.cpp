@@ -27,7 +27,7 @@ public:
 
 std::unique_ptr<TEnv> MakeFuzzWorld() {
     auto env = std::make_unique<TEnv>(16, 16, TLoadSpeciesEvent{}, ZYM_FUZZ_ORG);
-    for (int32_t i = 0; i < env->SpeciesCount; ++i)
+    for (int32_t i = 0; i < env->SpeciesCount(); ++i)
         env->AddUserOrg(env->GetSpeciesName(i).c_str(), i, 2 * i);
     return env;
 }
@@ -37,15 +37,15 @@ uint64_t WorldFingerprint(const TEnv& env) {
     h.Add(env.Width);
     h.Add(env.Height);
     h.Add(env.Cycle);
-    h.AddAll(env.FoodMap);
-    h.AddAll(env.ChemMap);
-    h.AddAll(env.FoodImage);
-    h.AddAll(env.ChemImage);
-    h.AddAll(env.History);
-    h.Add(env.TotalFood);
-    h.Add(env.OrgFood);
-    h.Add(env.Orgs.size());
-    for (const TOrg* o : env.Orgs) {
+    h.AddAll(env.FoodMap());
+    h.AddAll(env.ChemMap());
+    h.AddAll(env.FoodImage());
+    h.AddAll(env.ChemImage());
+    h.AddAll(env.History());
+    h.Add(env.TotalFood());
+    h.Add(env.OrgFood());
+    h.Add(env.Orgs().size());
+    for (const TOrg* o : env.Orgs()) {
         h.Add(o->Species, std::strlen(o->Species));
         h.Add(o->Mass);
         h.Add(o->Vacuole);
@@ -70,15 +70,15 @@ bool WorldConsistent(const TEnv& env) {
     struct TClear {
         const TEnv& Env;
         ~TClear() {
-            for (const TOrg* o : Env.Orgs)
+            for (const TOrg* o : Env.Orgs())
                 if (o && o->X >= 0 && o->X < Env.Width && o->Y >= 0 && o->Y < Env.Height)
                     standing[size_t(TEnv::CellIndex(o->X, o->Y))] = 0;
         }
     } clear{env};
-    std::vector<int32_t> live(size_t(env.SpeciesCount), 0);
+    std::vector<int32_t> live(size_t(env.SpeciesCount()), 0);
     int64_t orgFood = 0;
-    for (size_t i = 0; i < env.Orgs.size(); ++i) {
-        const TOrg* o = env.Orgs[i];
+    for (size_t i = 0; i < env.Orgs().size(); ++i) {
+        const TOrg* o = env.Orgs()[i];
         if (!o || o->ListIndex != int32_t(i) || !o->SpeciesRec) return false;
         if (o->X < 0 || o->X >= env.Width || o->Y < 0 || o->Y >= env.Height) return false;
         ++standing[size_t(TEnv::CellIndex(o->X, o->Y))];
@@ -87,20 +87,22 @@ bool WorldConsistent(const TEnv& env) {
     }
     for (int32_t cell = 0; cell < GridCells; ++cell) {
         int32_t listed = 0;
-        for (const TOrg* o = env.CellOrgs[size_t(cell)].First; o; o = o->CellNext) {
+        for (const TOrg* o = env.CellOrgs()[size_t(cell)].First; o; o = o->CellNext) {
             if (TEnv::CellIndex(o->X, o->Y) != cell) return false;
             ++listed;
         }
-        if (listed != standing[size_t(cell)] || env.CellCount[size_t(cell)] != listed) return false;
+        if (listed != standing[size_t(cell)] || env.CellCount()[size_t(cell)] != listed)
+            return false;
     }
-    for (int32_t s = 0; s < env.SpeciesCount; ++s)
+    for (int32_t s = 0; s < env.SpeciesCount(); ++s)
         if (env.GetHistory(0, s) != live[size_t(s)]) return false;
-    for (int32_t entry : env.History)
-        if (entry > env.MaxCount) return false;
+    for (int32_t entry : env.History())
+        if (entry > env.MaxCount()) return false;
     int64_t food = 0;
-    for (uint8_t v : env.FoodMap)
+    for (uint8_t v : env.FoodMap())
         food += v;
-    return orgFood == env.OrgFood && food == env.TotalFood &&
-           env.FoodMap.size() == size_t(env.Width) * size_t(env.Height) &&
-           env.FoodImage.size() == env.FoodMap.size() && env.ChemImage.size() == env.FoodMap.size();
+    return orgFood == env.OrgFood() && food == env.TotalFood() &&
+           env.FoodMap().size() == size_t(env.Width) * size_t(env.Height) &&
+           env.FoodImage().size() == env.FoodMap().size() &&
+           env.ChemImage().size() == env.FoodMap().size();
 }

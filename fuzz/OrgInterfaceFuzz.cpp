@@ -7,7 +7,6 @@
 #include "FuzzWorld.h"
 
 #include "core/plugin/CallWatchdog.h"
-#include "core/world/Options.h"
 #include "core/world/Org.h"
 #include "core/world/ZymObjects.h"
 
@@ -54,7 +53,7 @@ constexpr size_t MaxOrgs = 3000;
 // Without DistributeEnergy a death leaves OrgFood above the living
 // organisms' sum by design; it is recounted before the check then.
 void Check(TEnv& env, const char* when) {
-    if (!DistributeEnergy) env.RecountFood();
+    if (!env.Options().DistributeEnergy) env.RecountFood();
     if (!WorldConsistent(env)) Broken(when);
 }
 
@@ -123,7 +122,7 @@ void CallOne(IOrg* o, TEnv& env) {
     case 27: v.MassToVacuole(o, uint32_t(In.Int())); break;
     case 28: v.Excrete(o, uint32_t(In.Int())); break;
     case 29:
-        if (env.Orgs.size() < MaxOrgs) v.Divide(o);
+        if (env.Orgs().size() < MaxOrgs) v.Divide(o);
         break;
     case 30: v.Attack(o); break;
     case 31:
@@ -154,11 +153,7 @@ TSpecies* AddSpecies(TEnv& env, const char* name) {
     species->Name = name;
     species->FileName = std::string(name) + ".so";
     species->OrgRun = FuzzRun;
-    species->Index = env.SpeciesCount++;
-    species->Color = SpeciesColors[size_t(species->Index)];
-    env.SpeciesList.push_back(std::move(species));
-    env.History.assign(size_t(env.SpeciesCount) * HistorySlots, 0);
-    return env.SpeciesList.back().get();
+    return env.AddSpecies(std::move(species));
 }
 
 TEnv& MakeWorld() {
@@ -182,17 +177,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TEnv& env = MakeWorld();
     In = {data, size, 0};
 
-    FuzzyAttack = In.Byte() % 2;
-    EnergyPerStep = In.Byte() % 11;
-    DistributeEnergy = In.Byte() % 2;
-    ChemGoAway = In.Byte() % 2;
+    TSimOptions options;
+    options.FuzzyAttack = In.Byte() % 2;
+    options.EnergyPerStep = In.Byte() % 11;
+    options.DistributeEnergy = In.Byte() % 2;
+    options.ChemGoAway = In.Byte() % 2;
+    env.ApplyOptions(options);
     env.NewEnvironment(1 + In.Byte() % 12, 1 + In.Byte() % 12);
-    ZymRandom.Seed(In.Byte());
+    env.Generator().Seed(In.Byte());
     Check(env, "a new world is inconsistent");
 
     while (!In.Done()) {
         uint8_t action = In.Byte();
-        if (action < 64 && env.Orgs.size() < MaxOrgs) {
+        if (action < 64 && env.Orgs().size() < MaxOrgs) {
             // The user adds an organism, of either species.
             TOrg* org = env.AddUserOrg(action % 2 ? "Fuzz" : "Druhy", In.Byte() % env.Width,
                                        In.Byte() % env.Height);
@@ -200,9 +197,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             org->Mass = uint8_t(In.Byte() | 1);
             env.RecountFood();
             Check(env, "an added organism broke the bookkeeping");
-        } else if (action < 72 && !env.Orgs.empty()) {
+        } else if (action < 72 && !env.Orgs().empty()) {
             // The user kills one.
-            env.Orgs[In.Byte() % env.Orgs.size()]->Die();
+            env.Orgs()[In.Byte() % env.Orgs().size()]->Die();
             Check(env, "a kill broke the bookkeeping");
         } else {
             try {

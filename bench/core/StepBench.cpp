@@ -28,8 +28,8 @@ uint8_t FoodShare(int32_t n, int32_t i) {
 
 void Populate(TEnv& env, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        TOrg* o = TOrg::Create(60, 0, 60, Random(256), Random(256), 0x8000, "Vornik", 0, 2147483647,
-                               0, 0, &env);
+        TOrg* o = TOrg::Create(60, 0, 60, env.Random(256), env.Random(256), 0x8000, "Vornik", 0,
+                               2147483647, 0, 0, &env);
         env.AppendOrg(o);
     }
 }
@@ -37,7 +37,7 @@ void Populate(TEnv& env, int32_t n) {
 void BM_StepGrazer(benchmark::State& state) {
     auto n = int32_t(state.range(0));
     TEnv env(256, 256, {}, ZYM_ORG_DIR);
-    ZymRandom.Seed(42);
+    env.Generator().Seed(42);
     for (int32_t i = 0; i < GridCells; ++i)
         env.SetFood(i % 256, i / 256, FoodShare(n, i));
     Populate(env, n);
@@ -45,7 +45,7 @@ void BM_StepGrazer(benchmark::State& state) {
         env.Step();
     int64_t turns = 0;
     for (auto _ : state) {
-        turns += int64_t(env.Orgs.size());
+        turns += int64_t(env.Orgs().size());
         env.Step();
     }
     state.SetItemsProcessed(turns);
@@ -58,9 +58,10 @@ void BM_StepReference(benchmark::State& state) {
     TReferenceWorld world(42);
     for (int32_t i = 0; i < GridCells; ++i)
         world.Food(i % 256, i / 256) = FoodShare(n, i);
-    ZymRandom.Seed(42);
+    TRandom place;
+    place.Seed(42);
     for (int32_t i = 0; i < n; ++i)
-        world.Add(Random(256), Random(256), 60, 60);
+        world.Add(place.Below(256), place.Below(256), 60, 60);
     for (int i = 0; i < WarmUpSteps; ++i)
         world.Step();
     int64_t turns = 0;
@@ -76,7 +77,7 @@ void BM_StepEmptyWorld(benchmark::State& state) {
     TEnv env(256, 256, {}, ZYM_ORG_DIR);
     for (auto _ : state)
         env.Step();
-    state.counters["species"] = env.SpeciesCount;
+    state.counters["species"] = env.SpeciesCount();
 }
 BENCHMARK(BM_StepEmptyWorld)->Unit(benchmark::kMicrosecond);
 

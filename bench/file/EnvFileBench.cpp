@@ -32,23 +32,24 @@ std::string TempPath(const char* name) {
 TEnv& World() {
     static std::unique_ptr<TEnv> env = [] {
         auto e = std::make_unique<TEnv>(256, 256, TLoadSpeciesEvent{}, ZYM_ORG_DIR);
-        ZymRandom.Seed(7);
+        e->Generator().Seed(7);
         for (int32_t i = 0; i < GridCells; ++i)
-            e->SetFood(i % 256, i / 256, uint8_t(Random(256)));
+            e->SetFood(i % 256, i / 256, uint8_t(e->Random(256)));
+        std::vector<TOrg*> made;
         for (int32_t i = 0; i < Organisms; ++i) {
-            TOrg* o =
-                TOrg::Create(uint8_t(1 + Random(255)), uint8_t(Random(256)),
-                             uint8_t(1 + Random(255)), Random(256), Random(256), 0x8000, "Vornik",
-                             Random(1000), 2147483647, Random(50), MemoryEntries, e.get());
+            TOrg* o = TOrg::Create(uint8_t(1 + e->Random(255)), uint8_t(e->Random(256)),
+                                   uint8_t(1 + e->Random(255)), e->Random(256), e->Random(256),
+                                   0x8000, "Vornik", e->Random(1000), 2147483647, e->Random(50),
+                                   MemoryEntries, e.get());
             for (int32_t m = 0; m < MemoryEntries; ++m)
-                o->Memory[m] = int32_t(Random(1 << 30));
-            e->AppendOrg(o);
+                o->Memory[m] = int32_t(e->Random(1 << 30));
+            made.push_back(o);
         }
         // A world that has run for a while holds its organisms in an order
         // unrelated to where they lie on the heap.
-        std::shuffle(e->Orgs.begin(), e->Orgs.end(), std::mt19937(11));
-        for (size_t i = 0; i < e->Orgs.size(); ++i)
-            e->Orgs[i]->ListIndex = int32_t(i);
+        std::shuffle(made.begin(), made.end(), std::mt19937(11));
+        for (TOrg* o : made)
+            e->AppendOrg(o);
         e->Cycle = 12345;
         return e;
     }();
@@ -60,13 +61,13 @@ TEnv& GrazedWorld() {
     static std::unique_ptr<TEnv> env = [] {
         constexpr int32_t start = 60000, foodPerOrganism = 60;
         auto e = std::make_unique<TEnv>(256, 256, TLoadSpeciesEvent{}, ZYM_ORG_DIR);
-        ZymRandom.Seed(42);
+        e->Generator().Seed(42);
         const int64_t food = int64_t(start) * foodPerOrganism;
         for (int32_t i = 0; i < GridCells; ++i)
             e->SetFood(i % 256, i / 256,
                        uint8_t(food * (i + 1) / GridCells - food * i / GridCells));
         for (int32_t i = 0; i < start; ++i)
-            e->AppendOrg(TOrg::Create(60, 0, 60, Random(256), Random(256), 0x8000, "Vornik", 0,
+            e->AppendOrg(TOrg::Create(60, 0, 60, e->Random(256), e->Random(256), 0x8000, "Vornik", 0,
                                       2147483647, 0, 0, e.get()));
         for (int step = 0; step < 150; ++step)
             e->Step();
@@ -81,11 +82,13 @@ TEnv& WorldOf(const benchmark::State& state, int arg) {
 
 // The plain body of a world: the file without its 16-byte header.
 std::vector<uint8_t> PlainBody(TEnv& env) {
-    const bool compress = CompressENVFiles;
-    CompressENVFiles = false;
+    const TSimOptions kept = env.Options();
+    TSimOptions plain = kept;
+    plain.CompressENVFiles = false;
+    env.ApplyOptions(plain);
     TMemoryStream stream;
     env.SaveToStream(stream, "");
-    CompressENVFiles = compress;
+    env.ApplyOptions(kept);
     return std::vector<uint8_t>(stream.Data.begin() + 16, stream.Data.end());
 }
 
@@ -126,9 +129,16 @@ size_t FileSize(const std::string& path) {
     return size_t(std::filesystem::file_size(path));
 }
 
+// Sets whether the shared world writes compressed files.
+void Compress(TEnv& env, bool on) {
+    TSimOptions options = env.Options();
+    options.CompressENVFiles = on;
+    env.ApplyOptions(options);
+}
+
 void BM_Write(benchmark::State& state) {
-    CompressENVFiles = state.range(0) != 0;
     TEnv& env = WorldOf(state, 1);
+    Compress(env, state.range(0) != 0);
     const std::string path = TempPath("write.env");
     for (auto _ : state) {
         TStdioStream stream(path, "wb");
@@ -136,12 +146,12 @@ void BM_Write(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
     state.counters["file_MB"] = double(FileSize(path)) / 1e6;
-    state.counters["organisms"] = double(env.Orgs.size());
-    if (CompressENVFiles)
+    state.counters["organisms"] = double(env.Orgs().size());
+    if (env.Options().CompressENVFiles)
         state.counters["size_vs_level9"] =
             double(FileSize(path) - 16) / double(Level9Size(int(state.range(1))));
     std::filesystem::remove(path);
-    CompressENVFiles = false;
+    Compress(env, false);
 }
 BENCHMARK(BM_Write)
     ->ArgNames({"zlib", "world"})
@@ -166,11 +176,12 @@ BENCHMARK(BM_WriteLevel9)->ArgName("world")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // Reading replaces a world of as many organisms (range 1 = 1), as Open does,
 // or fills an emptied one (range 1 = 0; the emptying is not timed).
 void BM_Read(benchmark::State& state) {
-    CompressENVFiles = state.range(0) != 0;
     const bool replace = state.range(1) != 0;
     const std::string path = TempPath("read.env");
     TEnv& world = WorldOf(state, 2);
+    Compress(world, state.range(0) != 0);
     SaveEnvFile(world, path);
+    Compress(world, false);
     auto env = std::make_unique<TEnv>(256, 256, TLoadSpeciesEvent{}, ZYM_ORG_DIR);
     LoadEnvFile(*env, path);
     for (auto _ : state) {
@@ -181,11 +192,10 @@ void BM_Read(benchmark::State& state) {
         }
         LoadEnvFile(*env, path);
     }
-    if (env->Orgs.size() != world.Orgs.size()) state.SkipWithError("the world read back differs");
+    if (env->Orgs().size() != world.Orgs().size()) state.SkipWithError("the world read back differs");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
     state.counters["file_MB"] = double(FileSize(path)) / 1e6;
     std::filesystem::remove(path);
-    CompressENVFiles = false;
 }
 BENCHMARK(BM_Read)
     ->ArgNames({"zlib", "replace", "world"})

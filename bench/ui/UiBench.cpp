@@ -11,7 +11,6 @@
 // millisecond timings), step_ms and draw_ms per tick.
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "core/world/Random.h"
 #include "ui/mainwindow/Startup.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/tools/ToolOptions.h"
@@ -56,10 +55,10 @@ std::unique_ptr<TMainForm> MakeWindow() {
 
 void Populate(TEnv& env, int count) {
     env.NewEnvironment(256, 256);
-    ZymRandom.Seed(12345);
+    env.Generator().Seed(12345);
     for (int i = 0; i < count; ++i) {
-        TOrg* org = env.AddUserOrg("Vornik", Random(256), Random(256));
-        org->Mass = uint8_t(20 + Random(90));
+        TOrg* org = env.AddUserOrg("Vornik", env.Random(256), env.Random(256));
+        org->Mass = uint8_t(20 + env.Random(90));
         org->Energy = 40;
     }
 }

@@ -3,7 +3,6 @@
 #include "core/base/ErrnoText.h"
 #include "core/base/ZymError.h"
 #include "core/world/Env.h"
-#include "core/world/Options.h"
 
 #include <toml++/toml.h>
 
@@ -275,12 +274,11 @@ public:
                 TOptionSetting setting{name.substr(8),
                                        int32_t(NumberOf(value, name, INT32_MIN, INT32_MAX))};
                 try {
-                    ApplyOptionSettings({setting});
+                    TSimOptions checked;
+                    ApplyOptionSettings({setting}, checked);
                 } catch (const EZymError& e) {
-                    ResetOptions();
                     Fail(value.Line, e.what());
                 }
-                ResetOptions();
                 run.Options.push_back(setting);
                 key += name + "=" + value.Text + "\n";
             }
@@ -394,7 +392,7 @@ void CheckSweepSpecies(const TSweepPlan& plan) {
         if (!run.SpeciesDir.empty() && !std::filesystem::is_directory(run.SpeciesDir))
             fail("species", "složka druhů \"" + run.SpeciesDir + "\" neexistuje");
         TEnv env(1, 1, {}, run.SpeciesDir);
-        if (env.SpeciesCount == 0)
+        if (env.SpeciesCount() == 0)
             fail("species", "ve složce druhů \"" +
                                 (run.SpeciesDir.empty() ? std::string("org") : run.SpeciesDir) +
                                 "\" není žádný druh");

@@ -6,7 +6,6 @@
 #include "core/file/EnvFile.h"
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Env.h"
-#include "core/world/Random.h"
 
 #include "core/world/SpeciesStats.h"
 
@@ -21,13 +20,13 @@ namespace {
 void RecordCounts(nlohmann::ordered_json& history, nlohmann::ordered_json* statistics,
                   const TEnv& env, int64_t step) {
     nlohmann::ordered_json row = nlohmann::ordered_json::array({step});
-    for (int32_t s = 0; s < env.SpeciesCount; ++s)
+    for (int32_t s = 0; s < env.SpeciesCount(); ++s)
         row.push_back(env.GetHistory(0, s));
     history.push_back(std::move(row));
     if (!statistics) return;
     nlohmann::ordered_json statsRow = nlohmann::ordered_json::array({step});
     const std::vector<TSpeciesPopulation> population = SpeciesPopulation(env);
-    for (int32_t s = 0; s < env.SpeciesCount; ++s) {
+    for (int32_t s = 0; s < env.SpeciesCount(); ++s) {
         const TSpeciesCounters& t = env.SpeciesList[size_t(s)]->Stats.Total;
         nlohmann::ordered_json more = nlohmann::ordered_json::array({t.Births});
         for (int64_t d : t.Deaths)
@@ -58,21 +57,23 @@ bool ExecuteRun(const TSweepRun& run, const std::string& outDir) {
     int64_t step = 0;
     std::unique_ptr<TEnv> env;
     try {
-        ApplyOptionSettings(run.Options);
+        TSimOptions options;
+        ApplyOptionSettings(run.Options, options);
         SetPluginCallTimeout(run.CallTimeoutSeconds * 1000);
         env = std::make_unique<TEnv>(run.StartFile.empty() ? run.Width : 1,
                                      run.StartFile.empty() ? run.Height : 1, TLoadSpeciesEvent{},
                                      run.SpeciesDir);
-        if (env->SpeciesCount == 0)
+        env->ApplyOptions(options);
+        if (env->SpeciesCount() == 0)
             throw EZymError("Ve složce druhů \"" + run.SpeciesDir + "\" není žádný druh.");
         if (!run.StartFile.empty()) LoadEnvFile(*env, run.StartFile);
-        for (int32_t s = 0; s < env->SpeciesCount; ++s)
+        for (int32_t s = 0; s < env->SpeciesCount(); ++s)
             species.push_back(env->GetSpeciesName(s));
-        ZymRandom.Seed(run.Seed);
+        env->Generator().Seed(run.Seed);
         for (const auto& [name, count] : run.Start)
             for (int32_t i = 0; i < count; ++i) {
-                int32_t x = Random(env->Width);
-                env->AddUserOrg(name.c_str(), x, Random(env->Height));
+                int32_t x = env->Random(env->Width);
+                env->AddUserOrg(name.c_str(), x, env->Random(env->Height));
             }
         RecordCounts(history, stats, *env, 0);
         while (step < run.Steps) {

@@ -116,7 +116,7 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
 
     in.Read(file.FoodMap.data(), cells);
     for (size_t i = 0; i < cells; ++i) {
-        file.FoodImage[i] = FoodPixel(file.FoodMap[i]);
+        file.FoodImage[i] = FoodPixel(env.FoodPalette(), file.FoodMap[i]);
         file.TotalFood += file.FoodMap[i];
     }
     progress(5, LoadProgressTotal);
@@ -140,7 +140,7 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
 
     TNameResolver names(env);
     std::unordered_set<std::u32string> unknown;
-    std::vector<int32_t> live(size_t(env.SpeciesCount), 0);
+    std::vector<int32_t> live(size_t(env.SpeciesCount()), 0);
     int64_t orgFood = 0;
     // In a plain file the count was checked against the bytes that follow, so
     // the lists are made for it at once. A compressed file's count is a claim
@@ -178,7 +178,7 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     if (orgFood > INT32_MAX) in.FormatError();
     file.OrgFood = int32_t(orgFood);
 
-    const size_t speciesCount = size_t(env.SpeciesCount);
+    const size_t speciesCount = size_t(env.SpeciesCount());
     file.History.assign(speciesCount * HistorySlots, 0);
     if (v5) {
         // The species count is only checked against what the rest of the file
@@ -261,35 +261,35 @@ void TEnv::InstallLoaded(TLoadedEnv& file) noexcept {
     Width = file.Width;
     Height = file.Height;
     Cycle = file.Cycle;
-    FoodMap.swap(file.FoodMap);
-    ChemMap.swap(file.ChemMap);
-    FoodImage.swap(file.FoodImage);
-    ChemImage.swap(file.ChemImage);
-    Orgs.swap(file.Orgs);
+    FFoodMap.swap(file.FoodMap);
+    FChemMap.swap(file.ChemMap);
+    FFoodImage.swap(file.FoodImage);
+    FChemImage.swap(file.ChemImage);
+    FOrgs.swap(file.Orgs);
     // The cells are met in random order. Fetching the organisms and their
     // cell entries far ahead, and the organism a new one is linked behind
     // near ahead, hides most of the memory latency of a large population.
     constexpr size_t far = 16, near = 4;
-    const size_t count = Orgs.size();
+    const size_t count = FOrgs.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + far < count) {
             const size_t cell = size_t(file.Cells[i + far]);
-            __builtin_prefetch(Orgs[i + far], 1);
-            __builtin_prefetch(&CellCount[cell], 1);
-            __builtin_prefetch(&CellOrgs[cell], 1);
+            __builtin_prefetch(FOrgs[i + far], 1);
+            __builtin_prefetch(&FCellCount[cell], 1);
+            __builtin_prefetch(&FCellOrgs[cell], 1);
         }
         if (i + near < count)
-            if (const TOrg* last = CellOrgs[size_t(file.Cells[i + near])].Last)
+            if (const TOrg* last = FCellOrgs[size_t(file.Cells[i + near])].Last)
                 __builtin_prefetch(&last->CellNext, 1);
-        Orgs[i]->ListIndex = int32_t(i);
-        Orgs[i]->EnterCell();
+        FOrgs[i]->ListIndex = int32_t(i);
+        FOrgs[i]->EnterCell();
     }
-    History.swap(file.History);
+    FHistory.swap(file.History);
     // MaxCount keeps its value unless the history read exceeds it: the graph
     // scales by it and must hold every entry until the next step recomputes it.
-    MaxCount = std::max(MaxCount, file.Largest);
+    FMaxCount = std::max(FMaxCount, file.Largest);
     FileVersion = file.Facts.Version;
     // RecountFood's sums, taken while the file was read.
-    TotalFood = file.TotalFood;
-    OrgFood = file.OrgFood;
+    FTotalFood = file.TotalFood;
+    FOrgFood = file.OrgFood;
 }

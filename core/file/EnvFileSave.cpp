@@ -5,14 +5,13 @@
 #include "core/file/EnvFile.h"
 #include "core/file/EnvFileFormat.h"
 #include "core/file/EnvFileIO.h"
-#include "core/world/Options.h"
 #include "core/world/Org.h"
 
 #include <algorithm>
 #include <cstring>
 
 void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
-    const int32_t count = int32_t(Orgs.size());
+    const int32_t count = int32_t(FOrgs.size());
     const int32_t total = int32_t(std::min<int64_t>(int64_t(count) + 6, INT32_MAX));
     auto progress = [&](int32_t position, int32_t of) {
         if (OnProgress) OnProgress(this, position, of);
@@ -39,7 +38,7 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
             std::vector<bool> storable(SpeciesList.size(), false);
             for (int32_t index : stored)
                 storable[size_t(index)] = true;
-            for (const TOrg* org : Orgs)
+            for (const TOrg* org : FOrgs)
                 if (org->SpeciesRec && !storable[size_t(org->SpeciesRec->Index)])
                     throw EZymError(std::string("Organismy druhu \"") + org->Species +
                                     "\" nelze uložit: jméno druhu nemá podobu v kódové stránce "
@@ -48,12 +47,12 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
 
         out.Write(EnvSignature, sizeof EnvSignature);
         out.WriteUInt32(EnvVersion5);
-        out.WriteByte(CompressENVFiles ? 1 : 0);
+        out.WriteByte(FOptions.CompressENVFiles ? 1 : 0);
         out.Write(EnvCompressionTail, sizeof EnvCompressionTail);
-        if (CompressENVFiles) {
+        if (FOptions.CompressENVFiles) {
             // The body's size without the organisms' memories: five int32
             // fields, the layers, the records and the species table.
-            const size_t cells = FoodMap.size() + ChemMap.size();
+            const size_t cells = FFoodMap.size() + FChemMap.size();
             out.StartDeflate(5 * 4 + cells + size_t(count) * OrgRecordHead5 +
                              stored.size() * (EnvNameField + HistorySlots * sizeof(int32_t)));
         }
@@ -61,9 +60,9 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
         out.WriteInt32(Width);
         out.WriteInt32(Height);
         progress(1, total);
-        out.Write(FoodMap.data(), FoodMap.size());
+        out.Write(FFoodMap.data(), FFoodMap.size());
         progress(2, total);
-        out.Write(ChemMap.data(), ChemMap.size());
+        out.Write(FChemMap.data(), FChemMap.size());
         progress(3, total);
         out.WriteInt32(Cycle);
         out.WriteInt32(count);
@@ -74,13 +73,13 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
         constexpr int32_t far = 8, near = 4;
         for (int32_t i = 0; i < count; ++i) {
             if (i + far < count) {
-                const auto* next = reinterpret_cast<const char*>(Orgs[size_t(i + far)]);
+                const auto* next = reinterpret_cast<const char*>(FOrgs[size_t(i + far)]);
                 for (size_t line = 0; line < sizeof(TOrg); line += 64)
                     __builtin_prefetch(next + line);
             }
-            if (i + near < count && Orgs[size_t(i + near)]->Memory)
-                __builtin_prefetch(Orgs[size_t(i + near)]->Memory);
-            Orgs[size_t(i)]->WriteToStream(out);
+            if (i + near < count && FOrgs[size_t(i + near)]->Memory)
+                __builtin_prefetch(FOrgs[size_t(i + near)]->Memory);
+            FOrgs[size_t(i)]->WriteToStream(out);
             if (i % 1000 == 0) progress(i + 5, total);
         }
 
@@ -88,8 +87,8 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
         out.WriteInt32(storedCount);
         out.Write(names.data(), names.size());
         progress(total - 1, total);
-        if (storedCount == SpeciesCount) {
-            out.Write(History.data(), History.size() * sizeof(int32_t));
+        if (storedCount == FSpeciesCount) {
+            out.Write(FHistory.data(), FHistory.size() * sizeof(int32_t));
         } else {
             std::vector<int32_t> columns(size_t(storedCount) * HistorySlots);
             for (int32_t slot = 0; slot < HistorySlots; ++slot)

@@ -43,7 +43,7 @@ TCallTrace::~TCallTrace() {
 }
 
 int32_t TCallTrace::Step() const {
-    return Env.Stepping ? Env.Cycle + 1 : Env.Cycle;
+    return Env.Stepping() ? Env.Cycle + 1 : Env.Cycle;
 }
 
 void TCallTrace::WriteCall(const TOrgCall& call, bool returned) {

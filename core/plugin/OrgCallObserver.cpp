@@ -216,14 +216,14 @@ bool IsByteArgument(TOrgEntry entry, int index) {
 void WatchAllOrgs(TEnv& env, TOrgCallObserver& observer) {
     env.CallObserver = &observer;
     env.NewOrgTable = &ObservedOrgVtbl;
-    for (TOrg* org : env.Orgs)
+    for (TOrg* org : env.Orgs())
         if (org) org->Vtbl = &ObservedOrgVtbl;
 }
 
 void StopWatching(TEnv& env) {
     env.CallObserver = nullptr;
     env.NewOrgTable = nullptr;
-    for (TOrg* org : env.Orgs)
+    for (TOrg* org : env.Orgs())
         if (org) org->Vtbl = &OrgVtbl;
 }
 
@@ -236,7 +236,7 @@ void FreeHeldOrg(TOrg* org) {
 }
 
 TDestroyCause DestroyCauseOf(const TOrg& org, bool calledDie, bool attacking) {
-    if (org.Env->Clearing || org.ListIndex < 0) return TDestroyCause::Cleared;
+    if (org.Env->Clearing() || org.ListIndex < 0) return TDestroyCause::Cleared;
     if (calledDie) return TDestroyCause::Die;
     if (attacking) return TDestroyCause::LostAttack;
     if (!org.Running) return TDestroyCause::Killed;

@@ -9,10 +9,10 @@
 
 int32_t VisibleListIndex(const TOrg& org) {
     const TEnv& env = *org.Env;
-    if (!env.Stepping || org.ListIndex < 0) return org.ListIndex;
+    if (!env.Stepping() || org.ListIndex < 0) return org.ListIndex;
     int32_t emptied = 0;
-    for (int32_t i = 0; i < org.ListIndex && size_t(i) < env.Orgs.size(); ++i)
-        if (!env.Orgs[size_t(i)]) ++emptied;
+    for (int32_t i = 0; i < org.ListIndex && size_t(i) < env.Orgs().size(); ++i)
+        if (!env.Orgs()[size_t(i)]) ++emptied;
     return org.ListIndex - emptied;
 }
 

@@ -148,7 +148,7 @@ void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required) {
             if (int error = FolderAccessError(folder))
                 throw EZymError(FolderErrorText(folder, error));
 
-    SpeciesCount = 0;
+    FSpeciesCount = 0;
     std::vector<size_t> folderOf; // per SpeciesList entry, its index in `folders`
     for (size_t f = 0; f < folders.size(); ++f) {
         const std::string& folder = folders[f];
@@ -180,8 +180,8 @@ void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required) {
                 SpeciesList.push_back(std::make_unique<TSpecies>());
                 folderOf.push_back(f);
                 species = SpeciesList.back().get();
-                species->Color = SpeciesColors[size_t(SpeciesCount) % SpeciesColors.size()];
-                species->Index = SpeciesCount++;
+                species->Color = SpeciesColors[size_t(FSpeciesCount) % SpeciesColors.size()];
+                species->Index = FSpeciesCount++;
             }
             species->Name = speciesName;
             species->FileName = name;
@@ -190,7 +190,7 @@ void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required) {
             species->OrgRun = library.OrgRun;
         }
     }
-    History.assign(size_t(SpeciesCount) * HistorySlots, 0);
+    FHistory.assign(size_t(FSpeciesCount) * HistorySlots, 0);
     if (OnLoadSpecies) OnLoadSpecies(this, std::string());
 }
 

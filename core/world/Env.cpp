@@ -5,9 +5,7 @@
 #include "core/plugin/PluginLibrary.h"
 #include "core/plugin/SpeciesFolders.h"
 #include "core/world/FoodData.h"
-#include "core/world/Options.h"
 #include "core/world/Org.h"
-#include "core/world/Random.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,10 +17,10 @@ TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
 
 TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
            const std::vector<std::string>& orgDirs)
-    : OnLoadSpecies(std::move(onLoadSpecies)), CellCount(new int32_t[GridCells]()),
-      CellOrgs(new TCellList[GridCells]) {
+    : OnLoadSpecies(std::move(onLoadSpecies)), FCellCount(new int32_t[GridCells]()),
+      FCellOrgs(new TCellList[GridCells]) {
     InstallPluginFaultHandlers();
-    ZymRandom.SeedFromClock();
+    FRandom.SeedFromClock();
     try {
         if (orgDirs.empty())
             LoadSpecies(DefaultSpeciesFolders(), false);
@@ -48,17 +46,17 @@ TEnv::~TEnv() {
 // organisms do not unlink themselves; the lists are emptied here instead.
 void TEnv::ReleaseAllOrgs() {
     ReturnBodies = false;
-    Clearing = true;
-    for (TOrg* org : Orgs) {
+    FClearing = true;
+    for (TOrg* org : FOrgs) {
         if (!org) continue;
         int32_t cell = CellIndex(org->X, org->Y);
         org->Release();
-        CellOrgs[size_t(cell)] = {};
+        FCellOrgs[size_t(cell)] = {};
     }
-    Orgs.clear();
+    FOrgs.clear();
     ResetSpeciesStats(*this); // nor do the releases above count as deaths
     ReturnBodies = true;
-    Clearing = false;
+    FClearing = false;
 }
 
 void TEnv::ScatterFood(int32_t n) {
@@ -93,41 +91,56 @@ void TEnv::NewEnvironment(int32_t w, int32_t h) {
     Width = w;
     Height = h;
     size_t cells = size_t(w) * size_t(h);
-    FoodMap.assign(FOODDATA.begin(), FOODDATA.begin() + std::ptrdiff_t(cells));
-    ChemMap.assign(cells, 0);
+    FFoodMap.assign(FOODDATA.begin(), FOODDATA.begin() + std::ptrdiff_t(cells));
+    FChemMap.assign(cells, 0);
     Cycle = 0;
-    FoodImage.assign(cells, 0);
-    ChemImage.assign(cells, ChemPixel(0));
+    FFoodImage.assign(cells, 0);
+    FChemImage.assign(cells, ChemPixel(0));
     UpdateFoodPalette();
     RecountFood();
-    std::fill(History.begin(), History.end(), 0);
+    std::fill(FHistory.begin(), FHistory.end(), 0);
 }
 
 void TEnv::UpdateFoodPalette() {
-    ComputeFoodPalette(FoodGamma);
-    for (size_t i = 0; i < FoodMap.size(); ++i)
-        FoodImage[i] = FoodPixel(FoodMap[i]);
+    FFoodPalette = ComputeFoodPalette(FOptions.FoodGamma);
+    for (size_t i = 0; i < FFoodMap.size(); ++i)
+        FFoodImage[i] = FoodPixel(FFoodPalette, FFoodMap[i]);
+}
+
+void TEnv::ApplyOptions(const TSimOptions& options) {
+    const bool repaint = !(options.FoodGamma == FOptions.FoodGamma);
+    FOptions = options;
+    if (repaint) UpdateFoodPalette();
 }
 
 void TEnv::RecountFood() {
     int64_t food = 0;
-    for (uint8_t v : FoodMap)
+    for (uint8_t v : FFoodMap)
         food += v;
-    TotalFood = int32_t(food);
+    FTotalFood = int32_t(food);
     int32_t orgFood = 0;
-    for (const TOrg* org : Orgs)
+    for (const TOrg* org : FOrgs)
         if (org) orgFood += org->Mass + org->Vacuole + org->Energy;
-    OrgFood = orgFood;
+    FOrgFood = orgFood;
 }
 
 void TEnv::AppendOrg(TOrg* org) {
-    org->ListIndex = int32_t(Orgs.size());
-    Orgs.push_back(org);
+    org->ListIndex = int32_t(FOrgs.size());
+    FOrgs.push_back(org);
+}
+
+TSpecies* TEnv::AddSpecies(std::unique_ptr<TSpecies> species) {
+    species->Index = FSpeciesCount;
+    species->Color = SpeciesColors[size_t(FSpeciesCount) % SpeciesColors.size()];
+    SpeciesList.push_back(std::move(species));
+    ++FSpeciesCount;
+    FHistory.assign(size_t(FSpeciesCount) * HistorySlots, 0);
+    return SpeciesList.back().get();
 }
 
 TOrg* TEnv::AddUserOrg(const char* species, int32_t x, int32_t y) {
-    Orgs.push_back(nullptr); // room first: AppendOrg must not fail after Create
-    Orgs.pop_back();
+    FOrgs.push_back(nullptr); // room first: AppendOrg must not fail after Create
+    FOrgs.pop_back();
     TOrg* org = TOrg::Create(1, 0, 0, x, y, 0x8000, species, 0, 2147483647, 0, 0, this);
     AppendOrg(org);
     return org;

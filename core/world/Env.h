@@ -1,11 +1,25 @@
 // TEnv: the world. Width x Height cells with a food and a chemical layer, the
 // images kept pixel-exact with them, the organisms, the species, the
-// population history and the per-cell bookkeeping.
+// population history and the per-cell bookkeeping, and what the world runs
+// by: its options, its random generator and its food palette. Worlds share
+// no simulation state, so several may live in one process (the species
+// libraries they load are shared, and must keep no state of their own).
+//
+// Who may change the bookkeeping: the layers and their images change only
+// through SetFood/SetChem, AddFood/ScatterFood, NewEnvironment, ApplyOptions
+// (the food image's colours) and a load; Orgs, the cell lists, CellCount,
+// History, MaxCount, OrgFood and the step's state (CurrentIndex, Stepping,
+// Clearing, EmptiedOrgSlots) belong to the world's own members and to TOrg,
+// which enters, leaves, feeds and dies through them. SetHistory, SetMaxCount
+// and AddSpecies are the narrow exceptions for programs that build a world
+// with a past. Everyone else reads through the const accessors.
 #pragma once
 
 #include "core/plugin/AbandonPoint.h"
 #include "core/plugin/RejectedLibrary.h"
+#include "core/world/Options.h"
 #include "core/world/Palettes.h"
+#include "core/world/Random.h"
 #include "core/world/Species.h"
 
 #include <cstdint>
@@ -57,23 +71,48 @@ public:
     TEnv& operator=(const TEnv&) = delete;
 
     // Cell accessors; coordinates are not checked (0 <= x < Width, 0 <= y < Height).
-    uint8_t GetFood(int32_t x, int32_t y) const { return FoodMap[size_t(x + y * Width)]; }
+    uint8_t GetFood(int32_t x, int32_t y) const { return FFoodMap[size_t(x + y * Width)]; }
     void SetFood(int32_t x, int32_t y, uint8_t v) {
         size_t i = size_t(x + y * Width);
-        TotalFood += int32_t(v) - int32_t(FoodMap[i]);
-        FoodMap[i] = v;
-        FoodImage[i] = FoodPixel(v);
+        FTotalFood += int32_t(v) - int32_t(FFoodMap[i]);
+        FFoodMap[i] = v;
+        FFoodImage[i] = FoodPixel(FFoodPalette, v);
     }
-    uint8_t GetChem(int32_t x, int32_t y) const { return ChemMap[size_t(x + y * Width)]; }
+    uint8_t GetChem(int32_t x, int32_t y) const { return FChemMap[size_t(x + y * Width)]; }
     void SetChem(int32_t x, int32_t y, uint8_t v) {
         size_t i = size_t(x + y * Width);
-        ChemMap[i] = v;
-        ChemImage[i] = ChemPixel(v);
+        FChemMap[i] = v;
+        FChemImage[i] = ChemPixel(v);
     }
 
     int32_t GetHistory(int32_t slot, int32_t species) const {
-        return History[size_t(slot * SpeciesCount + species)];
+        return FHistory[size_t(slot * FSpeciesCount + species)];
     }
+    // Sets one History entry, MaxCount untouched (the next step recomputes
+    // it): for programs that build a world with a past, as test inputs do.
+    void SetHistory(int32_t slot, int32_t species, int32_t count) {
+        FHistory[size_t(slot * FSpeciesCount + species)] = count;
+    }
+    // Sets the graph's scale, which the next step recomputes from History and
+    // a load raises to the largest entry read; for the same programs.
+    void SetMaxCount(int32_t count) { FMaxCount = count; }
+
+    // The options the world runs by. ApplyOptions takes effect from the next
+    // read (a step in progress sees the change at its next organism) and
+    // repaints the food image when FoodGamma changed.
+    const TSimOptions& Options() const { return FOptions; }
+    void ApplyOptions(const TSimOptions& options);
+
+    // The world's generator: random(n) of the simulation rules, uniform in
+    // 0..n-1 (0 when n <= 1), and the generator itself for seeding or for
+    // replaying draws. Seeded from the clock when the world is made.
+    int32_t Random(int32_t n) { return FRandom.Below(n); }
+    TRandom& Generator() { return FRandom; }
+    const TRandom& Generator() const { return FRandom; }
+
+    // The food palette for the world's FoodGamma; FoodImage is painted with it.
+    const TFoodPalette& FoodPalette() const { return FFoodPalette; }
+
     TColor GetSpeciesColor(int32_t index) const { return SpeciesList[size_t(index)]->Color; }
     const std::string& GetSpeciesName(int32_t index) const {
         return SpeciesList[size_t(index)]->Name;
@@ -87,8 +126,6 @@ public:
     // Discards every organism and makes a fresh world of w x h (1..256 each)
     // with food from FOODDATA.
     void NewEnvironment(int32_t w, int32_t h);
-    // Recomputes FoodPalette from FoodGamma and repaints FoodImage.
-    void UpdateFoodPalette();
     void RecountFood();
     // Advances the world by one step. An error from an organism's turn ends
     // the step at that organism, with the lists packed and Stepping false.
@@ -112,6 +149,10 @@ public:
 
     // Appends an organism (holding the reference the environment keeps) to Orgs.
     void AppendOrg(TOrg* org);
+    // Appends a species made outside the species folders (its OrgRun and
+    // names set by the caller, no library to unload): it gets the next index
+    // and colour, and History is cleared for the new number of species.
+    TSpecies* AddSpecies(std::unique_ptr<TSpecies> species);
     // The user's add: an organism of `species` at (x, y) with Mass 1, colour
     // 0x8000 and no memory, appended to Orgs. Raises for an unknown species.
     TOrg* AddUserOrg(const char* species, int32_t x, int32_t y);
@@ -119,7 +160,8 @@ public:
     static int32_t CellIndex(int32_t x, int32_t y) { return x * MaxEnvSize + y; }
 
     // Environment files (EnvFile.h). SaveToStream writes the world as a
-    // version 5 file, its body zlib-compressed when CompressENVFiles is set;
+    // version 5 file, its body zlib-compressed when the world's options set
+    // CompressENVFiles;
     // it changes nothing in the world. LoadFromStream reads a version 4 or 5
     // file completely before it replaces the world's contents with it, so any
     // error leaves the world exactly as it was. Organisms of species that are
@@ -128,38 +170,42 @@ public:
     void SaveToStream(TStream& stream, const std::string& fileName);
     TEnvFileFacts LoadFromStream(TStream& stream, const std::string& fileName);
 
-    // --- fields ---
-    std::vector<uint8_t> FoodMap; // cell (x, y) at x + y * Width
-    std::vector<uint8_t> ChemMap;
+    // --- the bookkeeping, read-only outside the world and TOrg ---
+    const std::vector<uint8_t>& FoodMap() const { return FFoodMap; } // (x, y) at x + y * Width
+    const std::vector<uint8_t>& ChemMap() const { return FChemMap; }
+    const std::vector<uint32_t>& FoodImage() const { return FFoodImage; } // see Palettes.h
+    const std::vector<uint32_t>& ChemImage() const { return FChemImage; }
+    // Step order; nullptr slots only during a step.
+    const std::vector<TOrg*>& Orgs() const { return FOrgs; }
+    // slot * SpeciesCount + species; slot 0 live.
+    const std::vector<int32_t>& History() const { return FHistory; }
+    int32_t SpeciesCount() const { return FSpeciesCount; }
+    int32_t MaxCount() const { return FMaxCount; }
+    int32_t TotalFood() const { return FTotalFood; }
+    int32_t OrgFood() const { return FOrgFood; }
+    // 256 x 256 entries each, cell (x, y) at CellIndex(x, y).
+    const int32_t* CellCount() const { return FCellCount.get(); }
+    const TCellList* CellOrgs() const { return FCellOrgs.get(); }
+    int32_t CurrentIndex() const { return FCurrentIndex; }
+    bool Stepping() const { return FStepping; }
+    bool Clearing() const { return FClearing; }
+    // How many Orgs slots were emptied in this step; packing is skipped when none.
+    int32_t EmptiedOrgSlots() const { return FEmptiedOrgSlots; }
+
+    // --- open fields ---
     std::vector<std::unique_ptr<TSpecies>> SpeciesList;
     // Files of the species folders that LoadSpecies skipped, in the order met.
     std::vector<TRejectedLibrary> RejectedLibraries;
     int32_t Width = 0;
     int32_t Height = 0;
     int32_t Cycle = 0;
-    std::vector<uint32_t> FoodImage; // Width x Height pixels, see Palettes.h
-    std::vector<uint32_t> ChemImage;
-    std::vector<TOrg*> Orgs;      // step order; nullptr slots only during a step
-    std::vector<int32_t> History; // slot * SpeciesCount + species; slot 0 live
-    int32_t SpeciesCount = 0;
-    int32_t MaxCount = 1;
-    int32_t TotalFood = 0;
-    int32_t OrgFood = 0;
     TLoadSpeciesEvent OnLoadSpecies;
     TProgressEvent OnProgress;
-    std::unique_ptr<int32_t[]> CellCount;  // 256 x 256, cell (x, y) at x * 256 + y
-    std::unique_ptr<TCellList[]> CellOrgs; // 256 x 256, same indexing
-    int32_t CurrentIndex = 0;
-    bool Stepping = false;
-    bool Clearing = false;
     bool ReturnBodies = true;
     uint32_t FileVersion = 0;
 
     // The abandon point of the plug-in call in progress.
     TAbandonPoint Abandon;
-
-    // How many Orgs slots were emptied in this step; packing is skipped when none.
-    int32_t EmptiedOrgSlots = 0;
 
     // Watching interface calls (OrgCallObserver.h); both nullptr in normal
     // runs. NewOrgTable is the table TOrg::Create gives new organisms
@@ -168,9 +214,36 @@ public:
     const IOrgVtbl* NewOrgTable = nullptr;
 
 private:
+    // An organism registers itself in the cell lists, Orgs, History and the
+    // food sums as it is made, moves, feeds and dies.
+    friend class TOrg;
+
     void ReleaseAllOrgs();
+    // Recomputes FoodPalette from the options' FoodGamma and repaints FoodImage.
+    void UpdateFoodPalette();
     // Puts a completely read file in place of the world's contents; cannot fail.
     void InstallLoaded(TLoadedEnv& loaded) noexcept;
     void PackLists();
     void Prefetch(size_t index, size_t count) const;
+
+    std::vector<uint8_t> FFoodMap;
+    std::vector<uint8_t> FChemMap;
+    std::vector<uint32_t> FFoodImage;
+    std::vector<uint32_t> FChemImage;
+    std::vector<TOrg*> FOrgs;
+    std::vector<int32_t> FHistory;
+    int32_t FSpeciesCount = 0;
+    int32_t FMaxCount = 1;
+    int32_t FTotalFood = 0;
+    int32_t FOrgFood = 0;
+    std::unique_ptr<int32_t[]> FCellCount;
+    std::unique_ptr<TCellList[]> FCellOrgs;
+    int32_t FCurrentIndex = 0;
+    bool FStepping = false;
+    bool FClearing = false;
+    int32_t FEmptiedOrgSlots = 0;
+
+    TSimOptions FOptions;
+    TRandom FRandom;
+    TFoodPalette FFoodPalette = ComputeFoodPalette(1.0f);
 };

@@ -6,14 +6,14 @@
 int32_t TEnv::KillSpecies(const TSpecies* species) {
     // While Stepping a dying organism only empties its slot; one packing at
     // the end then replaces an erase per organism.
-    Stepping = true;
+    FStepping = true;
     int32_t killed = 0;
-    for (TOrg* org : std::vector<TOrg*>(Orgs)) {
+    for (TOrg* org : std::vector<TOrg*>(FOrgs)) {
         if (org->SpeciesRec != species) continue;
         org->Die();
         ++killed;
     }
     PackLists();
-    Stepping = false;
+    FStepping = false;
     return killed;
 }

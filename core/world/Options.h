@@ -1,16 +1,18 @@
-// The program-wide simulation options. Plain variables: the settings layer
-// stores them, the options dialog edits them and the core reads them at the
-// moment of use.
+// TSimOptions: the six simulation options a world runs by. A plain value: each
+// world holds its own (TEnv::Options, changed through TEnv::ApplyOptions), the
+// window's settings and the runner's --set fill one in, and species read the
+// world's copy through IOrg::GetOptions. The field names are the settings keys.
 #pragma once
 
 #include <cstdint>
 
-extern bool FuzzyAttack;      // fights won by weighted chance (true) or by strength alone
-extern int32_t EnergyPerStep; // energy every organism loses at the start of its turn; 0..10
-extern bool DistributeEnergy; // food leaving organisms returns to the food map
-extern bool ChemGoAway;       // chemicals fade at random cells every step
-extern bool CompressENVFiles; // environment files are written zlib-compressed
-extern float FoodGamma;       // brightness curve of the food layer; > 0
+struct TSimOptions {
+    bool FuzzyAttack = true;       // fights won by weighted chance (true) or by strength alone
+    int32_t EnergyPerStep = 1;     // energy every organism loses at the start of its turn; 0..10
+    bool DistributeEnergy = true;  // food leaving organisms returns to the food map
+    bool ChemGoAway = true;        // chemicals fade at random cells every step
+    bool CompressENVFiles = false; // environment files are written zlib-compressed
+    float FoodGamma = 1.0f;        // brightness curve of the food layer; > 0
 
-// Puts all six options back to their defaults.
-void ResetOptions();
+    bool operator==(const TSimOptions&) const = default;
+};

@@ -9,7 +9,6 @@
 #include "core/plugin/PluginError.h"
 #include "core/plugin/PluginFault.h"
 #include "core/world/Env.h"
-#include "core/world/Options.h"
 #include "core/world/OrgPool.h"
 
 #include <algorithm>
@@ -65,7 +64,7 @@ TOrg* TOrg::Create(uint8_t mass, uint8_t vacuole, uint8_t energy, int32_t x, int
         throw;
     }
     org->EnterCell();
-    env->OrgFood += mass + vacuole + energy;
+    env->FOrgFood += mass + vacuole + energy;
     try {
         org->ResolveSpecies();
     } catch (...) {
@@ -78,8 +77,8 @@ TOrg* TOrg::Create(uint8_t mass, uint8_t vacuole, uint8_t energy, int32_t x, int
 void TOrg::ResolveSpecies() {
     if (Species[0] == 0) return;
     SpeciesRec = Env->FindSpecies(Species);
-    int32_t& live = Env->History[size_t(SpeciesRec->Index)];
-    if (++live > Env->MaxCount) Env->MaxCount = live;
+    int32_t& live = Env->FHistory[size_t(SpeciesRec->Index)];
+    if (++live > Env->FMaxCount) Env->FMaxCount = live;
 }
 
 int32_t TOrg::Release() {
@@ -93,29 +92,29 @@ void TOrg::Destroy() {
     // An observer may keep the block (poisoned) to catch later uses of it.
     const bool held = env.CallObserver && env.CallObserver->Freeing(*this);
     if (OnDestroy) OnDestroy.Proc(OnDestroy.Receiver, this);
-    if (env.ReturnBodies && DistributeEnergy) {
+    if (env.ReturnBodies && env.FOptions.DistributeEnergy) {
         LoseMass(Mass);
         LoseVacuole(Vacuole);
         LoseEnergy(Energy);
     }
     int32_t cell = TEnv::CellIndex(X, Y);
-    if (!env.Clearing && ListIndex >= 0) {
-        if (env.Stepping) {
+    if (!env.FClearing && ListIndex >= 0) {
+        if (env.FStepping) {
             // Only the organism whose turn runs (or the loser a fight points
             // CurrentIndex at) dies during a step: its slot is emptied, and the
             // step packs the list once at its end.
-            env.Orgs[size_t(ListIndex)] = nullptr;
-            ++env.EmptiedOrgSlots;
+            env.FOrgs[size_t(ListIndex)] = nullptr;
+            ++env.FEmptiedOrgSlots;
         } else {
-            env.Orgs.erase(env.Orgs.begin() + ListIndex);
-            for (size_t i = size_t(ListIndex); i < env.Orgs.size(); ++i)
-                env.Orgs[i]->ListIndex = int32_t(i);
+            env.FOrgs.erase(env.FOrgs.begin() + ListIndex);
+            for (size_t i = size_t(ListIndex); i < env.FOrgs.size(); ++i)
+                env.FOrgs[i]->ListIndex = int32_t(i);
         }
     }
-    --env.CellCount[size_t(cell)];
-    if (!env.Clearing) Unlink(env.CellOrgs[size_t(cell)]);
+    --env.FCellCount[size_t(cell)];
+    if (!env.FClearing) Unlink(env.FCellOrgs[size_t(cell)]);
     delete[] Memory;
-    if (SpeciesRec) --env.History[size_t(SpeciesRec->Index)];
+    if (SpeciesRec) --env.FHistory[size_t(SpeciesRec->Index)];
     // A death no rule has named is a kill from outside the organism's turn.
     CountDeath(SpeciesRec, DeathCause != DeathNone ? DeathCause : DeathKilled);
     if (held) {
@@ -129,8 +128,8 @@ void TOrg::Destroy() {
 
 void TOrg::EnterCell() {
     int32_t cell = TEnv::CellIndex(X, Y);
-    ++Env->CellCount[size_t(cell)];
-    TCellList& list = Env->CellOrgs[size_t(cell)];
+    ++Env->FCellCount[size_t(cell)];
+    TCellList& list = Env->FCellOrgs[size_t(cell)];
     CellNext = nullptr;
     CellPrev = list.Last;
     if (list.Last)
@@ -142,8 +141,8 @@ void TOrg::EnterCell() {
 
 void TOrg::LeaveCell() {
     int32_t cell = TEnv::CellIndex(X, Y);
-    --Env->CellCount[size_t(cell)];
-    Unlink(Env->CellOrgs[size_t(cell)]);
+    --Env->FCellCount[size_t(cell)];
+    Unlink(Env->FCellOrgs[size_t(cell)]);
 }
 
 void TOrg::Unlink(TCellList& list) {
@@ -154,26 +153,26 @@ void TOrg::Unlink(TCellList& list) {
 
 void TOrg::LoseMass(uint8_t n) {
     Mass = uint8_t(Mass - n);
-    Env->OrgFood -= n;
-    if (DistributeEnergy) Env->AddFood(X, Y, n);
+    Env->FOrgFood -= n;
+    if (Env->FOptions.DistributeEnergy) Env->AddFood(X, Y, n);
 }
 
 void TOrg::LoseVacuole(uint8_t n) {
     Vacuole = uint8_t(Vacuole - n);
-    Env->OrgFood -= n;
-    if (DistributeEnergy) Env->AddFood(X, Y, n);
+    Env->FOrgFood -= n;
+    if (Env->FOptions.DistributeEnergy) Env->AddFood(X, Y, n);
 }
 
 void TOrg::LoseEnergy(uint8_t n) {
     Energy = uint8_t(Energy - n);
-    Env->OrgFood -= n;
-    if (DistributeEnergy) Env->ScatterFood(n);
+    Env->FOrgFood -= n;
+    if (Env->FOptions.DistributeEnergy) Env->ScatterFood(n);
 }
 
 void TOrg::Step() {
     MovesLeft = MovesPerStep;
     // A negative EnergyPerStep (only reachable through edited settings) drains nothing.
-    int32_t drain = std::clamp<int32_t>(EnergyPerStep, 0, Energy);
+    int32_t drain = std::clamp<int32_t>(Env->FOptions.EnergyPerStep, 0, Energy);
     LoseEnergy(uint8_t(drain));
     Running = true;
     CallOrgRun();
@@ -315,8 +314,8 @@ int32_t TOrg::SetMemorySize(int32_t size) {
 
 TOrg* TOrg::Neighbour() const {
     int32_t cell = TEnv::CellIndex(X, Y);
-    if (Env->CellCount[size_t(cell)] == 1) return nullptr;
-    for (TOrg* other = Env->CellOrgs[size_t(cell)].Last; other; other = other->CellPrev)
+    if (Env->FCellCount[size_t(cell)] == 1) return nullptr;
+    for (TOrg* other = Env->FCellOrgs[size_t(cell)].Last; other; other = other->CellPrev)
         if (other != this && other->X == X && other->Y == Y) return other;
     return nullptr;
 }
@@ -361,8 +360,8 @@ const char* TOrg::GetSpeciesAt(int32_t dx, int32_t dy) const {
     }
     int32_t x = X + dx, y = Y + dy;
     int32_t cell = TEnv::CellIndex(x, y);
-    if (Env->CellCount[size_t(cell)] == 0) return empty;
-    for (TOrg* other = Env->CellOrgs[size_t(cell)].Last; other; other = other->CellPrev)
+    if (Env->FCellCount[size_t(cell)] == 0) return empty;
+    for (TOrg* other = Env->FCellOrgs[size_t(cell)].Last; other; other = other->CellPrev)
         if (other->X == x && other->Y == y) return other->Species;
     return empty;
 }

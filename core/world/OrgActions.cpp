@@ -2,9 +2,7 @@
 // three body bytes, move, divide, fight and emit chemicals. Every amount is
 // bounded so the body bytes stay in 0..255 and the organism on the grid.
 #include "core/world/Env.h"
-#include "core/world/Options.h"
 #include "core/world/Org.h"
-#include "core/world/Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +22,7 @@ uint8_t TOrg::Eat(uint8_t amount) {
     uint8_t n = Bounded(amount, food, Vacuole);
     Env->SetFood(X, Y, uint8_t(food - n));
     Vacuole = uint8_t(Vacuole + n);
-    Env->OrgFood += n;
+    Env->FOrgFood += n;
     return n;
 }
 
@@ -53,7 +51,7 @@ uint8_t TOrg::Excrete(uint8_t amount) {
     uint8_t food = Env->GetFood(X, Y);
     uint8_t n = Bounded(amount, Vacuole, food);
     Vacuole = uint8_t(Vacuole - n);
-    Env->OrgFood -= n;
+    Env->FOrgFood -= n;
     Env->SetFood(X, Y, uint8_t(food + n));
     return n;
 }
@@ -95,10 +93,10 @@ void TOrg::Divide() {
     uint8_t m = Mass / 2, v = Vacuole / 2, e = Energy / 2;
     // A generation read from a file may already be the largest int: it stays there.
     int32_t generation = Generation < INT32_MAX ? Generation + 1 : Generation;
-    Env->Orgs.push_back(nullptr); // room for the child, grown as push_back grows
-    Env->Orgs.pop_back();
+    Env->FOrgs.push_back(nullptr); // room for the child, grown as push_back grows
+    Env->FOrgs.pop_back();
     TOrg* child = Create(m, v, e, X, Y, Color, Species, 0, MaxAge, generation, MemorySize, Env);
-    Env->OrgFood -= m + v + e; // the child's share, counted again by Create
+    Env->FOrgFood -= m + v + e; // the child's share, counted again by Create
     Env->AppendOrg(child);
     if (SpeciesRec) ++SpeciesRec->Stats.Current.Births;
     Mass = uint8_t(Mass - m);
@@ -109,12 +107,12 @@ void TOrg::Divide() {
 // Holds nothing that needs destruction: losing ends in Die, which leaves the
 // plug-in call by a jump.
 bool TOrg::Attack() {
-    if (Env->CellCount[size_t(TEnv::CellIndex(X, Y))] == 1) return false;
+    if (Env->FCellCount[size_t(TEnv::CellIndex(X, Y))] == 1) return false;
     TOrg* opponent = Neighbour();
     if (!opponent) return false;
     int32_t a = Mass + Energy;
     int32_t b = opponent->Mass + opponent->Energy;
-    bool won = FuzzyAttack ? Random(a + b) < a : a >= b;
+    bool won = Env->Options().FuzzyAttack ? Env->Random(a + b) < a : a >= b;
     TOrg* winner = won ? this : opponent;
     uint8_t mass = std::min(Mass, opponent->Mass);
     uint8_t energy = std::min(Energy, opponent->Energy);
@@ -124,11 +122,11 @@ bool TOrg::Attack() {
         DeathCause = DeathLostAttack;
         Die();
     }
-    int32_t current = Env->CurrentIndex;
-    Env->CurrentIndex = opponent->ListIndex;
+    int32_t current = Env->FCurrentIndex;
+    Env->FCurrentIndex = opponent->ListIndex;
     opponent->DeathCause = DeathLostAttack;
     opponent->Die();
-    Env->CurrentIndex = current;
+    Env->FCurrentIndex = current;
     return true;
 }
 

@@ -9,7 +9,6 @@
 // complete or change nothing before they can throw.
 #include "core/plugin/PluginFault.h"
 #include "core/world/Env.h"
-#include "core/world/Options.h"
 #include "core/world/Org.h"
 
 #include <cstddef>
@@ -140,12 +139,14 @@ int32_t GetMovesPerStep(IOrg*) {
 int32_t GetMemorySize(IOrg* o) {
     return Self(o)->MemorySize;
 }
-void GetOptions(IOrg*, TOrgOptions* options) {
-    // Exactly bytes 0, 4..7, 8 and 9; the padding stays as the plug-in had it.
-    options->FuzzyAttack = FuzzyAttack ? 1 : 0;
-    options->EnergyPerStep = EnergyPerStep;
-    options->DistributeEnergy = DistributeEnergy ? 1 : 0;
-    options->ChemGoAway = ChemGoAway ? 1 : 0;
+void GetOptions(IOrg* o, TOrgOptions* options) {
+    // The organism's world's options. Exactly bytes 0, 4..7, 8 and 9; the
+    // padding stays as the plug-in had it.
+    const TSimOptions& own = Self(o)->Env->Options();
+    options->FuzzyAttack = own.FuzzyAttack ? 1 : 0;
+    options->EnergyPerStep = own.EnergyPerStep;
+    options->DistributeEnergy = own.DistributeEnergy ? 1 : 0;
+    options->ChemGoAway = own.ChemGoAway ? 1 : 0;
 }
 int32_t GetNeighbourMemory(IOrg* o, uint32_t index) {
     return Self(o)->GetNeighbourMemory(Byte(index));

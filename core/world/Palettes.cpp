@@ -2,13 +2,6 @@
 
 #include <cmath>
 
-std::array<TColor, 256> FoodPalette = [] {
-    std::array<TColor, 256> p{};
-    for (uint32_t i = 0; i < 256; ++i)
-        p[i] = i | (i << 8);
-    return p;
-}();
-
 namespace {
 
 constexpr TColor Rgb(uint32_t r, uint32_t g, uint32_t b) {
@@ -52,12 +45,14 @@ constinit const std::array<TColor, 14> SpeciesColors = {
     0x0000C0, 0x00C000, 0xC00000, 0xC0C000, 0xC000C0, 0x00C0C0, 0xC0C0C0,
 };
 
-void ComputeFoodPalette(float gamma) {
+TFoodPalette ComputeFoodPalette(float gamma) {
+    TFoodPalette palette{};
     double g = gamma > 0.0f ? double(gamma) : 1.0;
     for (int i = 0; i < 256; ++i) {
         // nearbyint rounds halves to even in the default rounding mode.
         auto b = uint32_t(std::nearbyint(255.0 * std::pow(i / 255.0, g)));
         if (b > 255) b = 255;
-        FoodPalette[i] = b | (b << 8);
+        palette[size_t(i)] = b | (b << 8);
     }
+    return palette;
 }

@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-TRandom ZymRandom;
-
 void TRandom::Seed(uint64_t seed, uint64_t stream) {
     State = 0;
     Inc = (stream << 1u) | 1u;

@@ -1,6 +1,6 @@
-// The program's one pseudo-random generator: PCG32 (XSH RR, 64-bit state).
-// Seeded from the clock when the environment is constructed; the headless
-// runner and the tests seed it explicitly for reproducible runs.
+// The pseudo-random generator of a world: PCG32 (XSH RR, 64-bit state). Every
+// TEnv holds its own, seeded from the clock when the world is constructed; the
+// headless runner and the tests seed it explicitly for reproducible runs.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +37,3 @@ private:
     uint64_t State = 0x853c49e6748fea9bULL;
     uint64_t Inc = 0xda3e39cb94b95bdbULL;
 };
-
-extern TRandom ZymRandom;
-
-// random(n) of the simulation rules: uniform in 0..n-1.
-inline int32_t Random(int32_t n) {
-    return ZymRandom.Below(n);
-}

@@ -50,7 +50,7 @@ void TSpeciesTimer::Charge(TSpecies* next) {
 
 std::vector<TSpeciesPopulation> SpeciesPopulation(const TEnv& env) {
     std::vector<TSpeciesPopulation> out(env.SpeciesList.size());
-    for (const TOrg* org : env.Orgs) {
+    for (const TOrg* org : env.Orgs()) {
         if (!org || !org->SpeciesRec) continue;
         TSpeciesPopulation& p = out[size_t(org->SpeciesRec->Index)];
         ++p.Count;

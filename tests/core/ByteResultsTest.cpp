@@ -88,7 +88,7 @@ class ByteResults : public ScriptedWorld, public ::testing::WithParamInterface<B
 
 TEST_P(ByteResults, AreAlwaysZeroTo255) {
     const BodyCase c = GetParam();
-    FuzzyAttack = false;
+    SetOption(*Env, &TSimOptions::FuzzyAttack, false);
     MakeWorld(c.Width, c.Height);
     for (int32_t y = 0; y < c.Height; ++y)
         for (int32_t x = 0; x < c.Width; ++x) {

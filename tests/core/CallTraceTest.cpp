@@ -94,7 +94,7 @@ class CallTraceFight : public ScriptedWorld, public ::testing::WithParamInterfac
 
 TEST_P(CallTraceFight, EndsAsTheFightDid) {
     const TFightRow& row = GetParam();
-    FuzzyAttack = false;
+    SetOption(*Env, &TSimOptions::FuzzyAttack, false);
     TOrg* traced = Add("Alfa", 1, 1, row.TracedMass, 0, row.TracedEnergy);
     Add("Beta", 1, 1, 50, 0, 50);
     std::ostringstream out;

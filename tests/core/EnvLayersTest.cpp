@@ -17,13 +17,13 @@ TEST_F(EnvLayers, SetFoodKeepsTotalAndPixel) {
     };
     for (Case c : {Case{0, 0}, Case{0, 255}, Case{255, 0}, Case{100, 100}, Case{7, 200}}) {
         Env->SetFood(3, 4, c.before);
-        int32_t total = Env->TotalFood;
+        int32_t total = Env->TotalFood();
         Env->SetFood(3, 4, c.after);
-        EXPECT_EQ(Env->TotalFood, total + c.after - c.before)
+        EXPECT_EQ(Env->TotalFood(), total + c.after - c.before)
             << int(c.before) << "->" << int(c.after);
         EXPECT_EQ(Env->GetFood(3, 4), c.after);
-        EXPECT_EQ(Env->FoodMap[3 + 4 * 16], c.after) << "cell (x, y) is element x + y * Width";
-        EXPECT_EQ(Env->FoodImage[3 + 4 * 16], FoodPalette[c.after] | PixelOpaque);
+        EXPECT_EQ(Env->FoodMap()[3 + 4 * 16], c.after) << "cell (x, y) is element x + y * Width";
+        EXPECT_EQ(Env->FoodImage()[3 + 4 * 16], Env->FoodPalette()[c.after] | PixelOpaque);
     }
 }
 
@@ -38,12 +38,12 @@ TEST_F(EnvLayers, AddFoodFillsTheCellAndScattersTheRest) {
     for (const Case& c : cases) {
         MakeWorld(32, 32);
         Env->SetFood(5, 6, uint8_t(c.before));
-        int32_t total = Env->TotalFood;
+        int32_t total = Env->TotalFood();
         Env->AddFood(5, 6, c.amount);
         EXPECT_EQ(Env->GetFood(5, 6), c.cell) << c.before << " + " << c.amount;
         // Nothing is lost on a world far from full: the rest went elsewhere.
-        EXPECT_EQ(Env->TotalFood, total + c.amount) << c.before << " + " << c.amount;
-        EXPECT_EQ(Env->TotalFood - total - (c.cell - c.before), c.scattered);
+        EXPECT_EQ(Env->TotalFood(), total + c.amount) << c.before << " + " << c.amount;
+        EXPECT_EQ(Env->TotalFood() - total - (c.cell - c.before), c.scattered);
         ExpectConsistent(*Env);
     }
 }
@@ -53,28 +53,29 @@ TEST_F(EnvLayers, ScatterOnAFullWorldDropsEveryUnitAfter101Attempts) {
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 20; ++x)
             Env->SetFood(x, y, 255);
-    std::vector<uint8_t> before = Env->FoodMap;
-    int32_t total = Env->TotalFood;
+    std::vector<uint8_t> before = Env->FoodMap();
+    int32_t total = Env->TotalFood();
 
-    TRandom expected = ZymRandom;
+    TRandom expected = Env->Generator();
     Env->ScatterFood(7);
-    EXPECT_EQ(Env->FoodMap, before);
-    EXPECT_EQ(Env->TotalFood, total);
+    EXPECT_EQ(Env->FoodMap(), before);
+    EXPECT_EQ(Env->TotalFood(), total);
     // Each unit drew x and y for 101 cells and then gave up.
     for (int i = 0; i < 7 * 101; ++i) {
         expected.Below(20);
         expected.Below(10);
     }
-    EXPECT_EQ(ZymRandom.Next(), expected.Next());
+    EXPECT_EQ(Env->Generator().Next(), expected.Next());
 }
 
 TEST_F(EnvLayers, ScatterOfNothingTouchesNothing) {
     for (int32_t n : {0, -1, -1000}) {
-        std::vector<uint8_t> before = Env->FoodMap;
-        TRandom untouched = ZymRandom;
+        std::vector<uint8_t> before = Env->FoodMap();
+        TRandom untouched = Env->Generator();
         Env->ScatterFood(n);
-        EXPECT_EQ(Env->FoodMap, before);
-        EXPECT_EQ(ZymRandom.Next(), untouched.Next()) << "ScatterFood(" << n << ") drew numbers";
+        EXPECT_EQ(Env->FoodMap(), before);
+        EXPECT_EQ(Env->Generator().Next(), untouched.Next())
+            << "ScatterFood(" << n << ") drew numbers";
     }
 }
 
@@ -86,7 +87,7 @@ TEST_F(EnvLayers, ScatterRaisesOnlyCellsBelowFull) {
     Env->SetFood(2, 1, 250);
     Env->ScatterFood(5);
     EXPECT_EQ(Env->GetFood(2, 1), 255);
-    EXPECT_EQ(Env->TotalFood, 16 * 255);
+    EXPECT_EQ(Env->TotalFood(), 16 * 255);
 }
 
 struct SizeCase {
@@ -111,7 +112,7 @@ TEST_P(NewEnvironmentSize, TakesTheFirstBytesOfFoodDataAndResetsEverything) {
     StepWith([](IOrg* o) { o->lpVtbl->EmitChem(o, 2, 9); });
     StepWith([](IOrg* o) { o->lpVtbl->Divide(o); });
     ASSERT_GT(Env->Cycle, 0);
-    int32_t maxCount = Env->MaxCount;
+    int32_t maxCount = Env->MaxCount();
     ASSERT_GT(maxCount, 1);
 
     Env->NewEnvironment(size.Width, size.Height);
@@ -120,27 +121,28 @@ TEST_P(NewEnvironmentSize, TakesTheFirstBytesOfFoodDataAndResetsEverything) {
     EXPECT_EQ(Env->Width, size.Width);
     EXPECT_EQ(Env->Height, size.Height);
     const size_t cells = size_t(size.Width) * size_t(size.Height);
-    ASSERT_EQ(Env->FoodMap.size(), cells);
-    EXPECT_TRUE(std::equal(Env->FoodMap.begin(), Env->FoodMap.end(), FOODDATA.begin()));
+    ASSERT_EQ(Env->FoodMap().size(), cells);
+    EXPECT_TRUE(std::equal(Env->FoodMap().begin(), Env->FoodMap().end(), FOODDATA.begin()));
     for (int32_t y = 0; y < size.Height; y += std::max(1, size.Height / 7))
         EXPECT_EQ(Env->GetFood(size.Width - 1, y),
                   FOODDATA[size_t(y * size.Width + size.Width - 1)])
             << "row " << y << " takes resource bytes y*w .. y*w + w - 1";
-    EXPECT_EQ(Env->TotalFood,
+    EXPECT_EQ(Env->TotalFood(),
               std::accumulate(FOODDATA.begin(), FOODDATA.begin() + std::ptrdiff_t(cells), 0));
-    EXPECT_EQ(Env->OrgFood, 0);
+    EXPECT_EQ(Env->OrgFood(), 0);
     EXPECT_EQ(Env->Cycle, 0);
-    EXPECT_TRUE(Env->Orgs.empty());
-    EXPECT_EQ(std::count(Env->ChemMap.begin(), Env->ChemMap.end(), 0), std::ptrdiff_t(cells));
-    EXPECT_EQ(std::count(Env->ChemImage.begin(), Env->ChemImage.end(), 0u), std::ptrdiff_t(cells))
+    EXPECT_TRUE(Env->Orgs().empty());
+    EXPECT_EQ(std::count(Env->ChemMap().begin(), Env->ChemMap().end(), 0), std::ptrdiff_t(cells));
+    EXPECT_EQ(std::count(Env->ChemImage().begin(), Env->ChemImage().end(), 0u),
+              std::ptrdiff_t(cells))
         << "ChemImage is entirely transparent";
-    EXPECT_EQ(std::count(Env->History.begin(), Env->History.end(), 0),
-              std::ptrdiff_t(Env->History.size()));
-    EXPECT_EQ(Env->MaxCount, maxCount) << "left as it was until the next step";
+    EXPECT_EQ(std::count(Env->History().begin(), Env->History().end(), 0),
+              std::ptrdiff_t(Env->History().size()));
+    EXPECT_EQ(Env->MaxCount(), maxCount) << "left as it was until the next step";
     for (int32_t cell = 0; cell < GridCells; ++cell) {
-        ASSERT_EQ(Env->CellCount[size_t(cell)], 0) << "cell " << cell;
-        ASSERT_EQ(Env->CellOrgs[size_t(cell)].First, nullptr) << "cell " << cell;
-        ASSERT_EQ(Env->CellOrgs[size_t(cell)].Last, nullptr) << "cell " << cell;
+        ASSERT_EQ(Env->CellCount()[size_t(cell)], 0) << "cell " << cell;
+        ASSERT_EQ(Env->CellOrgs()[size_t(cell)].First, nullptr) << "cell " << cell;
+        ASSERT_EQ(Env->CellOrgs()[size_t(cell)].Last, nullptr) << "cell " << cell;
     }
     ExpectConsistent(*Env);
 }
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NewEnvironmentSize,
 TEST_F(EnvLayers, OneByOneTakesTheFirstByteAndHundredByFiftyTheFirst5000) {
     MakeWorld(1, 1);
     EXPECT_EQ(Env->GetFood(0, 0), FOODDATA[0]);
-    EXPECT_EQ(Env->TotalFood, FOODDATA[0]);
+    EXPECT_EQ(Env->TotalFood(), FOODDATA[0]);
     MakeWorld(100, 50);
     EXPECT_EQ(Env->GetFood(99, 0), FOODDATA[99]);
     EXPECT_EQ(Env->GetFood(0, 1), FOODDATA[100]) << "not the top-left corner of the 256x256 table";
@@ -178,7 +180,7 @@ TEST_F(EnvLayers, ABadSizeRaisesAndLeavesTheWorldAsItWas) {
         }
         EXPECT_EQ(Env->Width, 30);
         EXPECT_EQ(Env->Height, 20);
-        EXPECT_EQ(Env->Orgs.size(), 1u);
+        EXPECT_EQ(Env->Orgs().size(), 1u);
         EXPECT_EQ(Env->GetChem(2, 2), 40);
     }
 }
@@ -186,11 +188,13 @@ TEST_F(EnvLayers, ABadSizeRaisesAndLeavesTheWorldAsItWas) {
 TEST_F(EnvLayers, RecountFoodSumsTheMapAndTheBodies) {
     Add("Alfa", 1, 1, 10, 20, 30);
     Add("Beta", 2, 1, 255, 255, 255);
-    Env->TotalFood = -5;
-    Env->OrgFood = -5;
+    // Without DistributeEnergy a death leaves OrgFood above the bodies' sum.
+    SetOption(*Env, &TSimOptions::DistributeEnergy, false);
+    Add("Alfa", 3, 3, 7, 7, 7)->Die();
+    ASSERT_NE(Env->OrgFood(), 60 + 3 * 255);
     Env->RecountFood();
-    EXPECT_EQ(Env->TotalFood, SumFood(*Env));
-    EXPECT_EQ(Env->OrgFood, 60 + 3 * 255);
+    EXPECT_EQ(Env->TotalFood(), SumFood(*Env));
+    EXPECT_EQ(Env->OrgFood(), 60 + 3 * 255);
 }
 
 TEST(FoodPaletteTest, GammaCurve) {
@@ -205,23 +209,21 @@ TEST(FoodPaletteTest, GammaCurve) {
         {2.0f, 128, 64}, {2.0f, 1, 0}, {2.0f, 255, 255}, {2.0f, 200, 157},
     };
     for (const Case& c : cases) {
-        ComputeFoodPalette(c.Gamma);
-        TColor colour = FoodPalette[size_t(c.Food)];
+        TColor colour = ComputeFoodPalette(c.Gamma)[size_t(c.Food)];
         EXPECT_EQ(colour, c.Brightness | c.Brightness << 8)
             << "gamma " << c.Gamma << ", food " << c.Food << ": red = green, blue 0";
     }
-    ComputeFoodPalette(1.0f);
+    const TFoodPalette linear = ComputeFoodPalette(1.0f);
     for (uint32_t i = 0; i < 256; ++i)
-        ASSERT_EQ(FoodPalette[i], i | i << 8) << i;
+        ASSERT_EQ(linear[i], i | i << 8) << i;
 }
 
-TEST_F(EnvLayers, UpdateFoodPaletteRepaintsTheFoodImage) {
-    FoodGamma = 2.0f;
-    Env->UpdateFoodPalette();
-    EXPECT_EQ(FoodPalette[128], 64u | 64u << 8);
+TEST_F(EnvLayers, ANewGammaRepaintsTheFoodImage) {
+    Env->SetFood(2, 3, 128);
+    SetOption(*Env, &TSimOptions::FoodGamma, 2.0f);
+    EXPECT_EQ(Env->FoodPalette()[128], 64u | 64u << 8);
+    EXPECT_EQ(Env->FoodImage()[2 + 3 * 16], (64u | 64u << 8) | PixelOpaque);
     ExpectConsistent(*Env);
-    FoodGamma = 1.0f;
-    Env->UpdateFoodPalette();
 }
 
 TEST_F(EnvLayers, ImagesAreRgbaBytesKeptWithTheLayers) {
@@ -230,9 +232,9 @@ TEST_F(EnvLayers, ImagesAreRgbaBytesKeptWithTheLayers) {
     Env->SetChem(2, 0, 7);
     Env->SetChem(2, 0, 0);
     uint8_t food[4], chem[4], erased[4];
-    std::memcpy(food, &Env->FoodImage[0], 4);
-    std::memcpy(chem, &Env->ChemImage[1], 4);
-    std::memcpy(erased, &Env->ChemImage[2], 4);
+    std::memcpy(food, &Env->FoodImage()[0], 4);
+    std::memcpy(chem, &Env->ChemImage()[1], 4);
+    std::memcpy(erased, &Env->ChemImage()[2], 4);
     // Yellow, opaque: R, G, B, A in memory order.
     EXPECT_EQ(std::vector<uint8_t>(food, food + 4), (std::vector<uint8_t>{255, 255, 0, 255}));
     // ChemPalette[1] = red 128, green 132, blue 238, opaque.

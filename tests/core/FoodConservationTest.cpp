@@ -15,46 +15,42 @@
 
 namespace {
 
-class FoodConservation : public ::testing::TestWithParam<uint32_t> {
-protected:
-    void TearDown() override { ResetOptions(); }
-};
+class FoodConservation : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(FoodConservation, MapPlusOrgFoodIsConstant) {
     const uint32_t seed = GetParam();
-    ResetOptions();
     TEnv env(24, 24, {}, RandomOrgDir);
-    ASSERT_EQ(env.SpeciesCount, 1);
+    ASSERT_EQ(env.SpeciesCount(), 1);
     auto seedActions = reinterpret_cast<ZymTestSeedActionsFn>(
         dlsym(env.SpeciesList[0]->Module, ZYM_TEST_SEED_ACTIONS));
     ASSERT_NE(seedActions, nullptr);
     seedActions(seed);
-    ZymRandom.Seed(seed);
+    env.Generator().Seed(seed);
     TRandom choices;
     choices.Seed(seed, 7);
 
-    int64_t expected = SumFood(env) + env.OrgFood;
+    int64_t expected = SumFood(env) + env.OrgFood();
     int added = 0, crowded = 0;
     int32_t generation = 0;
     for (int step = 0; step < 1000; ++step) {
         // Keep a population going; each added organism brings its one unit
         // of mass from outside.
-        while (env.Orgs.size() < 60) {
+        while (env.Orgs().size() < 60) {
             env.AddUserOrg("Nahoda", choices.Below(24), choices.Below(24));
             ++expected;
             ++added;
         }
         // The options may change between steps.
-        EnergyPerStep = choices.Below(4);
-        FuzzyAttack = choices.Below(2) == 1;
-        ChemGoAway = choices.Below(2) == 1;
+        SetOption(env, &TSimOptions::EnergyPerStep, choices.Below(4));
+        SetOption(env, &TSimOptions::FuzzyAttack, choices.Below(2) == 1);
+        SetOption(env, &TSimOptions::ChemGoAway, choices.Below(2) == 1);
 
         env.Step();
 
-        ASSERT_EQ(SumFood(env) + env.OrgFood, expected) << "step " << step;
-        ASSERT_EQ(env.TotalFood, SumFood(env)) << "step " << step;
-        crowded += *std::max_element(&env.CellCount[0], &env.CellCount[GridCells]) > 1;
-        for (const TOrg* org : env.Orgs)
+        ASSERT_EQ(SumFood(env) + env.OrgFood(), expected) << "step " << step;
+        ASSERT_EQ(env.TotalFood(), SumFood(env)) << "step " << step;
+        crowded += *std::max_element(&env.CellCount()[0], &env.CellCount()[GridCells]) > 1;
+        for (const TOrg* org : env.Orgs())
             generation = std::max(generation, org->Generation);
         if (step % 25 == 0) {
             ExpectConsistent(env);

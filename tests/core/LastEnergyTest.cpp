@@ -29,7 +29,7 @@ TEST_P(LastEnergy, KillsAtTheEndOfTheTurn) {
         c.Spend(o);
         energyAfter = int32_t(o->lpVtbl->GetEnergy(o));
     });
-    EXPECT_EQ(Env->Orgs.size(), c.Survives ? 1u : 0u) << "energy at the end: " << energyAfter;
+    EXPECT_EQ(Env->Orgs().size(), c.Survives ? 1u : 0u) << "energy at the end: " << energyAfter;
 }
 
 void MoveRight(IOrg* o, int32_t cells) {

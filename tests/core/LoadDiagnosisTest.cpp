@@ -28,7 +28,7 @@ std::vector<TRejection> Rejections(const TEnv& env, const std::string& folder) {
 
 TEST(LoadDiagnosis, EachBadLibraryGetsItsReason) {
     TEnv env(4, 4, {}, BadOrgDir);
-    ASSERT_EQ(env.SpeciesCount, 1);
+    ASSERT_EQ(env.SpeciesCount(), 1);
     EXPECT_EQ(env.GetSpeciesName(0), "Dobry");
     EXPECT_EQ(Rejections(env, BadOrgDir),
               (std::vector<TRejection>{

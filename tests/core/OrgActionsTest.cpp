@@ -33,10 +33,10 @@ class FoodTransfer : public ScriptedWorld, public ::testing::WithParamInterface<
 
 TEST_P(FoodTransfer, MovesWhatSourceAndRoomAllow) {
     const TransferCase c = GetParam();
-    DistributeEnergy = c.Distribute;
+    SetOption(*Env, &TSimOptions::DistributeEnergy, c.Distribute);
     Env->SetFood(4, 5, c.Cell);
     Add("Alfa", 4, 5, c.Mass, c.Vacuole, c.Energy);
-    int32_t totalFood = Env->TotalFood, orgFood = Env->OrgFood;
+    int32_t totalFood = Env->TotalFood(), orgFood = Env->OrgFood();
     struct {
         uint32_t Moved, Cell, Mass, Vacuole, Energy;
         int32_t TotalFood, OrgFood;
@@ -54,8 +54,8 @@ TEST_P(FoodTransfer, MovesWhatSourceAndRoomAllow) {
         seen.Mass = v.GetMass(o);
         seen.Vacuole = v.GetVacuole(o);
         seen.Energy = v.GetEnergy(o);
-        seen.TotalFood = Env->TotalFood;
-        seen.OrgFood = Env->OrgFood;
+        seen.TotalFood = Env->TotalFood();
+        seen.OrgFood = Env->OrgFood();
     });
     EXPECT_EQ(seen.Moved, c.Moved);
     EXPECT_EQ(seen.Cell, c.CellAfter);
@@ -127,7 +127,7 @@ class Move : public ScriptedWorld, public ::testing::WithParamInterface<MoveCase
 TEST_P(Move, BoundedByEnergyMovesLeftAndTheEdge) {
     const MoveCase c = GetParam();
     TOrg* org = Add("Alfa", c.X, c.Y, c.Mass, 0, c.Energy);
-    int32_t orgFood = Env->OrgFood, totalFood = Env->TotalFood;
+    int32_t orgFood = Env->OrgFood(), totalFood = Env->TotalFood();
     int32_t moved = -1, movesLeft = -1, energy = -1;
     StepWith([&](IOrg* o) {
         moved = V(o).Move(o, c.Direction, c.Distance);
@@ -136,8 +136,8 @@ TEST_P(Move, BoundedByEnergyMovesLeftAndTheEdge) {
         EXPECT_EQ(V(o).GetX(o), c.XAfter);
         EXPECT_EQ(V(o).GetY(o), c.YAfter);
         EXPECT_EQ(CellList(*Env, c.XAfter, c.YAfter).back(), org) << "entered its cell last";
-        EXPECT_EQ(Env->OrgFood, orgFood - c.Moved);
-        EXPECT_EQ(Env->TotalFood, totalFood + c.Moved) << "one energy per cell, scattered";
+        EXPECT_EQ(Env->OrgFood(), orgFood - c.Moved);
+        EXPECT_EQ(Env->TotalFood(), totalFood + c.Moved) << "one energy per cell, scattered";
     });
     EXPECT_EQ(moved, c.Moved);
     EXPECT_EQ(movesLeft, 5 - c.Moved);
@@ -212,8 +212,8 @@ TEST_F(MoveSequence, EveryMoveReentersTheCellAtTheEnd) {
     });
     EXPECT_EQ(CellList(*Env, 3, 0), std::vector<TOrg*>{a});
     EXPECT_EQ(CellList(*Env, 4, 0), (std::vector<TOrg*>{c, b}));
-    EXPECT_EQ(Env->CellCount[size_t(TEnv::CellIndex(3, 0))], 1);
-    EXPECT_EQ(Env->CellCount[size_t(TEnv::CellIndex(4, 0))], 2);
+    EXPECT_EQ(Env->CellCount()[size_t(TEnv::CellIndex(3, 0))], 1);
+    EXPECT_EQ(Env->CellCount()[size_t(TEnv::CellIndex(4, 0))], 2);
     TOrg* d = Add("Alfa", 3, 0);
     StepWith([&](IOrg* o) {
         if (TOrg::FromIntf(o) == a) {
@@ -248,11 +248,11 @@ TEST_P(EmitChem, WritesTheAffordableDiscAndPaysForAllOfIt) {
     Add("Alfa", c.X, c.Y, 10, 0, c.Energy);
     int32_t result = INT32_MIN;
     uint32_t energy = 0;
-    int32_t totalFood = Env->TotalFood;
+    int32_t totalFood = Env->TotalFood();
     StepWith([&](IOrg* o) {
         result = V(o).EmitChem(o, c.Radius, c.Value);
         energy = V(o).GetEnergy(o);
-        EXPECT_EQ(Env->TotalFood, totalFood + c.Cost) << "the energy spent is scattered";
+        EXPECT_EQ(Env->TotalFood(), totalFood + c.Cost) << "the energy spent is scattered";
     });
     EXPECT_EQ(result, c.Result);
     EXPECT_EQ(energy, c.Energy - uint32_t(c.Cost));
@@ -310,13 +310,13 @@ TEST_F(EmitChemDisc, EveryRadiusWritesItsDiscCellCount) {
         for (int32_t y = 0; y < 32; ++y)
             for (int32_t x = 0; x < 32; ++x)
                 Env->SetChem(x, y, 0);
-        Env->Orgs[0]->Energy = 255;
+        Env->Orgs()[0]->Energy = 255;
         int32_t result = -2;
         StepWith([&](IOrg* o) { result = V(o).EmitChem(o, r, 3); });
         EXPECT_EQ(result, r);
-        EXPECT_EQ(std::count(Env->ChemMap.begin(), Env->ChemMap.end(), 3), DiscCells(r))
+        EXPECT_EQ(std::count(Env->ChemMap().begin(), Env->ChemMap().end(), 3), DiscCells(r))
             << "radius " << r;
-        EXPECT_EQ(Env->Orgs[0]->Energy, 255 - DiscCells(r));
+        EXPECT_EQ(Env->Orgs()[0]->Energy, 255 - DiscCells(r));
     }
     CheckOrgFood = false; // energy was set by hand
 }

@@ -68,7 +68,7 @@ TEST_F(OrgInterface, ReferenceCountsAndQueryInterface) {
         EXPECT_EQ(V(o).AddRef(o), 3) << "a refused query takes no reference";
         EXPECT_EQ(V(o).Release(o), 2);
     });
-    EXPECT_EQ(Env->Orgs.size(), 1u);
+    EXPECT_EQ(Env->Orgs().size(), 1u);
 }
 
 TEST_F(OrgInterface, GetOptionsWritesExactlyItsBytes) {
@@ -83,16 +83,16 @@ TEST_F(OrgInterface, GetOptionsWritesExactlyItsBytes) {
                           {false, -3, true, false}};
     Add("Alfa", 0, 0, 10, 0, 200);
     for (const Case& c : cases) {
-        FuzzyAttack = c.Fuzzy;
-        DistributeEnergy = c.Distribute;
-        ChemGoAway = c.ChemFade;
+        SetOption(*Env, &TSimOptions::FuzzyAttack, c.Fuzzy);
+        SetOption(*Env, &TSimOptions::DistributeEnergy, c.Distribute);
+        SetOption(*Env, &TSimOptions::ChemGoAway, c.ChemFade);
         uint8_t record[12];
         std::memset(record, 0xAA, sizeof record);
         StepWith([&](IOrg* o) {
             // The options are read at the moment of the call.
-            EnergyPerStep = c.EnergyPerStep;
+            SetOption(*Env, &TSimOptions::EnergyPerStep, c.EnergyPerStep);
             V(o).GetOptions(o, reinterpret_cast<TOrgOptions*>(record));
-            EnergyPerStep = 0;
+            SetOption(*Env, &TSimOptions::EnergyPerStep, 0);
         });
         int32_t energy;
         std::memcpy(&energy, record + 4, 4);
@@ -103,7 +103,7 @@ TEST_F(OrgInterface, GetOptionsWritesExactlyItsBytes) {
         for (int untouched : {1, 2, 3, 10, 11})
             EXPECT_EQ(record[untouched], 0xAA) << "byte " << untouched;
     }
-    ChemGoAway = false;
+    SetOption(*Env, &TSimOptions::ChemGoAway, false);
 }
 
 TEST_F(OrgInterface, MemoryOperations) {
@@ -142,7 +142,7 @@ TEST_F(OrgInterface, MemoryOperations) {
         EXPECT_EQ(v.GetMemory(o, 255), 5);
         EXPECT_EQ(v.GetMemory(o, 511), 5);
     });
-    EXPECT_EQ(Env->Orgs[0]->MemorySize, 256);
+    EXPECT_EQ(Env->Orgs()[0]->MemorySize, 256);
 }
 
 TEST_F(OrgInterface, AnOrganismAloneHasNoNeighbour) {
@@ -281,7 +281,8 @@ TEST_F(OrgInterface, SetColorTakesTheLowBytes) {
 }
 
 TEST_F(OrgInterface, ByteArgumentsCountOnlyTheirLowEightBits) {
-    DistributeEnergy = false; // the energy spent is not scattered onto the cell checked
+    SetOption(*Env, &TSimOptions::DistributeEnergy,
+              false); // the energy spent is not scattered onto the cell checked
     Env->SetFood(3, 3, 100);
     TOrg* org = Add("Alfa", 3, 3, 10, 0, 100);
     StepWith([&](IOrg* o) {
@@ -320,7 +321,7 @@ TEST_F(OrgInterface, DieEndsThePluginCall) {
                             s->Running = org->Running;
                         }};
     bool after = false, nextRan = false;
-    int64_t food = SumFood(*Env) + Env->OrgFood;
+    int64_t food = SumFood(*Env) + Env->OrgFood();
     StepWith([&](IOrg* o) {
         if (TOrg::FromIntf(o) == next) {
             nextRan = true;
@@ -340,9 +341,9 @@ TEST_F(OrgInterface, DieEndsThePluginCall) {
     EXPECT_EQ(Counts("Alfa").Caught, 0) << "a plug-in catch block ran after Die";
     EXPECT_EQ(Counts("Beta").Returned, 1);
     EXPECT_EQ(Counts("Beta").Destructed, 1);
-    EXPECT_EQ(Env->Orgs, std::vector<TOrg*>{next});
+    EXPECT_EQ(Env->Orgs(), std::vector<TOrg*>{next});
     EXPECT_EQ(Env->GetFood(2, 2), 70) << "mass and vacuole went back to the cell";
-    EXPECT_EQ(SumFood(*Env) + Env->OrgFood, food);
+    EXPECT_EQ(SumFood(*Env) + Env->OrgFood(), food);
     // The next step calls plug-ins as usual.
     StepWith([&](IOrg* o) {
         EXPECT_EQ(V(o).AddRef(o), 3);
@@ -367,7 +368,7 @@ TEST_F(OrgInterface, DieInsideACatchBlockLeavesNoExceptionBehind) {
     });
     EXPECT_EQ(std::current_exception(), nullptr);
     EXPECT_EQ(std::uncaught_exceptions(), 0);
-    EXPECT_EQ(Env->Orgs, std::vector<TOrg*>{survivor});
+    EXPECT_EQ(Env->Orgs(), std::vector<TOrg*>{survivor});
     // Exceptions inside plug-ins work as before.
     StepWith([&](IOrg*) { throw std::runtime_error("caught by the plug-in"); });
     EXPECT_EQ(Counts("Beta").Caught, 1);
@@ -383,10 +384,10 @@ TEST_F(OrgInterface, DieDeepInsidePluginFramesLeavesTheWholeCall) {
         recurse(o, depth - 1);
         ++afterCount;
     };
-    for (int step = 0; step < 2 && !Env->Orgs.empty(); ++step)
+    for (int step = 0; step < 2 && !Env->Orgs().empty(); ++step)
         StepWith([&](IOrg* o) { recurse(o, 50); });
     EXPECT_EQ(afterCount, 0);
-    EXPECT_TRUE(Env->Orgs.empty());
+    EXPECT_TRUE(Env->Orgs().empty());
     EXPECT_EQ(Counts("Alfa").Entered, 2);
     EXPECT_EQ(Counts("Alfa").Returned, 0);
 }
@@ -408,13 +409,13 @@ class Fight : public ScriptedWorld, public ::testing::WithParamInterface<FightCa
 
 TEST_P(Fight, TheWinnerPaysAndTheLoserDies) {
     const FightCase c = GetParam();
-    FuzzyAttack = c.Fuzzy;
+    SetOption(*Env, &TSimOptions::FuzzyAttack, c.Fuzzy);
     Env->SetFood(6, 6, 0);
     TOrg* attacker = Add("Alfa", 6, 6, c.AttackerMass, c.AttackerVacuole, c.AttackerEnergy);
     TOrg* opponent = Add("Beta", 6, 6, c.OpponentMass, 0, c.OpponentEnergy);
     bool opponentGone = false;
     opponent->OnDestroy = {&opponentGone, [](void* r, TOrg*) { *static_cast<bool*>(r) = true; }};
-    int64_t food = SumFood(*Env) + Env->OrgFood;
+    int64_t food = SumFood(*Env) + Env->OrgFood();
     bool returned = false;
     uint8_t opponentMass = 0, opponentEnergy = 0;
     int attackerAge = -1;
@@ -431,7 +432,7 @@ TEST_P(Fight, TheWinnerPaysAndTheLoserDies) {
         returned = true;
         EXPECT_EQ(result, 1u);
         EXPECT_TRUE(opponentGone) << "the loser is destroyed at once";
-        EXPECT_EQ(Env->CellCount[size_t(TEnv::CellIndex(6, 6))], 1);
+        EXPECT_EQ(Env->CellCount()[size_t(TEnv::CellIndex(6, 6))], 1);
         EXPECT_EQ(V(o).GetMass(o), c.WinnerMass);
         EXPECT_EQ(V(o).GetEnergy(o), c.WinnerEnergy);
         EXPECT_EQ(V(o).GetVacuole(o), c.AttackerVacuole);
@@ -448,10 +449,10 @@ TEST_P(Fight, TheWinnerPaysAndTheLoserDies) {
         EXPECT_EQ(opponentEnergy, c.WinnerEnergy);
     }
     // Whatever the outcome, every unit went back to the food map.
-    EXPECT_EQ(SumFood(*Env) + Env->OrgFood, food);
+    EXPECT_EQ(SumFood(*Env) + Env->OrgFood(), food);
     // The notifications point into this test's frame: survivors must not
     // call them when the world is torn down after it.
-    for (TOrg* o : Env->Orgs)
+    for (TOrg* o : Env->Orgs())
         o->OnDestroy = {};
 }
 
@@ -474,16 +475,16 @@ TEST_F(OrgInterface, AttackAloneReturnsFalseAndChangesNothing) {
     Add("Beta", 2, 1, 1, 0, 1);
     int64_t food = SumFood(*Env);
     StepWith([&](IOrg* o) { EXPECT_EQ(V(o).Attack(o), 0u); });
-    EXPECT_EQ(Env->Orgs.size(), 2u);
-    EXPECT_EQ(Env->Orgs[0]->Mass, 20);
-    EXPECT_EQ(Env->Orgs[0]->Energy, 30);
+    EXPECT_EQ(Env->Orgs().size(), 2u);
+    EXPECT_EQ(Env->Orgs()[0]->Mass, 20);
+    EXPECT_EQ(Env->Orgs()[0]->Energy, 30);
     EXPECT_EQ(SumFood(*Env), food);
 }
 
 // With FuzzyAttack on the attacker wins with probability a / (a + b).
 TEST_F(OrgInterface, FuzzyFightsAreWonByStrengthOnAverage) {
     MakeWorld(64, 64);
-    FuzzyAttack = true;
+    SetOption(*Env, &TSimOptions::FuzzyAttack, true);
     const int fights = 600;
     for (int i = 0; i < fights; ++i) {
         int32_t x = i % 64, y = i / 64 * 2;

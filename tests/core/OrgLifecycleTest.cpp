@@ -11,17 +11,17 @@ using OrgLifecycle = ScriptedWorld;
 
 TEST_F(OrgLifecycle, CreateRegistersInCellOrgFoodAndHistory) {
     TOrg* first = Add("Alfa", 3, 4);
-    int32_t orgFood = Env->OrgFood;
-    int32_t maxCount = Env->MaxCount;
+    int32_t orgFood = Env->OrgFood();
+    int32_t maxCount = Env->MaxCount();
     TOrg* org = TOrg::Create(11, 22, 33, 3, 4, 0x123456, "alfa", 5, 99, 7, 3, Env.get());
     EXPECT_EQ(org->RefCount, 1);
     EXPECT_EQ(org->ListIndex, -1) << "creation does not append to Orgs";
-    EXPECT_EQ(Env->Orgs.size(), 1u);
-    EXPECT_EQ(Env->CellCount[size_t(TEnv::CellIndex(3, 4))], 2);
+    EXPECT_EQ(Env->Orgs().size(), 1u);
+    EXPECT_EQ(Env->CellCount()[size_t(TEnv::CellIndex(3, 4))], 2);
     EXPECT_EQ(CellList(*Env, 3, 4), (std::vector<TOrg*>{first, org}));
-    EXPECT_EQ(Env->OrgFood, orgFood + 66);
+    EXPECT_EQ(Env->OrgFood(), orgFood + 66);
     EXPECT_EQ(Env->GetHistory(0, 0), 2);
-    EXPECT_EQ(Env->MaxCount, std::max(maxCount, 2));
+    EXPECT_EQ(Env->MaxCount(), std::max(maxCount, 2));
     EXPECT_STREQ(org->Species, "alfa") << "the name as given; the record is found without case";
     EXPECT_EQ(org->SpeciesRec, Env->SpeciesList[0].get());
     EXPECT_EQ(org->Color, 0x123456u);
@@ -49,7 +49,7 @@ TEST_F(OrgLifecycle, CreateSizesMemoryByTheSetMemorySizeRule) {
 TEST_F(OrgLifecycle, UserAddTakesTheFixedValuesAndAppends) {
     Add("Alfa", 0, 0);
     TOrg* org = Env->AddUserOrg("Beta", 5, 6);
-    ASSERT_EQ(Env->Orgs.back(), org);
+    ASSERT_EQ(Env->Orgs().back(), org);
     EXPECT_EQ(org->Mass, 1);
     EXPECT_EQ(org->Vacuole, 0);
     EXPECT_EQ(org->Energy, 0);
@@ -66,21 +66,21 @@ TEST_F(OrgLifecycle, UserAddTakesTheFixedValuesAndAppends) {
 TEST_F(OrgLifecycle, UnknownSpeciesRaisesAndLeavesTheBookkeeping) {
     Add("Alfa", 2, 2);
     Env->SetFood(2, 2, 100);
-    int32_t orgFood = Env->OrgFood, totalFood = Env->TotalFood;
+    int32_t orgFood = Env->OrgFood(), totalFood = Env->TotalFood();
     try {
         Env->AddUserOrg("Gama", 2, 2);
         FAIL() << "an unknown species was accepted";
     } catch (const EZymError& e) {
         EXPECT_STREQ(e.what(), "Organismus \"Gama\" nebyl nalezen.");
     }
-    EXPECT_EQ(Env->Orgs.size(), 1u);
-    EXPECT_EQ(Env->CellCount[size_t(TEnv::CellIndex(2, 2))], 1);
+    EXPECT_EQ(Env->Orgs().size(), 1u);
+    EXPECT_EQ(Env->CellCount()[size_t(TEnv::CellIndex(2, 2))], 1);
     EXPECT_EQ(CellList(*Env, 2, 2).size(), 1u);
     EXPECT_EQ(Env->GetHistory(0, 0), 1);
-    EXPECT_EQ(Env->OrgFood, orgFood);
+    EXPECT_EQ(Env->OrgFood(), orgFood);
     // The half-made organism's one unit of mass went to its cell.
     EXPECT_EQ(Env->GetFood(2, 2), 101);
-    EXPECT_EQ(Env->TotalFood, totalFood + 1);
+    EXPECT_EQ(Env->TotalFood(), totalFood + 1);
 }
 
 TEST_F(OrgLifecycle, DivisionHalvesTheBodyAndAppendsTheChild) {
@@ -108,15 +108,15 @@ TEST_F(OrgLifecycle, DivisionHalvesTheBodyAndAppendsTheChild) {
         parent->SetMemory(0, -7);
         parent->SetMemory(3, 12);
         Add("Beta", 1, 1);
-        int32_t orgFood = Env->OrgFood;
+        int32_t orgFood = Env->OrgFood();
 
         parent->Divide();
 
-        ASSERT_EQ(Env->Orgs.size(), 4u);
-        TOrg* child = Env->Orgs.back();
+        ASSERT_EQ(Env->Orgs().size(), 4u);
+        TOrg* child = Env->Orgs().back();
         EXPECT_EQ((Body{child->Mass, child->Vacuole, child->Energy}), c.Child);
         EXPECT_EQ((Body{parent->Mass, parent->Vacuole, parent->Energy}), c.Kept);
-        EXPECT_EQ(Env->OrgFood, orgFood);
+        EXPECT_EQ(Env->OrgFood(), orgFood);
         EXPECT_EQ(child->X, 6);
         EXPECT_EQ(child->Y, 6);
         EXPECT_EQ(CellList(*Env, 6, 6).back(), child) << "the child entered the cell last";
@@ -141,32 +141,32 @@ TEST_F(OrgLifecycle, DeathOutsideAStepGivesTheBodyBackAndUnlinks) {
     Env->SetFood(4, 4, 250);
     TOrg* seen = nullptr;
     b->OnDestroy = {&seen, [](void* r, TOrg* org) { *static_cast<TOrg**>(r) = org; }};
-    int64_t food = SumFood(*Env) + Env->OrgFood;
+    int64_t food = SumFood(*Env) + Env->OrgFood();
 
     b->Die();
 
     EXPECT_EQ(seen, b);
-    EXPECT_EQ(Env->Orgs, (std::vector<TOrg*>{a, c}));
+    EXPECT_EQ(Env->Orgs(), (std::vector<TOrg*>{a, c}));
     EXPECT_EQ(CellList(*Env, 4, 4), (std::vector<TOrg*>{a, c}));
     EXPECT_EQ(Env->GetHistory(0, 1), 0);
     // Mass and vacuole fill the cell up to 255, the rest and the energy are
     // scattered; nothing is lost on a world this empty.
     EXPECT_EQ(Env->GetFood(4, 4), 255);
-    EXPECT_EQ(SumFood(*Env) + Env->OrgFood, food);
+    EXPECT_EQ(SumFood(*Env) + Env->OrgFood(), food);
 }
 
 TEST_F(OrgLifecycle, WithoutDistributeEnergyADeathLeavesTheMapAndOrgFood) {
-    DistributeEnergy = false;
+    SetOption(*Env, &TSimOptions::DistributeEnergy, false);
     CheckOrgFood = false;
     Add("Alfa", 1, 1);
     TOrg* doomed = Add("Beta", 2, 2, 50, 60, 70);
-    std::vector<uint8_t> food = Env->FoodMap;
-    int32_t orgFood = Env->OrgFood;
+    std::vector<uint8_t> food = Env->FoodMap();
+    int32_t orgFood = Env->OrgFood();
     doomed->Die();
-    EXPECT_EQ(Env->FoodMap, food);
-    EXPECT_EQ(Env->OrgFood, orgFood) << "drifts above the living organisms' sum";
+    EXPECT_EQ(Env->FoodMap(), food);
+    EXPECT_EQ(Env->OrgFood(), orgFood) << "drifts above the living organisms' sum";
     Env->RecountFood();
-    EXPECT_EQ(Env->OrgFood, orgFood - 180);
+    EXPECT_EQ(Env->OrgFood(), orgFood - 180);
 }
 
 struct DrainCase {
@@ -187,37 +187,37 @@ class Drain : public ScriptedWorld, public ::testing::WithParamInterface<DrainCa
 
 TEST_P(Drain, DrainsThenDiesByTheDeathRule) {
     const DrainCase c = GetParam();
-    EnergyPerStep = c.EnergyPerStep;
-    DistributeEnergy = c.Distribute;
+    SetOption(*Env, &TSimOptions::EnergyPerStep, c.EnergyPerStep);
+    SetOption(*Env, &TSimOptions::DistributeEnergy, c.Distribute);
     CheckOrgFood = c.Distribute;
     TOrg* org = Add("Alfa", 3, 3, c.Mass, 0, c.Energy);
     org->Age = c.Age;
     org->MaxAge = c.MaxAge;
     bool destroyed = false;
     org->OnDestroy = {&destroyed, [](void* r, TOrg*) { *static_cast<bool*>(r) = true; }};
-    int32_t totalFood = Env->TotalFood, orgFood = Env->OrgFood;
+    int32_t totalFood = Env->TotalFood(), orgFood = Env->OrgFood();
     int seen = -1;
 
     StepWith([&](IOrg* o) { seen = int(o->lpVtbl->GetEnergy(o)); });
 
     EXPECT_EQ(seen, c.DuringCall);
     EXPECT_EQ(destroyed, !c.Survives);
-    EXPECT_EQ(Env->Orgs.size(), c.Survives ? 1u : 0u);
+    EXPECT_EQ(Env->Orgs().size(), c.Survives ? 1u : 0u);
     if (c.Survives) {
         int drained = c.Energy - c.DuringCall;
         EXPECT_EQ(org->Energy, c.DuringCall);
         EXPECT_EQ(org->Age, c.Age + 1);
-        EXPECT_EQ(Env->OrgFood, orgFood - drained);
-        EXPECT_EQ(Env->TotalFood, totalFood + (c.Distribute ? drained : 0))
+        EXPECT_EQ(Env->OrgFood(), orgFood - drained);
+        EXPECT_EQ(Env->TotalFood(), totalFood + (c.Distribute ? drained : 0))
             << "drained energy is scattered only with DistributeEnergy";
     } else if (c.Distribute) {
-        EXPECT_EQ(Env->TotalFood + Env->OrgFood, totalFood + orgFood) << "the body went back";
+        EXPECT_EQ(Env->TotalFood() + Env->OrgFood(), totalFood + orgFood) << "the body went back";
     } else {
-        EXPECT_EQ(Env->TotalFood, totalFood) << "nothing goes back without DistributeEnergy";
+        EXPECT_EQ(Env->TotalFood(), totalFood) << "nothing goes back without DistributeEnergy";
     }
     // The notifications point into this test's frame: survivors must not
     // call them when the world is torn down after it.
-    for (TOrg* o : Env->Orgs)
+    for (TOrg* o : Env->Orgs())
         o->OnDestroy = {};
 }
 
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(OrgLifecycle, APlacedOrganismLivesOnlyIfItEatsAndConvertsInItsFirstStep) {
-    EnergyPerStep = 1;
+    SetOption(*Env, &TSimOptions::EnergyPerStep, 1);
     Env->SetFood(1, 1, 50);
     Env->SetFood(2, 2, 50);
     TOrg* idle = Env->AddUserOrg("Alfa", 1, 1);
@@ -249,7 +249,7 @@ TEST_F(OrgLifecycle, APlacedOrganismLivesOnlyIfItEatsAndConvertsInItsFirstStep) 
         o->lpVtbl->Eat(o, 10);
         o->lpVtbl->VacuoleToEnergy(o, 3);
     });
-    EXPECT_EQ(Env->Orgs, std::vector<TOrg*>{eater});
+    EXPECT_EQ(Env->Orgs(), std::vector<TOrg*>{eater});
     EXPECT_EQ(eater->Energy, 3);
     EXPECT_EQ(eater->Vacuole, 7);
     (void)idle;

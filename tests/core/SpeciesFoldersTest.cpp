@@ -91,7 +91,7 @@ TEST(SpeciesFolders, ByDefaultTheProgramsFolderThenTheUsers) {
     TScopedEnv env("XDG_DATA_HOME", data.Path());
 
     TEnv world(2, 2);
-    ASSERT_EQ(world.SpeciesCount, 2);
+    ASSERT_EQ(world.SpeciesCount(), 2);
     // The user's vedle.so takes the place of Vedle.so beside the program.
     EXPECT_EQ(world.GetSpeciesName(0), "vedle");
     EXPECT_EQ(world.SpeciesList[0]->Path, user + "/vedle.so");
@@ -153,14 +153,14 @@ TEST(SpeciesFolders, AMissingUserFolderIsFineAnUnreadableOneIsSaid) {
     TScopedEnv env("XDG_DATA_HOME", data.Path());
     {
         TEnv world(2, 2);
-        EXPECT_EQ(world.SpeciesCount, 1);
+        EXPECT_EQ(world.SpeciesCount(), 1);
         EXPECT_TRUE(world.RejectedLibraries.empty());
     }
     // A file where the folder should be.
     std::filesystem::create_directories(data.Path() + "/Harvelo/Zymora");
     std::ofstream(data.Path() + "/Harvelo/Zymora/org") << "not a folder";
     TEnv world(2, 2);
-    EXPECT_EQ(world.SpeciesCount, 1);
+    EXPECT_EQ(world.SpeciesCount(), 1);
     ASSERT_EQ(world.RejectedLibraries.size(), 1u);
     EXPECT_EQ(world.RejectedLibraries[0].Path, data.Path() + "/Harvelo/Zymora/org");
     EXPECT_TRUE(world.RejectedLibraries[0].Reason.starts_with("složku nelze přečíst: "))

@@ -37,8 +37,8 @@ TEST(SpeciesLoadingTest, SortsWithoutCaseAndSkipsWhatIsNoSpecies) {
     EXPECT_EQ(Loaded(env), (std::vector<TLoaded>{{"A", "A.so", 0x0000FF, 0},
                                                  {"b", "b.so", 0x00FF00, 1},
                                                  {"c", "c.SO", 0xFF0000, 2}}));
-    EXPECT_EQ(env.SpeciesCount, 3);
-    EXPECT_EQ(env.History.size(), 3u * 1024u);
+    EXPECT_EQ(env.SpeciesCount(), 3);
+    EXPECT_EQ(env.History().size(), 3u * 1024u);
     // Every candidate file in sorted order, before it is tried, then an empty
     // name; the folder is no candidate.
     EXPECT_EQ(reported,
@@ -55,7 +55,7 @@ TEST(SpeciesLoadingTest, FifteenSpeciesWrapAroundTheFourteenColours) {
         dir.Copy(PlainSpeciesFile, name);
     }
     TEnv env(1, 1, {}, dir.Path());
-    ASSERT_EQ(env.SpeciesCount, 15);
+    ASSERT_EQ(env.SpeciesCount(), 15);
     for (int32_t i = 0; i < 15; ++i) {
         EXPECT_EQ(env.SpeciesList[size_t(i)]->Index, i);
         EXPECT_EQ(env.GetSpeciesColor(i), SpeciesColors[size_t(i % 14)]) << "species " << i;
@@ -70,7 +70,7 @@ TEST(SpeciesLoadingTest, LongNamesAreCutTo63Bytes) {
     dir.Copy(PlainSpeciesFile, stem + ".so");
     dir.Copy(PlainSpeciesFile, std::string(63, 'y') + ".so");
     TEnv env(4, 4, {}, dir.Path());
-    ASSERT_EQ(env.SpeciesCount, 2);
+    ASSERT_EQ(env.SpeciesCount(), 2);
     EXPECT_EQ(env.GetSpeciesName(0), std::string(63, 'x'));
     EXPECT_EQ(env.GetSpeciesName(1), std::string(63, 'y'));
     // The cut name fits an organism's 64-byte name field and finds its species.
@@ -86,7 +86,7 @@ TEST(SpeciesLoadingTest, FindSpeciesFoldsOnlyTheLettersAToZ) {
                                "erv.so"); // "Červ" in UTF-8
     dir.Copy(PlainSpeciesFile, "x_1.so");
     TEnv env(4, 4, {}, dir.Path());
-    ASSERT_EQ(env.SpeciesCount, 3);
+    ASSERT_EQ(env.SpeciesCount(), 3);
     struct Case {
         const char* Query;
         const char* Found; // nullptr: not found
@@ -131,16 +131,16 @@ TEST(SpeciesLoadingTest, NoSpeciesAtAll) {
         reported.clear();
         TEnv env(
             10, 10, [&](TEnv*, const std::string& name) { reported.push_back(name); }, folder);
-        EXPECT_EQ(env.SpeciesCount, 0);
+        EXPECT_EQ(env.SpeciesCount(), 0);
         EXPECT_TRUE(env.SpeciesList.empty());
-        EXPECT_TRUE(env.History.empty());
+        EXPECT_TRUE(env.History().empty());
         EXPECT_EQ(reported, std::vector<std::string>{""});
         EXPECT_THROW(env.AddUserOrg("Vornik", 0, 0), EZymError);
-        EXPECT_EQ(env.OrgFood, 0);
+        EXPECT_EQ(env.OrgFood(), 0);
         for (int i = 0; i < 3; ++i) {
-            env.MaxCount = 17;
+            env.SetMaxCount(17);
             env.Step();
-            EXPECT_EQ(env.MaxCount, 1);
+            EXPECT_EQ(env.MaxCount(), 1);
         }
         EXPECT_EQ(env.Cycle, 3);
         ExpectConsistent(env);

@@ -41,7 +41,7 @@ void ByColumn(IOrg* o) {
 }
 
 TEST_F(SpeciesStats, EveryDeathCountsUnderOneCause) {
-    FuzzyAttack = false;
+    SetOption(*Env, &TSimOptions::FuzzyAttack, false);
     Add("Alfa", 0, 0);
     Add("Alfa", 1, 0, 10, 0, 5);
     Add("Alfa", 2, 0);
@@ -75,7 +75,7 @@ TEST_F(SpeciesStats, EveryDeathCountsUnderOneCause) {
     EXPECT_EQ(Env->GetHistory(0, 1), 1);
 
     // A kill between steps counts in the next step; the totals add up.
-    Env->Orgs[0]->Die();
+    Env->Orgs()[0]->Die();
     StepWith(nullptr);
     const TSpeciesStats& next = StatsOf(*Env, "Alfa");
     EXPECT_EQ(next.LastStep.DeathsOf(DeathKilled), 1);

@@ -10,22 +10,22 @@ namespace {
 using Step = ScriptedWorld;
 
 TEST_F(Step, AnEmptyWorldStillAgesFadesAndCounts) {
-    ChemGoAway = true;
+    SetOption(*Env, &TSimOptions::ChemGoAway, true);
     for (int32_t x = 0; x < 16; ++x)
         Env->SetChem(x, 0, 9);
-    Env->History[5 * 2 + 1] = 40; // slot 5, species 1
+    Env->SetHistory(5, 1, 40);
     Env->Step();
     EXPECT_EQ(Env->Cycle, 1);
     EXPECT_EQ(Env->GetHistory(6, 1), 40);
     EXPECT_EQ(Env->GetHistory(5, 1), 0);
-    EXPECT_EQ(Env->MaxCount, 40);
+    EXPECT_EQ(Env->MaxCount(), 40);
     // The value walks one slot per step and drops off after slot 1023.
     for (int i = 0; i < 1017; ++i)
         Env->Step();
     EXPECT_EQ(Env->GetHistory(1023, 1), 40);
-    EXPECT_EQ(Env->MaxCount, 40);
+    EXPECT_EQ(Env->MaxCount(), 40);
     Env->Step();
-    EXPECT_EQ(Env->MaxCount, 1) << "an all-zero history gives 1";
+    EXPECT_EQ(Env->MaxCount(), 1) << "an all-zero history gives 1";
     EXPECT_EQ(Env->Cycle, 1019);
 }
 
@@ -33,7 +33,7 @@ TEST_F(Step, HistorySlotKHoldsThePopulationOfKStepsAgo) {
     std::vector<std::array<int32_t, 2>> atStart;
     for (int t = 0; t < 1100; ++t) {
         if (t % 3 == 0) Add(t % 2 ? "Alfa" : "Beta", t % 16, 3, 10, 0, 200);
-        if (t % 5 == 4 && !Env->Orgs.empty()) Env->Orgs.front()->Die();
+        if (t % 5 == 4 && !Env->Orgs().empty()) Env->Orgs().front()->Die();
         atStart.push_back({Env->GetHistory(0, 0), Env->GetHistory(0, 1)});
         Env->Step();
     }
@@ -46,7 +46,7 @@ TEST_F(Step, HistorySlotKHoldsThePopulationOfKStepsAgo) {
     for (int k = steps - 1023; k < steps; ++k)
         largest = std::max({largest, atStart[size_t(k)][0], atStart[size_t(k)][1]});
     largest = std::max({largest, Env->GetHistory(0, 0), Env->GetHistory(0, 1)});
-    EXPECT_EQ(Env->MaxCount, largest);
+    EXPECT_EQ(Env->MaxCount(), largest);
 }
 
 struct FadeCase {
@@ -62,13 +62,13 @@ class ChemFade : public ScriptedWorld, public ::testing::WithParamInterface<Fade
 TEST_P(ChemFade, ClearsRoundSqrtOfTheAreaRandomCells) {
     const FadeCase c = GetParam();
     MakeWorld(c.Width, c.Height);
-    ChemGoAway = true;
+    SetOption(*Env, &TSimOptions::ChemGoAway, true);
     for (int32_t y = 0; y < c.Height; ++y)
         for (int32_t x = 0; x < c.Width; ++x)
             Env->SetChem(x, y, 200);
     ASSERT_EQ(int32_t(std::nearbyint(std::sqrt(double(c.Width * c.Height)))), c.Draws);
 
-    TRandom replay = ZymRandom;
+    TRandom replay = Env->Generator();
     std::set<std::pair<int32_t, int32_t>> drawn;
     for (int32_t i = 0; i < c.Draws; ++i) {
         int32_t x = replay.Below(c.Width); // x first, then y
@@ -80,7 +80,8 @@ TEST_P(ChemFade, ClearsRoundSqrtOfTheAreaRandomCells) {
     for (int32_t y = 0; y < c.Height; ++y)
         for (int32_t x = 0; x < c.Width; ++x)
             ASSERT_EQ(Env->GetChem(x, y), drawn.count({x, y}) ? 0 : 200) << x << "," << y;
-    EXPECT_EQ(ZymRandom.Next(), replay.Next()) << "exactly " << c.Draws << " cells were drawn";
+    EXPECT_EQ(Env->Generator().Next(), replay.Next())
+        << "exactly " << c.Draws << " cells were drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ChemFade,
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ChemFade,
 
 TEST_F(Step, ChemicalsOfAOneCellWorldFadeEveryStep) {
     MakeWorld(1, 1);
-    ChemGoAway = true;
+    SetOption(*Env, &TSimOptions::ChemGoAway, true);
     Add("Alfa", 0, 0, 10, 0, 200);
     for (int i = 0; i < 3; ++i) {
         StepWith([](IOrg* o) { o->lpVtbl->EmitChem(o, 0, 77); });
@@ -105,15 +106,15 @@ TEST_F(Step, ChemicalsOfAOneCellWorldFadeEveryStep) {
 }
 
 TEST_F(Step, WithoutChemGoAwayTheChemicalLayerIsUntouched) {
-    ChemGoAway = false;
+    SetOption(*Env, &TSimOptions::ChemGoAway, false);
     for (int32_t y = 0; y < 16; ++y)
         for (int32_t x = 0; x < 16; ++x)
             Env->SetChem(x, y, uint8_t(x * 16 + y));
-    std::vector<uint8_t> before = Env->ChemMap;
-    TRandom untouched = ZymRandom;
+    std::vector<uint8_t> before = Env->ChemMap();
+    TRandom untouched = Env->Generator();
     Env->Step();
-    EXPECT_EQ(Env->ChemMap, before);
-    EXPECT_EQ(ZymRandom.Next(), untouched.Next());
+    EXPECT_EQ(Env->ChemMap(), before);
+    EXPECT_EQ(Env->Generator().Next(), untouched.Next());
 }
 
 TEST_F(Step, TurnsRunInListOrderWithCurrentIndexSet) {
@@ -122,14 +123,14 @@ TEST_F(Step, TurnsRunInListOrderWithCurrentIndexSet) {
     std::vector<TOrg*> order;
     StepWith([&](IOrg* o) {
         TOrg* org = TOrg::FromIntf(o);
-        EXPECT_TRUE(Env->Stepping);
+        EXPECT_TRUE(Env->Stepping());
         EXPECT_TRUE(org->Running);
         EXPECT_EQ(org->MovesLeft, 5);
-        EXPECT_EQ(Env->Orgs[size_t(Env->CurrentIndex)], org);
+        EXPECT_EQ(Env->Orgs()[size_t(Env->CurrentIndex())], org);
         order.push_back(org);
     });
-    EXPECT_EQ(order, Env->Orgs);
-    EXPECT_FALSE(Env->Stepping);
+    EXPECT_EQ(order, Env->Orgs());
+    EXPECT_FALSE(Env->Stepping());
 }
 
 TEST_F(Step, ChildrenBornInAStepWaitForTheNext) {
@@ -139,8 +140,8 @@ TEST_F(Step, ChildrenBornInAStepWaitForTheNext) {
         ran.push_back(TOrg::FromIntf(o));
         o->lpVtbl->Divide(o);
     });
-    ASSERT_EQ(Env->Orgs.size(), 2u);
-    TOrg* child = Env->Orgs[1];
+    ASSERT_EQ(Env->Orgs().size(), 2u);
+    TOrg* child = Env->Orgs()[1];
     EXPECT_EQ(ran, std::vector<TOrg*>{parent});
     EXPECT_EQ(child->Age, 0) << "the child had no turn";
     EXPECT_EQ(parent->Age, 1);
@@ -154,19 +155,19 @@ TEST_F(Step, DeathsLeaveTheRestInOrderAndNoEmptySlot) {
         Add("Alfa", i % 3, 0, 10, 0, 10, 1);
     std::vector<TOrg*> survivors;
     for (int i = 0; i < 8; i += 2)
-        survivors.push_back(Env->Orgs[size_t(i)]);
+        survivors.push_back(Env->Orgs()[size_t(i)]);
     StepWith([&](IOrg* o) {
-        if (Env->CurrentIndex % 2) o->lpVtbl->Die(o);
-        if (Env->CurrentIndex == 4) o->lpVtbl->Divide(o);
+        if (Env->CurrentIndex() % 2) o->lpVtbl->Die(o);
+        if (Env->CurrentIndex() == 4) o->lpVtbl->Divide(o);
     });
-    ASSERT_EQ(Env->Orgs.size(), 5u);
-    survivors.push_back(Env->Orgs.back());
-    EXPECT_EQ(Env->Orgs, survivors);
-    EXPECT_EQ(Env->Orgs.back()->Generation, 1);
+    ASSERT_EQ(Env->Orgs().size(), 5u);
+    survivors.push_back(Env->Orgs().back());
+    EXPECT_EQ(Env->Orgs(), survivors);
+    EXPECT_EQ(Env->Orgs().back()->Generation, 1);
 }
 
 TEST_F(Step, AVictimEarlierInTheListHasHadItsTurn) {
-    FuzzyAttack = false;
+    SetOption(*Env, &TSimOptions::FuzzyAttack, false);
     TOrg* victim = Add("Beta", 5, 5, 5, 0, 5);
     TOrg* attacker = Add("Alfa", 5, 5, 50, 0, 50);
     StepWith([&](IOrg* o) {
@@ -175,27 +176,27 @@ TEST_F(Step, AVictimEarlierInTheListHasHadItsTurn) {
         }
     });
     EXPECT_EQ(Counts("Beta").Entered, 1) << "the victim ran before it was killed";
-    EXPECT_EQ(Env->Orgs, std::vector<TOrg*>{attacker});
+    EXPECT_EQ(Env->Orgs(), std::vector<TOrg*>{attacker});
     (void)victim;
 }
 
 TEST_F(Step, AVictimLaterInTheListGetsNoTurn) {
-    FuzzyAttack = false;
+    SetOption(*Env, &TSimOptions::FuzzyAttack, false);
     TOrg* attacker = Add("Alfa", 5, 5, 50, 0, 50);
     Add("Beta", 5, 5, 5, 0, 5);
     Add("Alfa", 9, 9);
-    int32_t countBefore = int32_t(Env->Orgs.size());
+    int32_t countBefore = int32_t(Env->Orgs().size());
     StepWith([&](IOrg* o) {
         if (TOrg::FromIntf(o) == attacker) {
             EXPECT_EQ(o->lpVtbl->Attack(o), 1u);
-            EXPECT_EQ(Env->CurrentIndex, 0) << "restored after the victim's death";
-            EXPECT_EQ(Env->Orgs[1], nullptr) << "the victim's slot is emptied, not removed";
-            EXPECT_EQ(int32_t(Env->Orgs.size()), countBefore);
+            EXPECT_EQ(Env->CurrentIndex(), 0) << "restored after the victim's death";
+            EXPECT_EQ(Env->Orgs()[1], nullptr) << "the victim's slot is emptied, not removed";
+            EXPECT_EQ(int32_t(Env->Orgs().size()), countBefore);
         }
     });
     EXPECT_EQ(Counts("Beta").Entered, 0);
     EXPECT_EQ(Counts("Alfa").Entered, 2);
-    EXPECT_EQ(Env->Orgs.size(), 2u);
+    EXPECT_EQ(Env->Orgs().size(), 2u);
 }
 
 } // namespace

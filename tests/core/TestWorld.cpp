@@ -50,10 +50,11 @@ const ZymTestRunCounts& TScriptHost::Counts(const char* species) const {
 }
 
 void ScriptedWorld::SetUp() {
-    ResetOptions();
-    EnergyPerStep = 0;
-    ChemGoAway = false;
     MakeWorld(16, 16);
+    TSimOptions options;
+    options.EnergyPerStep = 0;
+    options.ChemGoAway = false;
+    Env->ApplyOptions(options);
 }
 
 void ScriptedWorld::TearDown() {
@@ -61,20 +62,21 @@ void ScriptedWorld::TearDown() {
         ExpectConsistent(*Env, CheckOrgFood);
         // A test's notifications point into its body, which has returned:
         // the survivors must not call them when the world goes.
-        for (TOrg* org : Env->Orgs)
+        for (TOrg* org : Env->Orgs())
             org->OnDestroy = {};
     }
     Host.reset();
     Env.reset();
-    ResetOptions();
 }
 
 void ScriptedWorld::MakeWorld(int32_t width, int32_t height) {
+    const TSimOptions options = Env ? Env->Options() : TSimOptions{};
     Host.reset();
     Env.reset();
     Env = std::make_unique<TEnv>(width, height, TLoadSpeciesEvent{}, ScriptOrgDir);
-    ASSERT_EQ(Env->SpeciesCount, 2);
-    ZymRandom.Seed(20240611);
+    ASSERT_EQ(Env->SpeciesCount(), 2);
+    Env->ApplyOptions(options);
+    Env->Generator().Seed(20240611);
     Host = std::make_unique<TScriptHost>(*Env);
 }
 
@@ -94,14 +96,14 @@ void ScriptedWorld::StepWith(TScript script) {
 
 std::vector<TOrg*> CellList(const TEnv& env, int32_t x, int32_t y) {
     std::vector<TOrg*> list;
-    for (TOrg* org = env.CellOrgs[size_t(TEnv::CellIndex(x, y))].First; org; org = org->CellNext)
+    for (TOrg* org = env.CellOrgs()[size_t(TEnv::CellIndex(x, y))].First; org; org = org->CellNext)
         list.push_back(org);
     return list;
 }
 
 int64_t SumFood(const TEnv& env) {
     int64_t sum = 0;
-    for (uint8_t v : env.FoodMap)
+    for (uint8_t v : env.FoodMap())
         sum += v;
     return sum;
 }
@@ -109,7 +111,7 @@ int64_t SumFood(const TEnv& env) {
 void ExpectConsistent(const TEnv& env, bool checkOrgFood) {
     EXPECT_EQ(CheckWorld(env, checkOrgFood), "");
     int32_t largest = 1;
-    for (int32_t v : env.History)
+    for (int32_t v : env.History())
         largest = std::max(largest, v);
-    EXPECT_GE(env.MaxCount, largest);
+    EXPECT_GE(env.MaxCount(), largest);
 }

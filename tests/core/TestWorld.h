@@ -7,6 +7,7 @@
 
 #include "core/world/ZymObjects.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WorldOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +42,17 @@ private:
     TEnv& Env;
 };
 
-// A world on the scripted species, with options put back to their defaults
-// except that the energy drain and the chemical fading are off, so that every
-// number a test checks is set by the test alone. The generator is seeded, and
-// the whole bookkeeping is checked after every test.
+// A world on the scripted species, with the default options except that the
+// energy drain and the chemical fading are off, so that every number a test
+// checks is set by the test alone. The generator is seeded, and the whole
+// bookkeeping is checked after every test.
 class ScriptedWorld : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Replaces the world by a new one of width x height with the old world's
+    // options and a freshly seeded generator.
     void MakeWorld(int32_t width, int32_t height);
     // An organism of `species` at (x, y) with the given body, appended to Orgs.
     TOrg* Add(const char* species, int32_t x, int32_t y, uint8_t mass = 10, uint8_t vacuole = 0,

@@ -37,7 +37,7 @@ TEST(Document, StartsNewAndUnmodified) {
     EXPECT_FALSE(doc.HasFile);
     EXPECT_FALSE(doc.Modified);
     EXPECT_EQ(doc.Env->Width, 256);
-    EXPECT_EQ(doc.Env->SpeciesCount, 2);
+    EXPECT_EQ(doc.Env->SpeciesCount(), 2);
 }
 
 TEST(Document, UserChangesMarkItModified) {
@@ -48,7 +48,7 @@ TEST(Document, UserChangesMarkItModified) {
     doc.Modified = false;
     doc.KillOrganism(org);
     EXPECT_TRUE(doc.Modified);
-    EXPECT_TRUE(doc.Env->Orgs.empty());
+    EXPECT_TRUE(doc.Env->Orgs().empty());
 
     doc.Modified = false;
     doc.SetFood(2, 2, doc.Env->GetFood(2, 2)); // the same value is no change

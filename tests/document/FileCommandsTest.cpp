@@ -58,7 +58,6 @@ using TLog = std::vector<std::string>;
 class FileCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetOptions();
         Folder = fs::temp_directory_path() /
                  ("zym-doc-" + std::to_string(getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -70,10 +69,7 @@ protected:
         Other = (Folder / "jiny.env").string();
         SaveEnvFile(other, Other);
     }
-    void TearDown() override {
-        fs::remove_all(Folder);
-        ResetOptions();
-    }
+    void TearDown() override { fs::remove_all(Folder); }
 
     std::string Path(const char* name) const { return (Folder / name).string(); }
 
@@ -109,7 +105,7 @@ TEST_F(FileCommands, SaveAsNamesTheDocumentAndLaterSavesDoNotAsk) {
     EXPECT_FALSE(Doc.Modified);
     TEnv check(1, 1, {}, ZYM_DOC_ORG);
     LoadEnvFile(check, Path("pokus.env"));
-    EXPECT_EQ(check.Orgs.size(), 2u);
+    EXPECT_EQ(check.Orgs().size(), 2u);
 }
 
 TEST_F(FileCommands, OpenReplacesTheWorldAndNamesTheDocument) {
@@ -118,7 +114,7 @@ TEST_F(FileCommands, OpenReplacesTheWorldAndNamesTheDocument) {
     EXPECT_EQ(Window.Log, (TLog{"ask open (beze jména)", "busy", "idle", "replaced",
                                 "folder " + Folder.string()}));
     EXPECT_EQ(Doc.Env->Width, 5);
-    EXPECT_EQ(Doc.Env->Orgs.size(), 1u);
+    EXPECT_EQ(Doc.Env->Orgs().size(), 1u);
     EXPECT_EQ(Doc.FileName, Other);
     EXPECT_EQ(Commands.Caption(), "jiny - Zymora");
     EXPECT_TRUE(Doc.HasFile);
@@ -156,7 +152,7 @@ TEST_P(FailedOpen, LeavesNameFlagsAndWorld) {
     EXPECT_EQ(Commands.Caption(), "dobry - Zymora");
     EXPECT_TRUE(Doc.HasFile);
     EXPECT_TRUE(Doc.Modified);
-    EXPECT_EQ(Doc.Env->Orgs.size(), 1u);
+    EXPECT_EQ(Doc.Env->Orgs().size(), 1u);
 
     // The next Save still writes the previous file, without asking.
     Window.Log.clear();
@@ -164,7 +160,7 @@ TEST_P(FailedOpen, LeavesNameFlagsAndWorld) {
     EXPECT_EQ(Window.Log, (TLog{"busy", "idle"}));
     TEnv check(1, 1, {}, ZYM_DOC_ORG);
     LoadEnvFile(check, Path("dobry.env"));
-    EXPECT_EQ(check.Orgs.size(), 1u);
+    EXPECT_EQ(check.Orgs().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,7 +207,7 @@ TEST_F(FileCommands, CancelledDialogsChangeNothing) {
     EXPECT_FALSE(Commands.FileOpen());
     EXPECT_FALSE(Commands.FileSaveAs());
     EXPECT_EQ(Window.Log, (TLog{"ask size", "ask open (beze jména)", "ask save (beze jména)"}));
-    EXPECT_EQ(Doc.Env->Orgs.size(), 1u);
+    EXPECT_EQ(Doc.Env->Orgs().size(), 1u);
     EXPECT_EQ(Doc.FileName, UntitledName);
     EXPECT_FALSE(Doc.HasFile);
 }
@@ -228,7 +224,7 @@ TEST_F(FileCommands, NewMakesAnUnnamedWorldOfTheChosenSize) {
                                 "busy", "idle", "replaced"}));
     EXPECT_EQ(Doc.Env->Width, 20);
     EXPECT_EQ(Doc.Env->Height, 10);
-    EXPECT_TRUE(Doc.Env->Orgs.empty());
+    EXPECT_TRUE(Doc.Env->Orgs().empty());
     EXPECT_EQ(Commands.Caption(), "(beze jména) - Zymora");
     EXPECT_FALSE(Doc.HasFile);
     EXPECT_FALSE(Doc.Modified);
@@ -253,7 +249,7 @@ TEST_F(FileCommands, UnsavedChangesAreOfferedForSaving) {
     Window.Answers = {TSaveChangesAnswer::Yes};
     Window.SaveNames = {std::nullopt};
     EXPECT_FALSE(Commands.FileNew());
-    EXPECT_EQ(Doc.Env->Orgs.size(), 1u);
+    EXPECT_EQ(Doc.Env->Orgs().size(), 1u);
     EXPECT_TRUE(Doc.Modified);
 
     // Yes with a name saves and goes on.
@@ -268,7 +264,7 @@ TEST_F(FileCommands, UnsavedChangesAreOfferedForSaving) {
                                 "folder " + Folder.string()}));
     TEnv check(1, 1, {}, ZYM_DOC_ORG);
     LoadEnvFile(check, Path("ulozeny.env"));
-    EXPECT_EQ(check.Orgs.size(), 1u);
+    EXPECT_EQ(check.Orgs().size(), 1u);
     EXPECT_EQ(Doc.FileName, Other);
 }
 
@@ -297,7 +293,7 @@ TEST_F(FileCommands, NewAndOpenGoOnAfterTheAnswer) {
     TEnv saved(1, 1, {}, ZYM_DOC_ORG);
     LoadEnvFile(saved, Path("ulozeny.env"));
     EXPECT_EQ(saved.Width, 8);
-    EXPECT_EQ(saved.Orgs.size(), 1u);
+    EXPECT_EQ(saved.Orgs().size(), 1u);
 
     Doc.AddOrganism("B", 2, 2);
     Window.Log.clear();
@@ -307,7 +303,7 @@ TEST_F(FileCommands, NewAndOpenGoOnAfterTheAnswer) {
     EXPECT_EQ(Window.Log, (TLog{question, "ask open (beze jména)", "busy", "idle", "replaced",
                                 "folder " + Folder.string()}));
     EXPECT_EQ(Doc.Env->Width, 8);
-    EXPECT_EQ(Doc.Env->Orgs.size(), 1u);
+    EXPECT_EQ(Doc.Env->Orgs().size(), 1u);
     EXPECT_EQ(Commands.Caption(), "ulozeny - Zymora");
 }
 
@@ -341,7 +337,7 @@ TEST_F(FileCommands, UnknownSpeciesAreReportedWhenOpening) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, "Neznámé druhy organismů");
     EXPECT_EQ(shown[0].second, UnknownSpeciesText(Path("abc.env"), {"C"}));
-    EXPECT_EQ(Doc.Env->Orgs.size(), 1u);
+    EXPECT_EQ(Doc.Env->Orgs().size(), 1u);
 }
 
 } // namespace

@@ -44,9 +44,11 @@ TEST(Recovery, AKilledWindowsWorldIsOfferedOpenedAndTakenOver) {
         // until it is killed. Compressed saves are the user's choice; the
         // recovery file is written uncompressed all the same.
         close(report[0]);
-        CompressENVFiles = true;
-        EnergyPerStep = 0; // the idle organisms live on
         auto env = MakeWorld();
+        TSimOptions options;
+        options.CompressENVFiles = true;
+        options.EnergyPerStep = 0; // the idle organisms live on
+        env->ApplyOptions(options);
         for (int i = 0; i < 40; ++i)
             env->AddUserOrg(i % 2 ? "A" : "B", i % 32, i % 24)->Energy = 200;
         env->RecountFood();
@@ -55,7 +57,7 @@ TEST(Recovery, AKilledWindowsWorldIsOfferedOpenedAndTakenOver) {
             for (int step = 0; step < 5; ++step)
                 env->Step();
             recovery.Save(*env);
-            const TSaved saved{env->Cycle, int32_t(env->Orgs.size())};
+            const TSaved saved{env->Cycle, int32_t(env->Orgs().size())};
             if (round < 3 && write(report[1], &saved, sizeof saved) != sizeof saved) _exit(2);
         }
     }
@@ -95,7 +97,7 @@ TEST(Recovery, AKilledWindowsWorldIsOfferedOpenedAndTakenOver) {
     auto env = MakeWorld();
     LoadEnvFile(*env, orphans[0].Path);
     EXPECT_EQ(env->Cycle, orphans[0].Cycle);
-    EXPECT_GT(env->Orgs.size(), 0u);
+    EXPECT_GT(env->Orgs().size(), 0u);
     EXPECT_EQ(CheckWorld(*env), "");
 
     // Taken over: it is this window's file now, and a normal close removes it.

@@ -7,7 +7,6 @@
 
 #include "core/file/EnvFile.h"
 #include "core/world/Env.h"
-#include "core/world/Options.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +17,12 @@ namespace {
 
 // Every species of the world has living organisms.
 void ExpectAllAlive(const TEnv& env) {
-    ASSERT_EQ(env.SpeciesCount, 3);
-    for (int32_t s = 0; s < env.SpeciesCount; ++s)
+    ASSERT_EQ(env.SpeciesCount(), 3);
+    for (int32_t s = 0; s < env.SpeciesCount(); ++s)
         EXPECT_GT(env.GetHistory(0, s), 0) << env.GetSpeciesName(s);
 }
 
 TEST(ExampleWorld, LoadsAndKeepsAllThreeSpeciesAliveForThreeHundredSteps) {
-    ResetOptions();
     {
         TEnv start(1, 1, {}, ZYM_ORG_DIR);
         TEnvFileFacts facts = LoadEnvFile(start, ZYM_EXAMPLE_WORLD);

@@ -37,7 +37,7 @@ struct TReport {
 // made generation 7. Steps until the error.
 TReport RunToFault(const std::string& species) {
     TEnv env(8, 8, {}, ZYM_POINTING_ORG_DIR);
-    ZymRandom.Seed(11);
+    env.Generator().Seed(11);
     env.AddUserOrg(species.c_str(), 0, 0);
     env.AddUserOrg(species.c_str(), 1, 1);
     TReport report;

@@ -95,21 +95,21 @@ std::string StepError(TEnv& env) {
 std::string RunCase(const TFaultCase& c) {
     SetPluginCallTimeout(TestLimit);
     TEnv env(16, 16, {}, ZYM_FAULT_ORG_DIR);
-    ZymRandom.Seed(7);
+    env.Generator().Seed(7);
     env.AddUserOrg("Calm", 1, 1);
     env.AddUserOrg("Calm", 2, 2);
     for (int i = 0; i < c.FaultyCount; ++i)
         env.AddUserOrg(c.Species, 4, 4);
     env.AddUserOrg("Calm", 5, 5);
-    const int32_t maxCount = env.MaxCount;
+    const int32_t maxCount = env.MaxCount();
 
     std::string error = StepError(env);
     if (!Reports(c, error)) return "first step: got \"" + error + "\"";
     if (env.Cycle != 0) return "Cycle advanced";
-    if (env.MaxCount != maxCount) return "MaxCount recomputed";
-    if (env.Orgs[0]->Age != 1 || env.Orgs[1]->Age != 1)
+    if (env.MaxCount() != maxCount) return "MaxCount recomputed";
+    if (env.Orgs()[0]->Age != 1 || env.Orgs()[1]->Age != 1)
         return "calm organisms before missed their turn";
-    if (env.Orgs.back()->Age != 0) return "an organism after the fault had its turn";
+    if (env.Orgs().back()->Age != 0) return "an organism after the fault had its turn";
     if (std::string bad = CheckWorld(env); !bad.empty()) return "after first fault: " + bad;
 
     // The same plug-in is called again next step, and faults again.
@@ -118,9 +118,9 @@ std::string RunCase(const TFaultCase& c) {
     if (std::string bad = CheckWorld(env); !bad.empty()) return "after second fault: " + bad;
 
     // With the faulty organisms killed by the user, the world runs on.
-    for (size_t i = 0; i < env.Orgs.size();)
-        if (std::string(env.Orgs[i]->Species) == c.Species)
-            env.Orgs[i]->Die();
+    for (size_t i = 0; i < env.Orgs().size();)
+        if (std::string(env.Orgs()[i]->Species) == c.Species)
+            env.Orgs()[i]->Die();
         else
             ++i;
     error = StepError(env);

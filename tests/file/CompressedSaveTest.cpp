@@ -5,6 +5,7 @@
 
 #include "core/file/EnvFile.h"
 #include "tests/support/WorldCheck.h"
+#include "tests/support/WorldOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -53,16 +54,12 @@ const TWorldCase Worlds[] = {
     {"CrowdedWorld", [] { return Crowded(40000); }},
 };
 
-class CompressedSave : public ::testing::TestWithParam<TWorldCase> {
-protected:
-    void SetUp() override { ResetOptions(); }
-    void TearDown() override { ResetOptions(); }
-};
+class CompressedSave : public ::testing::TestWithParam<TWorldCase> {};
 
 TEST_P(CompressedSave, InflatesToThePlainBodyAtLevelNineSize) {
     auto env = GetParam().Make();
     const std::vector<uint8_t> plain = SaveToBytes(*env);
-    CompressENVFiles = true;
+    SetOption(*env, &TSimOptions::CompressENVFiles, true);
     const std::vector<uint8_t> packed = SaveToBytes(*env);
     ASSERT_GT(packed.size(), 16u);
     ASSERT_EQ(packed[12], 1);

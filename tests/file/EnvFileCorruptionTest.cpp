@@ -6,6 +6,7 @@
 #include "core/file/EnvFile.h"
 #include "core/file/EnvFileFormat.h"
 #include "tests/support/WorldCheck.h"
+#include "tests/support/WorldOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,12 @@ const std::string FormatMessage = "Soubor \"t.env\" má chybný formát.";
 class EnvFileCorruption : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetOptions();
         Env = MakeWorld("ab", 5, 4);
         Decorate(*Env);
         AddOrg(*Env, "A", 1, 2, 5, 6, 7, {1, 2, 3});
         AddOrg(*Env, "B", 1, 2);
         Before = DumpWorld(*Env);
     }
-    void TearDown() override { ResetOptions(); }
 
     // Loading fails and the world is as it was; returns the message.
     std::string ExpectRejected(const std::vector<uint8_t>& bytes, const std::string& what) {
@@ -83,7 +82,7 @@ TEST_F(EnvFileCorruption, TheFieldsFileIsValid) {
         f.Version = version;
         auto env = MakeWorld("ab");
         EXPECT_EQ(LoadError(*env, f.Bytes()), "");
-        EXPECT_EQ(env->Orgs.size(), 1u);
+        EXPECT_EQ(env->Orgs().size(), 1u);
     }
 }
 
@@ -138,9 +137,9 @@ TEST_F(EnvFileCorruption, TruncationAnywhereFails) {
     AddOrg(*source, "A", 0, 1, 1, 2, 3, {4, 5});
     AddOrg(*source, "B", 2, 0);
     std::vector<uint8_t> plain = SaveToBytes(*source);
-    CompressENVFiles = true;
+    SetOption(*source, &TSimOptions::CompressENVFiles, true);
     std::vector<uint8_t> packed = SaveToBytes(*source);
-    CompressENVFiles = false;
+    SetOption(*source, &TSimOptions::CompressENVFiles, false);
     TFields v4;
     v4.Version = EnvVersion4;
     std::vector<uint8_t> old = v4.Bytes();
@@ -179,7 +178,7 @@ TEST_F(EnvFileCorruption, DamagedZlibDataIsCaught) {
     auto source = MakeWorld("ab", 6, 6);
     Decorate(*source);
     AddOrg(*source, "A", 0, 1, 1, 2, 3, {4, 5});
-    CompressENVFiles = true;
+    SetOption(*source, &TSimOptions::CompressENVFiles, true);
     std::vector<uint8_t> packed = SaveToBytes(*source);
     auto clean = MakeWorld("ab");
     LoadBytes(*clean, packed);

@@ -5,6 +5,7 @@
 #include "core/file/EnvFile.h"
 #include "core/file/EnvFileFormat.h"
 #include "tests/support/WorldCheck.h"
+#include "tests/support/WorldOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 
 namespace {
 
-class EnvFileFormat : public ::testing::Test {
-protected:
-    void SetUp() override { ResetOptions(); }
-    void TearDown() override { ResetOptions(); }
-};
+class EnvFileFormat : public ::testing::Test {};
 
 std::string FirstByteDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
@@ -53,10 +50,10 @@ struct TSmallWorld {
         b->MaxAge = 900;
         b->Generation = 41;
         // History: slot 0 holds the live counts (1, 1); two older slots.
-        Env->History[1 * 2 + 0] = 4;
-        Env->History[1 * 2 + 1] = 9;
-        Env->History[1023 * 2 + 0] = 1;
-        Env->History[1023 * 2 + 1] = -2;
+        Env->SetHistory(1, 0, 4);
+        Env->SetHistory(1, 1, 9);
+        Env->SetHistory(1023, 0, 1);
+        Env->SetHistory(1023, 1, -2);
 
         Body.I32(3).I32(2).Raw(food, 6).Raw(chem, 6).I32(12345).I32(2);
         Body.Append(Record5("A", 10, 20, 30, 2, 1, 0x00C0FFEE, 5, 2147483647, 0, {}));
@@ -81,7 +78,7 @@ TEST_F(EnvFileFormat, UncompressedFileMatchesTheLayoutByteForByte) {
 
 TEST_F(EnvFileFormat, CompressedFileIsTheHeaderAndOneZlibStreamOfTheSameBody) {
     TSmallWorld world;
-    CompressENVFiles = true;
+    SetOption(*world.Env, &TSimOptions::CompressENVFiles, true);
     std::vector<uint8_t> file = SaveToBytes(*world.Env);
     ASSERT_GT(file.size(), 16u);
     EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 16), Header5(1).Data);
@@ -95,7 +92,7 @@ TEST_F(EnvFileFormat, CompressedFileIsTheHeaderAndOneZlibStreamOfTheSameBody) {
 
 TEST_F(EnvFileFormat, EmptyWorldWithoutSpeciesEndsWithTwoZeroCounts) {
     auto env = MakeWorld("none", 2, 1);
-    ASSERT_EQ(env->SpeciesCount, 0);
+    ASSERT_EQ(env->SpeciesCount(), 0);
     std::vector<uint8_t> file = SaveToBytes(*env);
     ASSERT_EQ(file.size(), 16u + 8 + 2 + 2 + 4 + 4 + 4);
     EXPECT_EQ(std::vector<uint8_t>(file.end() - 8, file.end()), std::vector<uint8_t>(8, 0));
@@ -130,29 +127,29 @@ TEST_F(EnvFileFormat, VersionFourFileIsRead) {
     EXPECT_EQ(env->FileVersion, EnvVersion4);
     EXPECT_EQ(env->Width, 2);
     EXPECT_EQ(env->Cycle, 99);
-    ASSERT_EQ(env->Orgs.size(), 2u);
-    for (const TOrg* org : env->Orgs) {
+    ASSERT_EQ(env->Orgs().size(), 2u);
+    for (const TOrg* org : env->Orgs()) {
         ASSERT_EQ(org->MemorySize, 256);
         EXPECT_EQ(std::vector<int32_t>(org->Memory, org->Memory + 256), memory);
         EXPECT_EQ(org->X, 1);
         EXPECT_EQ(org->Energy, 13);
         EXPECT_EQ(org->MaxAge, 50);
     }
-    EXPECT_STREQ(env->Orgs[0]->Species, "b");
-    EXPECT_EQ(env->Orgs[0]->SpeciesRec->Name, "B");
+    EXPECT_STREQ(env->Orgs()[0]->Species, "b");
+    EXPECT_EQ(env->Orgs()[0]->SpeciesRec->Name, "B");
     // No history in version 4: slot 0 counts the organisms read, the rest is 0.
     std::vector<int32_t> history(3 * 1024, 0);
     history[0] = 1;
     history[1] = 1;
-    EXPECT_EQ(env->History, history);
+    EXPECT_EQ(env->History(), history);
     EXPECT_EQ(CheckWorld(*env), "");
 }
 
 class EnvFileRoundTrip : public EnvFileFormat, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(EnvFileRoundTrip, WorldReadsBackExactly) {
-    CompressENVFiles = GetParam();
     auto env = MakeWorld("abc", 16, 12);
+    SetOption(*env, &TSimOptions::CompressENVFiles, GetParam());
     Decorate(*env, 4242);
     const char* names[] = {"A", "B", "C"};
     for (int32_t i = 0; i < 60; ++i) {
@@ -166,6 +163,7 @@ TEST_P(EnvFileRoundTrip, WorldReadsBackExactly) {
     env->FileVersion = EnvVersion5;
 
     auto other = MakeWorld("abc");
+    SetOption(*other, &TSimOptions::CompressENVFiles, GetParam());
     AddOrg(*other, "B", 3, 3);
     TEnvFileFacts facts = LoadBytes(*other, file);
     EXPECT_EQ(facts.Compressed, GetParam());

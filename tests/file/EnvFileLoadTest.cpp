@@ -14,11 +14,7 @@ namespace {
 
 using TCalls = std::vector<std::pair<int32_t, int32_t>>;
 
-class EnvFileLoad : public ::testing::Test {
-protected:
-    void SetUp() override { ResetOptions(); }
-    void TearDown() override { ResetOptions(); }
-};
+class EnvFileLoad : public ::testing::Test {};
 
 TEST_F(EnvFileLoad, HistoryFollowsTheSpeciesByName) {
     // Written with A, B, C; read with C, A: the columns of A and C move to
@@ -30,7 +26,7 @@ TEST_F(EnvFileLoad, HistoryFollowsTheSpeciesByName) {
     AddOrg(*writer, "C", 2, 0);
     for (int32_t slot = 1; slot < 1024; ++slot)
         for (int32_t s = 0; s < 3; ++s)
-            writer->History[size_t(slot * 3 + s)] = slot * 10 + s;
+            writer->SetHistory(slot, s, slot * 10 + s);
     std::vector<uint8_t> file = SaveToBytes(*writer);
 
     auto reader = MakeWorld("ca");
@@ -44,7 +40,7 @@ TEST_F(EnvFileLoad, HistoryFollowsTheSpeciesByName) {
     }
     EXPECT_EQ(reader->GetHistory(0, 0), 1);
     EXPECT_EQ(reader->GetHistory(0, 1), 1);
-    EXPECT_EQ(reader->Orgs.size(), 2u);
+    EXPECT_EQ(reader->Orgs().size(), 2u);
     EXPECT_EQ(CheckWorld(*reader), "");
 }
 
@@ -61,16 +57,16 @@ TEST_F(EnvFileLoad, UnknownSpeciesAreListedOnceAndLeaveNoTrace) {
 
     EXPECT_EQ(facts.UnknownSpecies, (std::vector<std::string>{"Xeno", "Yeti", ""}));
     EXPECT_EQ(facts.OrgsInFile, 6);
-    ASSERT_EQ(env->Orgs.size(), 1u);
-    EXPECT_STREQ(env->Orgs[0]->Species, "a");
+    ASSERT_EQ(env->Orgs().size(), 1u);
+    EXPECT_STREQ(env->Orgs()[0]->Species, "a");
     EXPECT_EQ(env->GetHistory(0, 0), 1);
     EXPECT_EQ(env->GetHistory(0, 1), 0);
     // Nothing of the left-out organisms reaches the food map or the cells.
-    EXPECT_EQ(env->FoodMap, std::vector<uint8_t>(food, food + 4));
-    EXPECT_EQ(env->TotalFood, 100);
-    EXPECT_EQ(env->OrgFood, 600);
+    EXPECT_EQ(env->FoodMap(), std::vector<uint8_t>(food, food + 4));
+    EXPECT_EQ(env->TotalFood(), 100);
+    EXPECT_EQ(env->OrgFood(), 600);
     for (int32_t x = 0; x < 4; ++x)
-        EXPECT_EQ(env->CellCount[size_t(TEnv::CellIndex(x, 0))], x == 1 ? 1 : 0);
+        EXPECT_EQ(env->CellCount()[size_t(TEnv::CellIndex(x, 0))], x == 1 ? 1 : 0);
     EXPECT_EQ(CheckWorld(*env), "");
 
     EXPECT_EQ(UnknownSpeciesText("t.env", facts.UnknownSpecies),
@@ -91,11 +87,11 @@ TEST_F(EnvFileLoad, SmallFileReplacesALargeWorld) {
     LoadBytes(*env, file);
     EXPECT_EQ(env->Width, 100);
     EXPECT_EQ(env->Height, 50);
-    EXPECT_EQ(env->FoodMap.size(), 5000u);
-    EXPECT_EQ(env->FoodImage.size(), 5000u);
-    EXPECT_EQ(env->ChemImage.size(), 5000u);
-    EXPECT_EQ(env->FoodImage, small->FoodImage);
-    EXPECT_EQ(env->ChemImage, small->ChemImage);
+    EXPECT_EQ(env->FoodMap().size(), 5000u);
+    EXPECT_EQ(env->FoodImage().size(), 5000u);
+    EXPECT_EQ(env->ChemImage().size(), 5000u);
+    EXPECT_EQ(env->FoodImage(), small->FoodImage());
+    EXPECT_EQ(env->ChemImage(), small->ChemImage());
     EXPECT_EQ(CheckWorld(*env), "");
 }
 
@@ -104,18 +100,18 @@ TEST_F(EnvFileLoad, MaxCountIsKeptUnlessTheHistoryReadExceedsIt) {
     for (int32_t i = 0; i < 3; ++i)
         AddOrg(*writer, "A", i, 0);
     std::vector<uint8_t> few = SaveToBytes(*writer);
-    writer->History[2 * 2] = 500; // an old slot above everything
+    writer->SetHistory(2, 0, 500); // an old slot above everything
     std::vector<uint8_t> peak = SaveToBytes(*writer);
 
     auto env = MakeWorld("ab");
-    env->MaxCount = 2;
+    env->SetMaxCount(2);
     LoadBytes(*env, few);
-    EXPECT_EQ(env->MaxCount, 3); // raised by the organisms counted in
-    env->MaxCount = 40;
+    EXPECT_EQ(env->MaxCount(), 3); // raised by the organisms counted in
+    env->SetMaxCount(40);
     LoadBytes(*env, few);
-    EXPECT_EQ(env->MaxCount, 40); // kept
+    EXPECT_EQ(env->MaxCount(), 40); // kept
     LoadBytes(*env, peak);
-    EXPECT_EQ(env->MaxCount, 500); // the graph's scale holds every entry
+    EXPECT_EQ(env->MaxCount(), 500); // the graph's scale holds every entry
     EXPECT_EQ(CheckWorld(*env), "");
 }
 

@@ -13,16 +13,12 @@
 
 namespace {
 
-class EnvFileText : public ::testing::Test {
-protected:
-    void SetUp() override { ResetOptions(); }
-    void TearDown() override { ResetOptions(); }
-};
+class EnvFileText : public ::testing::Test {};
 
 // The org-text folder holds A, Červ and Жук; only Жук has no code page 1250 form.
 TEST_F(EnvFileText, AccentedNamesAreStoredInCodePage1250) {
     auto env = MakeWorld("text", 2, 1);
-    ASSERT_EQ(env->SpeciesCount, 3);
+    ASSERT_EQ(env->SpeciesCount(), 3);
     AddOrg(*env, "Červ", 0, 0);
     std::vector<uint8_t> file = SaveToBytes(*env);
 
@@ -43,9 +39,9 @@ TEST_F(EnvFileText, AccentedNamesAreStoredInCodePage1250) {
     TEnvFileFacts facts = LoadBytes(*other, file);
     EXPECT_TRUE(facts.UnknownSpecies.empty());
     EXPECT_EQ(facts.FileSpecies, (std::vector<std::string>{"A", "Červ"}));
-    ASSERT_EQ(other->Orgs.size(), 1u);
-    EXPECT_STREQ(other->Orgs[0]->Species, "Červ");
-    EXPECT_EQ(other->Orgs[0]->SpeciesRec->Name, "Červ");
+    ASSERT_EQ(other->Orgs().size(), 1u);
+    EXPECT_STREQ(other->Orgs()[0]->Species, "Červ");
+    EXPECT_EQ(other->Orgs()[0]->SpeciesRec->Name, "Červ");
 }
 
 TEST_F(EnvFileText, OrganismsOfASpeciesWithoutCodePage1250FormCannotBeSaved) {
@@ -86,9 +82,9 @@ TEST_F(EnvFileText, OrganismsFindSpeciesByAsciiFoldingHistoryByFullCaseFolding) 
     TEnvFileFacts facts = LoadBytes(*env, file.Data);
 
     EXPECT_EQ(facts.UnknownSpecies, std::vector<std::string>{"čERV"});
-    ASSERT_EQ(env->Orgs.size(), 1u);
-    EXPECT_STREQ(env->Orgs[0]->Species, "ČERV");
-    const int32_t cerv = env->Orgs[0]->SpeciesRec->Index;
+    ASSERT_EQ(env->Orgs().size(), 1u);
+    EXPECT_STREQ(env->Orgs()[0]->Species, "ČERV");
+    const int32_t cerv = env->Orgs()[0]->SpeciesRec->Index;
     EXPECT_EQ(env->GetHistory(0, cerv), 1); // the organisms actually read
     EXPECT_EQ(env->GetHistory(7, cerv), 7);
     EXPECT_EQ(env->GetHistory(1023, cerv), 1023);
@@ -104,7 +100,7 @@ TEST_F(EnvFileText, UndefinedCodePageBytesNameNoSpecies) {
     file.I32(0);
     TEnvFileFacts facts = LoadBytes(*env, file.Data);
     EXPECT_EQ(facts.UnknownSpecies, std::vector<std::string>{"A\xEF\xBF\xBD"});
-    EXPECT_TRUE(env->Orgs.empty());
+    EXPECT_TRUE(env->Orgs().empty());
 }
 
 TEST_F(EnvFileText, ConversionAndComparison) {

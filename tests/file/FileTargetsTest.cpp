@@ -25,7 +25,6 @@ const std::string NotRegular = "není to obyčejný soubor";
 class FileTargets : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetOptions();
         // A read that waits on a pipe would hang the test: end it loudly instead.
         alarm(60);
         Folder = fs::temp_directory_path() / ("zym-targets-" + std::to_string(getpid()));

@@ -39,17 +39,17 @@ void Decorate(TEnv& env, int32_t cycle) {
         }
     env.Cycle = cycle;
     for (int32_t slot = 1; slot <= 5; ++slot)
-        for (int32_t s = 0; s < env.SpeciesCount; ++s) {
-            int32_t& entry = env.History[size_t(slot * env.SpeciesCount + s)];
-            entry = slot * 100 + s;
-            env.MaxCount = std::max(env.MaxCount, entry);
+        for (int32_t s = 0; s < env.SpeciesCount(); ++s) {
+            const int32_t entry = slot * 100 + s;
+            env.SetHistory(slot, s, entry);
+            env.SetMaxCount(std::max(env.MaxCount(), entry));
         }
 }
 
 std::string DumpWorld(const TEnv& env) {
     std::ostringstream o;
     o << "size " << env.Width << "x" << env.Height << "\ncycle " << env.Cycle << "\nmaxCount "
-      << env.MaxCount << "\ntotalFood " << env.TotalFood << "\norgFood " << env.OrgFood
+      << env.MaxCount() << "\ntotalFood " << env.TotalFood() << "\norgFood " << env.OrgFood()
       << "\nfileVersion " << env.FileVersion << "\n";
     auto bytes = [&](const char* what, const auto& v) {
         o << what << " " << v.size() << ":";
@@ -57,13 +57,13 @@ std::string DumpWorld(const TEnv& env) {
             o << ' ' << uint64_t(b);
         o << "\n";
     };
-    bytes("food", env.FoodMap);
-    bytes("chem", env.ChemMap);
-    bytes("foodImage", env.FoodImage);
-    bytes("chemImage", env.ChemImage);
-    bytes("history", env.History);
-    for (size_t i = 0; i < env.Orgs.size(); ++i) {
-        const TOrg* g = env.Orgs[i];
+    bytes("food", env.FoodMap());
+    bytes("chem", env.ChemMap());
+    bytes("foodImage", env.FoodImage());
+    bytes("chemImage", env.ChemImage());
+    bytes("history", env.History());
+    for (size_t i = 0; i < env.Orgs().size(); ++i) {
+        const TOrg* g = env.Orgs()[i];
         o << "org " << i << " @" << g->ListIndex << " " << g->Species << " rec "
           << (g->SpeciesRec ? g->SpeciesRec->Index : -1) << " body " << int(g->Mass) << ","
           << int(g->Vacuole) << "," << int(g->Energy) << " at " << g->X << "," << g->Y << " color "
@@ -74,14 +74,14 @@ std::string DumpWorld(const TEnv& env) {
         o << "\n";
     }
     auto indexOf = [&](const TOrg* g) {
-        for (size_t i = 0; i < env.Orgs.size(); ++i)
-            if (env.Orgs[i] == g) return int64_t(i);
+        for (size_t i = 0; i < env.Orgs().size(); ++i)
+            if (env.Orgs()[i] == g) return int64_t(i);
         return int64_t(-1);
     };
     for (int32_t cell = 0; cell < GridCells; ++cell) {
-        const TCellList& list = env.CellOrgs[size_t(cell)];
-        if (env.CellCount[size_t(cell)] == 0 && !list.First) continue;
-        o << "cell " << cell << " count " << env.CellCount[size_t(cell)] << ":";
+        const TCellList& list = env.CellOrgs()[size_t(cell)];
+        if (env.CellCount()[size_t(cell)] == 0 && !list.First) continue;
+        o << "cell " << cell << " count " << env.CellCount()[size_t(cell)] << ":";
         for (const TOrg* g = list.First; g; g = g->CellNext)
             o << ' ' << indexOf(g);
         o << "\n";

@@ -4,6 +4,7 @@
 
 #include "core/base/ErrnoText.h"
 #include "core/file/EnvFile.h"
+#include "tests/support/WorldOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,6 @@ std::vector<std::string> Listing(const fs::path& folder) {
 class SafeSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetOptions();
         Folder = fs::temp_directory_path() /
                  ("zym-save-" + std::to_string(getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -52,7 +52,6 @@ protected:
     void TearDown() override {
         fs::permissions(Folder, fs::perms::owner_all);
         fs::remove_all(Folder);
-        ResetOptions();
     }
 
     // The save fails naming the file; the old file and the folder are as before.
@@ -86,7 +85,7 @@ TEST_F(SafeSave, ReplacesTheFileKeepingItsPermissions) {
 
     auto other = MakeWorld("ab");
     LoadEnvFile(*other, Target.string());
-    EXPECT_EQ(other->Orgs.size(), 300u);
+    EXPECT_EQ(other->Orgs().size(), 300u);
 }
 
 TEST_F(SafeSave, ALinkKeepsPointingAtTheReplacedFile) {
@@ -111,7 +110,7 @@ TEST_F(SafeSave, FailuresLeaveTheOldFileAndNoTemporaryFile) {
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     ExpectFailedSave(Target, "a full disk");
-    CompressENVFiles = true;
+    SetOption(*Env, &TSimOptions::CompressENVFiles, true);
     ExpectFailedSave(Target, "a full disk, compressed");
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);

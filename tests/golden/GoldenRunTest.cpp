@@ -12,7 +12,6 @@
 
 #include "core/file/EnvFile.h"
 #include "core/world/Env.h"
-#include "core/world/Options.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +62,11 @@ TEST(GoldenRun, FiveHundredStepsOfTheFrozenSpeciesGiveThePinnedFileAndHistory) {
     const std::string file = ReadWholeFile(env), history = ReadWholeFile(csv);
 
     // The saved world is whole and consistent.
-    ResetOptions();
     {
         TEnv world(1, 1, {}, ZYM_FROZEN_ORG_DIR);
         LoadEnvFile(world, env.string());
         EXPECT_EQ(world.Cycle, 500);
-        EXPECT_GT(world.Orgs.size(), 0u);
+        EXPECT_GT(world.Orgs().size(), 0u);
         EXPECT_EQ(CheckWorld(world), "");
     }
 

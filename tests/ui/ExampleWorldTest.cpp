@@ -30,7 +30,7 @@ TEST_F(MainFormTest, ExampleWorldOpensAsAnUnnamedCopyOrSaysItIsMissing) {
     EXPECT_EQ(Form->Errors.size(), 1);
     EXPECT_EQ(Env().Width, 96);
     EXPECT_EQ(Env().Height, 96);
-    for (int32_t s = 0; s < Env().SpeciesCount; ++s)
+    for (int32_t s = 0; s < Env().SpeciesCount(); ++s)
         EXPECT_GT(Env().GetHistory(0, s), 0) << Env().GetSpeciesName(s);
     EXPECT_EQ(CheckWorld(Env()), "");
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("ekosystem - Zymora"));

@@ -68,16 +68,16 @@ TEST_F(FileCommandsTest, FailedOpenLeavesCaptionAndWorld) {
     EXPECT_EQ(Form->OpenDialogNames, QStringList{Path("dobry.env")});
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("dobry - Zymora"));
     EXPECT_EQ(Env().Width, 20);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
 
     // A good file replaces the world and drops the selection.
-    Form->Selection->Select(Env().Orgs[0]);
+    Form->Selection->Select(Env().Orgs()[0]);
     Env().NewEnvironment(5, 5);
     Form->Selection->Select(nullptr);
     Form->OpenNames = {Path("dobry.env")};
     Form->FileOpen();
     EXPECT_EQ(Env().Width, 20);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
     EXPECT_EQ(Form->Selection->Org(), nullptr);
 }
 
@@ -196,5 +196,5 @@ TEST_F(FileCommandsTest, UnknownSpeciesAreReported) {
                   QString::fromUtf8("\" byly nalezeny následující neznámé druhy organismů:\r\n\r\n"
                                     "• Lovec\r\n\r\nOrganismy těchto druhů byly z prostředí "
                                     "vymazány."));
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
 }

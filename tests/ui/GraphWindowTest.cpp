@@ -26,10 +26,12 @@ QRgb Colour(uint32_t color) {
 
 // Sets the history of one species from a list of (slot, count) and clears the rest.
 void SetHistory(TEnv& env, std::initializer_list<std::array<int32_t, 3>> entries, int32_t max) {
-    std::fill(env.History.begin(), env.History.end(), 0);
+    for (int32_t slot = 0; slot < HistorySlots; ++slot)
+        for (int32_t species = 0; species < env.SpeciesCount(); ++species)
+            env.SetHistory(slot, species, 0);
     for (const auto& [slot, species, count] : entries)
-        env.History[size_t(slot * env.SpeciesCount + species)] = count;
-    env.MaxCount = max;
+        env.SetHistory(slot, species, count);
+    env.SetMaxCount(max);
 }
 
 QImage Plot(const TEnv& env, int height) {
@@ -102,7 +104,7 @@ TEST_F(MainFormTest, GraphVerticalGridMovesLeftWithTheSteps) {
 TEST_F(MainFormTest, GraphCurvePixelsOfAKnownHistory) {
     Start({"Vornik", "Lovec"});
     TEnv& env = Env();
-    ASSERT_EQ(env.SpeciesCount, 2);
+    ASSERT_EQ(env.SpeciesCount(), 2);
     // M = 10 on 120 rows: k = 10, count c at y = 110 - 10c.
     SetHistory(env, {{0, 0, 5}, {1, 0, 5}, {2, 0, 2}, {0, 1, 10}, {1, 1, 10}, {2, 1, 10}}, 10);
     const QImage image = Plot(env, 120);

@@ -64,7 +64,7 @@ TEST_F(MainFormTest, InfoValuesWithAndWithoutOrganisms) {
     EXPECT_TRUE(Form->DebugBtn->isChecked());
     QTableWidget* food = Form->Windows().Info->FoodView;
     QTableWidget* times = Form->Windows().Info->TimesView;
-    const int32_t total = env.TotalFood;
+    const int32_t total = env.TotalFood();
     EXPECT_EQ(Cell(food, 0, 1), QString::number(total));
     EXPECT_EQ(Cell(food, 0, 2), QStringLiteral("--"));
     EXPECT_EQ(Cell(food, 1, 1), QString::number(total));
@@ -79,13 +79,13 @@ TEST_F(MainFormTest, InfoValuesWithAndWithoutOrganisms) {
 
     // Three organisms holding 8 food units between them: 16 ms / 3 and 8 / 3.
     for (int i = 0; i < 3; ++i)
-        env.Orgs.push_back(TOrg::Create(1, 1, i == 0 ? 4 : 0, i, 1, 0x8000,
-                                        env.GetSpeciesName(0).c_str(), 0, 1000, 0, 0, &env));
+        env.AppendOrg(TOrg::Create(1, 1, i == 0 ? 4 : 0, i, 1, 0x8000,
+                                   env.GetSpeciesName(0).c_str(), 0, 1000, 0, 0, &env));
     Form->RefreshAll();
-    EXPECT_EQ(Cell(food, 0, 1), QString::number(int64_t(env.TotalFood) + env.OrgFood));
+    EXPECT_EQ(Cell(food, 0, 1), QString::number(int64_t(env.TotalFood()) + env.OrgFood()));
     EXPECT_EQ(Cell(food, 0, 2), QStringLiteral("--"));
-    EXPECT_EQ(Cell(food, 2, 1), QString::number(env.OrgFood));
-    EXPECT_EQ(Cell(food, 2, 2), GeneralFormat(env.OrgFood / 3.0));
+    EXPECT_EQ(Cell(food, 2, 1), QString::number(env.OrgFood()));
+    EXPECT_EQ(Cell(food, 2, 2), GeneralFormat(env.OrgFood() / 3.0));
     EXPECT_EQ(Cell(times, 0, 2), QString::fromUtf8("5,33333333333333"));
     EXPECT_EQ(Cell(times, 3, 2), QString::fromUtf8("0,666666666666667"));
 
@@ -132,9 +132,9 @@ TEST_F(MainFormTest, InfoSpeciesPageAfterSteps) {
               QStringLiteral("2"));
     EXPECT_EQ(cell(1, TDebugForm::SpeciesDeathsFirst + DeathAge - DeathEnergy),
               QStringLiteral("0"));
-    ASSERT_EQ(env.Orgs.size(), 2u);
+    ASSERT_EQ(env.Orgs().size(), 2u);
     EXPECT_EQ(cell(1, TDebugForm::SpeciesMeanMass),
-              GeneralFormat((env.Orgs[0]->Mass + env.Orgs[1]->Mass) / 2.0));
+              GeneralFormat((env.Orgs()[0]->Mass + env.Orgs()[1]->Mass) / 2.0));
     EXPECT_GT(cell(1, TDebugForm::SpeciesTime).replace(',', '.').toDouble(), 0.0);
 
     // The next step's figures replace the last; every column fits its header.

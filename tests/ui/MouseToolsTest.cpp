@@ -4,6 +4,7 @@
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
+#include "core/world/Random.h"
 #include "core/world/Org.h"
 #include "document/AppDocument.h"
 #include "tests/support/WorldCheck.h"
@@ -47,8 +48,9 @@ TEST(ToolArithmetic, EditedFoodClampsAddAndSubtractAndSetsTheValue) {
         {TEditKind::Subtract, 50, 20, 30}, {TEditKind::Subtract, 50, 100, 0},
         {TEditKind::Set, 7, 99, 99},       {TEditKind::Set, 255, 0, 0},
     };
+    TRandom random; // only the spray draws
     for (const TCase& c : cases)
-        EXPECT_EQ(EditedFood(c.Kind, uint8_t(c.Old), uint8_t(c.Value)), c.Expected)
+        EXPECT_EQ(EditedFood(c.Kind, uint8_t(c.Old), uint8_t(c.Value), random), c.Expected)
             << int(c.Kind) << " " << c.Old << " " << c.Value;
 }
 
@@ -192,8 +194,8 @@ TEST_F(MouseToolsTest, SelectPicksTheOrganismUnderThePixelOrNone) {
 TEST_F(MouseToolsTest, AddPutsTheOptionsSpeciesInsideTheWorldAndReportsFailures) {
     Fake.OptionsModel.Update([](TToolOptions& o) { o.AddSpecies = QStringLiteral("Vornik"); });
     Tool(ToolAddOrg).End(Pixel(4, 5));
-    ASSERT_EQ(Fake.Document.Env->Orgs.size(), 1u);
-    TOrg* org = Fake.Document.Env->Orgs[0];
+    ASSERT_EQ(Fake.Document.Env->Orgs().size(), 1u);
+    TOrg* org = Fake.Document.Env->Orgs()[0];
     EXPECT_EQ(std::pair(org->X, org->Y), std::pair(4, 5));
     EXPECT_EQ(Fake.OrgSelection.Org(), org);
     EXPECT_EQ(Fake.WorldChanges, 1);
@@ -201,7 +203,7 @@ TEST_F(MouseToolsTest, AddPutsTheOptionsSpeciesInsideTheWorldAndReportsFailures)
     // Beyond the edge nothing is added and nothing is said.
     Tool(ToolAddOrg).End(Pixel(8, 1));
     Tool(ToolAddOrg).End(QPoint(-9, 2));
-    EXPECT_EQ(Fake.Document.Env->Orgs.size(), 1u);
+    EXPECT_EQ(Fake.Document.Env->Orgs().size(), 1u);
     EXPECT_TRUE(Fake.Errors.isEmpty());
 
     // An unknown species is an error shown to the user; the selection stays.
@@ -268,7 +270,7 @@ TEST_F(MouseToolsTest, MassKillKillsTheChosenSpeciesInsideItsBrush) {
     });
     Tool(ToolMassKill).End(Pixel(3, 4));
     std::set<int> left;
-    for (const TOrg* org : Fake.Document.Env->Orgs)
+    for (const TOrg* org : Fake.Document.Env->Orgs())
         left.insert(org->X);
     EXPECT_EQ(left, (std::set<int>{0, 1, 5, 6, 7}));
     EXPECT_TRUE(Fake.Document.Modified);

@@ -47,7 +47,7 @@ TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
     Env().AddUserOrg("Vornik", 1, 1);
     Form->FileNew();
     EXPECT_EQ(Env().Width, 256);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
 
     // Text that is no number leaves the last valid value.
     Form->Windows().NewWorld->HeightEdit->setText(QStringLiteral("x"));
@@ -55,7 +55,7 @@ TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
     Form->FileNew();
     EXPECT_EQ(Env().Width, 40);
     EXPECT_EQ(Env().Height, 30);
-    EXPECT_TRUE(Env().Orgs.empty());
+    EXPECT_TRUE(Env().Orgs().empty());
     EXPECT_EQ(Form->View->Canvas()->size(),
               QSize(40 * Form->View->Scale(), 30 * Form->View->Scale()));
 }

@@ -5,8 +5,7 @@
 
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Env.h"
-#include "core/world/Palettes.h"
-#include "ui/settings/Prefs.h"
+#include "tests/support/WorldOptions.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/OptionsDialog.h"
 
@@ -30,15 +29,6 @@ void WhileOptionsOpen(TMainForm& form, std::function<void(TOptionsForm&)> work) 
     form.ToolsOptions();
 }
 
-struct TSavedOptions {
-    bool Fuzzy = FuzzyAttack;
-    int32_t Energy = EnergyPerStep;
-    bool Distribute = DistributeEnergy;
-    bool Chem = ChemGoAway;
-    bool Compress = CompressENVFiles;
-    float Gamma = FoodGamma;
-};
-
 } // namespace
 
 TEST_F(MainFormTest, OptionsBarAndLabelFollowTheGamma) {
@@ -53,7 +43,7 @@ TEST_F(MainFormTest, OptionsBarAndLabelFollowTheGamma) {
                  {1.25f, 12, "1,2"},
                  {1.35f, 14, "1,4"}};
     for (const auto& c : cases) {
-        FoodGamma = c.Gamma;
+        SetOption(Env(), &TSimOptions::FoodGamma, c.Gamma);
         WhileOptionsOpen(*Form, [&](TOptionsForm& dialog) {
             EXPECT_EQ(dialog.GammaBar->value(), c.Bar) << c.Gamma;
             EXPECT_EQ(dialog.GammaLabel->text(), QString::fromUtf8(c.Label)) << c.Gamma;
@@ -61,15 +51,14 @@ TEST_F(MainFormTest, OptionsBarAndLabelFollowTheGamma) {
             dialog.CancelBtn->click();
         });
     }
-    FoodGamma = 1.0f;
+    SetOption(Env(), &TSimOptions::FoodGamma, 1.0f);
 }
 
 TEST_F(MainFormTest, OptionsGammaPreviewIsUndoneOnEveryCancel) {
     Start();
     Env().SetFood(0, 0, 128);
-    FoodGamma = 1.0f;
-    Env().UpdateFoodPalette();
-    const uint32_t before = Env().FoodImage[0];
+    SetOption(Env(), &TSimOptions::FoodGamma, 1.0f);
+    const uint32_t before = Env().FoodImage()[0];
     const std::function<void(TOptionsForm&)> cancels[] = {
         [](TOptionsForm& d) { d.CancelBtn->click(); },
         [](TOptionsForm& d) { QTest::keyClick(&d, Qt::Key_Escape); },
@@ -81,13 +70,13 @@ TEST_F(MainFormTest, OptionsGammaPreviewIsUndoneOnEveryCancel) {
         WhileOptionsOpen(*Form, [&](TOptionsForm& dialog) {
             dialog.GammaBar->setValue(20);
             // The food is recoloured with gamma 2.0 while the dialog is open.
-            previewed = FoodGamma == 2.0f && Env().FoodImage[0] != before &&
+            previewed = Env().Options().FoodGamma == 2.0f && Env().FoodImage()[0] != before &&
                         dialog.GammaLabel->text() == QStringLiteral("2,0");
             cancels[i](dialog);
         });
         EXPECT_TRUE(previewed);
-        EXPECT_EQ(FoodGamma, 1.0f);
-        EXPECT_EQ(Env().FoodImage[0], before);
+        EXPECT_EQ(Env().Options().FoodGamma, 1.0f);
+        EXPECT_EQ(Env().FoodImage()[0], before);
     }
 }
 
@@ -98,11 +87,11 @@ TEST_F(MainFormTest, OptionsStoredOnOkOnly) {
         bool Fuzzy;
     } attacks[] = {{0, false}, {1, true}};
     for (const auto& a : attacks) {
-        FuzzyAttack = !a.Fuzzy;
-        EnergyPerStep = 1;
-        DistributeEnergy = true;
-        ChemGoAway = true;
-        CompressENVFiles = false;
+        SetOption(Env(), &TSimOptions::FuzzyAttack, !a.Fuzzy);
+        SetOption(Env(), &TSimOptions::EnergyPerStep, 1);
+        SetOption(Env(), &TSimOptions::DistributeEnergy, true);
+        SetOption(Env(), &TSimOptions::ChemGoAway, true);
+        SetOption(Env(), &TSimOptions::CompressENVFiles, false);
         WhileOptionsOpen(*Form, [&](TOptionsForm& dialog) {
             EXPECT_EQ(dialog.FuzzyAttackIndex(), a.Fuzzy ? 0 : 1);
             EXPECT_EQ(dialog.EnergyPerStepEdit->text(), QStringLiteral("1"));
@@ -119,17 +108,17 @@ TEST_F(MainFormTest, OptionsStoredOnOkOnly) {
         });
         EXPECT_EQ(PluginCallTimeout(), 0) << "0 stands for no limit";
         SetPluginCallTimeout(5000);
-        EXPECT_EQ(FuzzyAttack, a.Fuzzy);
-        EXPECT_EQ(EnergyPerStep, 10);
-        EXPECT_FALSE(DistributeEnergy);
-        EXPECT_FALSE(ChemGoAway);
-        EXPECT_TRUE(CompressENVFiles);
-        EXPECT_EQ(FoodGamma, 0.5f);
+        EXPECT_EQ(Env().Options().FuzzyAttack, a.Fuzzy);
+        EXPECT_EQ(Env().Options().EnergyPerStep, 10);
+        EXPECT_FALSE(Env().Options().DistributeEnergy);
+        EXPECT_FALSE(Env().Options().ChemGoAway);
+        EXPECT_TRUE(Env().Options().CompressENVFiles);
+        EXPECT_EQ(Env().Options().FoodGamma, 0.5f);
     }
 
     // Storno leaves all six exactly as they were, whatever the controls say.
-    FoodGamma = 1.0f;
-    const TSavedOptions saved;
+    SetOption(Env(), &TSimOptions::FoodGamma, 1.0f);
+    const TSimOptions saved = Env().Options();
     WhileOptionsOpen(*Form, [](TOptionsForm& dialog) {
         dialog.FuzzyAttackItems[0]->click();
         dialog.EnergyPerStepEdit->setText(QStringLiteral("3"));
@@ -139,18 +128,12 @@ TEST_F(MainFormTest, OptionsStoredOnOkOnly) {
         dialog.GammaBar->setValue(17);
         dialog.CancelBtn->click();
     });
-    EXPECT_EQ(FuzzyAttack, saved.Fuzzy);
-    EXPECT_EQ(EnergyPerStep, saved.Energy);
-    EXPECT_EQ(DistributeEnergy, saved.Distribute);
-    EXPECT_EQ(ChemGoAway, saved.Chem);
-    EXPECT_EQ(CompressENVFiles, saved.Compress);
-    EXPECT_EQ(FoodGamma, saved.Gamma);
-    ResetOptions();
+    EXPECT_EQ(Env().Options(), saved);
 }
 
 TEST_F(MainFormTest, OptionsEnergyFieldIgnoresNonNumbers) {
     Start();
-    EnergyPerStep = 4;
+    SetOption(Env(), &TSimOptions::EnergyPerStep, 4);
     WhileOptionsOpen(*Form, [](TOptionsForm& dialog) {
         const struct {
             const char* Typed;
@@ -162,6 +145,5 @@ TEST_F(MainFormTest, OptionsEnergyFieldIgnoresNonNumbers) {
         }
         dialog.OKBtn->click();
     });
-    EXPECT_EQ(EnergyPerStep, 10);
-    ResetOptions();
+    EXPECT_EQ(Env().Options().EnergyPerStep, 10);
 }

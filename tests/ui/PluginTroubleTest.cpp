@@ -55,7 +55,7 @@ TEST_P(PluginErrorBox, SelectsTheOrganismAndDoesWhatTheUserChose) {
                           "seznamu 1) způsobil v cyklu 0 chybu: nezachycená výjimka (porucha).")))
         << Form->Errors[0].toStdString();
     int left = 0;
-    for (TOrg* org : Env().Orgs)
+    for (TOrg* org : Env().Orgs())
         left += std::string(org->Species) == "Porucha";
     EXPECT_EQ(left, GetParam().FaultyLeft);
     EXPECT_EQ(Form->Selection->Org(), GetParam().StillSelected ? faulty : nullptr);

@@ -47,7 +47,7 @@ TEST_F(MainFormTest, WorldsOfEndedWindowsAreOfferedAtTheStart) {
     // The second is open as a new unsaved world; the first is deleted; the
     // opened one is now this window's recovery file.
     EXPECT_EQ(Env().Cycle, 77);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
     EXPECT_TRUE(Form->Doc().Modified);
     EXPECT_FALSE(Form->Doc().HasFile);
     EXPECT_EQ(Form->Doc().FileName, UntitledName);
@@ -73,7 +73,7 @@ TEST_F(MainFormTest, AFailingStepSavesTheWorldForRecovery) {
     auto env = std::make_unique<TEnv>(1, 1, TLoadSpeciesEvent{}, Species->Path());
     LoadEnvFile(*env, OwnRecoveryFile());
     EXPECT_EQ(env->Cycle, Env().Cycle);
-    EXPECT_EQ(env->Orgs.size(), Env().Orgs.size());
+    EXPECT_EQ(env->Orgs().size(), Env().Orgs().size());
     // The window still runs: its file is not offered to another start.
     EXPECT_TRUE(TRecovery(TRecovery::DefaultFolder(), 1).Orphans().empty());
 }

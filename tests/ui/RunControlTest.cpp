@@ -58,7 +58,7 @@ TEST_F(MainFormTest, F8StepsAndF9RunsAndStops) {
     EXPECT_EQ(Env().Cycle, 1);
     EXPECT_EQ(Form->StatusBar->Panel(0).Text, QStringLiteral("Cyklus: 1"));
     EXPECT_EQ(Form->StatusBar->Panel(1).Text,
-              QString::fromUtf8("Organismů: ") + QString::number(qsizetype(Env().Orgs.size())));
+              QString::fromUtf8("Organismů: ") + QString::number(qsizetype(Env().Orgs().size())));
     EXPECT_FALSE(Form->Runner().TimerActive());
 
     QTest::keyClick(Form.get(), Qt::Key_F9);
@@ -138,5 +138,5 @@ TEST_F(MainFormTest, FailingStepStopsAndShowsTheError) {
     EXPECT_EQ(Form->Errors.size(), 2);
     EXPECT_FALSE(Form->Running());
     EXPECT_EQ(Form->StatusBar->Panel(1).Text,
-              QString::fromUtf8("Organismů: ") + QString::number(qsizetype(Env().Orgs.size())));
+              QString::fromUtf8("Organismů: ") + QString::number(qsizetype(Env().Orgs().size())));
 }

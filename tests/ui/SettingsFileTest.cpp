@@ -48,12 +48,7 @@ protected:
         QDir().mkpath(QFileInfo(SettingsFile()).absolutePath());
         ASSERT_TRUE(QFile::copy(ZYM_TEST_SETTINGS_FILE, SettingsFile()));
         QFile::setPermissions(SettingsFile(), QFile::ReadOwner | QFile::WriteOwner);
-        SetOptionsBeforeLoading();
         Start({"Lovec", "Roj", "Vornik"});
-    }
-    void TearDown() override {
-        MainFormTest::TearDown();
-        ResetOptions();
     }
 };
 
@@ -104,12 +99,12 @@ TEST_F(SettingsFileTest, AnEarlierFileLoadsToTheStateItDescribes) {
     EXPECT_FALSE(Form->View->DoubleBuffer());
     EXPECT_EQ(Form->RecoverySchedule.Interval, 5);
 
-    EXPECT_FALSE(FuzzyAttack);
-    EXPECT_EQ(EnergyPerStep, 3);
-    EXPECT_FALSE(DistributeEnergy);
-    EXPECT_FALSE(ChemGoAway);
-    EXPECT_TRUE(CompressENVFiles);
-    EXPECT_EQ(FoodGamma, 1.5f);
+    EXPECT_FALSE(Env().Options().FuzzyAttack);
+    EXPECT_EQ(Env().Options().EnergyPerStep, 3);
+    EXPECT_FALSE(Env().Options().DistributeEnergy);
+    EXPECT_FALSE(Env().Options().ChemGoAway);
+    EXPECT_TRUE(Env().Options().CompressENVFiles);
+    EXPECT_EQ(Env().Options().FoodGamma, 1.5f);
     EXPECT_EQ(PluginCallTimeout(), 12000);
 }
 

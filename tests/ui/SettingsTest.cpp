@@ -3,7 +3,7 @@
 #include "UiFixture.h"
 
 #include "core/plugin/CallWatchdog.h"
-#include "core/world/Options.h"
+#include "tests/support/WorldOptions.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/DockSites.h"
 #include "ui/settings/IniStore.h"
@@ -41,11 +41,6 @@ using TStored = QMap<QString, QString>;
 
 class SettingsTest : public MainFormTest {
 protected:
-    void TearDown() override {
-        MainFormTest::TearDown();
-        ResetOptions();
-    }
-
     // Closes the window as the user does; the world is not saved.
     void Close() {
         QApplication::processEvents(); // the layout follows what the test changed
@@ -55,7 +50,6 @@ protected:
     // A new run of the program on the same settings file.
     void Restart() {
         Form.reset();
-        SetOptionsBeforeLoading();
         StartIn(Species->Path());
     }
     // The file's values as text, read line by line.
@@ -109,12 +103,12 @@ TEST_F(SettingsTest, AFirstRunTakesTheDefaults) {
     EXPECT_TRUE(Checked().isEmpty());
     EXPECT_EQ(Form->Windows().NewWorld->WidthUpDown->Position(), 256);
     EXPECT_EQ(Form->Windows().NewWorld->HeightUpDown->Position(), 256);
-    EXPECT_TRUE(FuzzyAttack);
-    EXPECT_EQ(EnergyPerStep, 1);
-    EXPECT_TRUE(DistributeEnergy);
-    EXPECT_TRUE(ChemGoAway);
-    EXPECT_FALSE(CompressENVFiles);
-    EXPECT_EQ(FoodGamma, 1.0f);
+    EXPECT_TRUE(Env().Options().FuzzyAttack);
+    EXPECT_EQ(Env().Options().EnergyPerStep, 1);
+    EXPECT_TRUE(Env().Options().DistributeEnergy);
+    EXPECT_TRUE(Env().Options().ChemGoAway);
+    EXPECT_FALSE(Env().Options().CompressENVFiles);
+    EXPECT_EQ(Env().Options().FoodGamma, 1.0f);
     QApplication::processEvents();
     EXPECT_TRUE(Form->Warnings.isEmpty());
     EXPECT_TRUE(Form->SettingsNotes.isEmpty());
@@ -156,12 +150,12 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     Form->SimulationRun();
     Form->ViewStatusBar(); // hidden
     Form->View->SetDoubleBuffer(false);
-    FuzzyAttack = false;
-    EnergyPerStep = 7;
-    DistributeEnergy = false;
-    ChemGoAway = false;
-    CompressENVFiles = true;
-    FoodGamma = 0.7f;
+    SetOption(Env(), &TSimOptions::FuzzyAttack, false);
+    SetOption(Env(), &TSimOptions::EnergyPerStep, 7);
+    SetOption(Env(), &TSimOptions::DistributeEnergy, false);
+    SetOption(Env(), &TSimOptions::ChemGoAway, false);
+    SetOption(Env(), &TSimOptions::CompressENVFiles, true);
+    SetOption(Env(), &TSimOptions::FoodGamma, 0.7f);
     SetPluginCallTimeout(9000);
     Close();
 
@@ -203,10 +197,10 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     EXPECT_TRUE(Form->StatusBar->isHidden());
     EXPECT_EQ(Form->Windows().NewWorld->WidthUpDown->Position(), 100);
     EXPECT_EQ(Env().Width, 100); // the first environment takes the stored size
-    EXPECT_FALSE(FuzzyAttack);
-    EXPECT_EQ(EnergyPerStep, 7);
-    EXPECT_TRUE(CompressENVFiles);
-    EXPECT_EQ(FoodGamma, 0.7f);
+    EXPECT_FALSE(Env().Options().FuzzyAttack);
+    EXPECT_EQ(Env().Options().EnergyPerStep, 7);
+    EXPECT_TRUE(Env().Options().CompressENVFiles);
+    EXPECT_EQ(Env().Options().FoodGamma, 0.7f);
     Form->SimulationRun();
     Form->SimulationRun(); // running again, as it was
     Close();
@@ -224,15 +218,17 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
         std::function<bool(TTestMainForm&)> Loaded;
         bool Noted;
     } cases[] = {
-        {"FoodGamma", "@ByteArray(\\0\\0\\x80?)", [](auto&) { return FoodGamma == 1.0f; }, false},
+        {"FoodGamma", "@ByteArray(\\0\\0\\x80?)",
+         [](auto& f) { return f.Env().Options().FoodGamma == 1.0f; }, false},
         {"FoodGamma", "@ByteArray(\\0\\0\\0\\0\\0\\0\\0\\xc0)", // -2.0
-         [](auto&) { return FoodGamma == 0.5f; }, true},
+         [](auto& f) { return f.Env().Options().FoodGamma == 0.5f; }, true},
         {"Zoom", "abc", [](auto& f) { return f.View->Scale() == 4; }, false},
         {"Zoom", "5", [](auto& f) { return f.View->Scale() == 4; }, true},
         {"Zoom", "1000", [](auto& f) { return f.View->Scale() == 64; }, true},
         {"Timer.Interval", "0", [](auto& f) { return f.Runner().Interval() == 1; }, true},
         {"MainForm.Left", "-20000", [](auto& f) { return f.geometry().left() >= 0; }, true},
-        {"EnergyPerStep", "2.5", [](auto&) { return EnergyPerStep == 1; }, false},
+        {"EnergyPerStep", "2.5", [](auto& f) { return f.Env().Options().EnergyPerStep == 1; },
+         false},
         {"CallTimeout", "-1", [](auto&) { return PluginCallTimeout() == 5000; }, true},
         {"CallTimeout", "0", [](auto&) { return PluginCallTimeout() == 0; }, false},
         {"AddOrgSpecies", "@ByteArray(Roj)",
@@ -246,7 +242,6 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + "=" + c.Value);
         WriteStored({{c.Name, c.Value}, {"MainForm.WindowState", "0"}});
-        SetOptionsBeforeLoading();
         Start();
         EXPECT_TRUE(c.Loaded(*Form));
         EXPECT_EQ(Form->SettingsNotes.size(), c.Noted ? 1 : 0)
@@ -331,7 +326,7 @@ TEST_F(SettingsTest, ACorruptFileIsMovedAsideAndTheUserToldOnce) {
     EXPECT_TRUE(Form->Warnings[0].contains(QString::fromUtf8("poškozený")))
         << Form->Warnings[0].toStdString();
     EXPECT_EQ(Form->View->Scale(), 4); // defaults, nothing of the broken file
-    EXPECT_TRUE(FuzzyAttack);
+    EXPECT_TRUE(Env().Options().FuzzyAttack);
     const QStringList aside =
         QDir(QFileInfo(SettingsFile()).absolutePath()).entryList({"M2.ini.corrupt-*"}, QDir::Files);
     EXPECT_EQ(aside.size(), 1);

@@ -4,7 +4,6 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "core/world/Random.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
@@ -82,8 +81,8 @@ TEST_F(ToolsViewTest, AddPutsASelectedOrganismOnTheCellUnderTheMouse) {
     Choose(Form->ToolsWindow->AddOrgBtn);
     Click(QPoint(17, 9));
 
-    ASSERT_EQ(Env().Orgs.size(), 1u);
-    TOrg* org = Env().Orgs[0];
+    ASSERT_EQ(Env().Orgs().size(), 1u);
+    TOrg* org = Env().Orgs()[0];
     EXPECT_EQ(std::pair(org->X, org->Y), std::pair(2, 1));
     EXPECT_STREQ(org->Species, "Roj");
     EXPECT_EQ(org->Mass, 1);
@@ -100,17 +99,17 @@ TEST_F(ToolsViewTest, AddPutsASelectedOrganismOnTheCellUnderTheMouse) {
     Choose(Form->ToolsWindow->AddOrgBtn);
     for (QPoint outside : {QPoint(64, 9), QPoint(17, 32), QPoint(-9, 9)}) {
         Form->MouseTools[ToolAddOrg]->End(QPoint(outside.x(), outside.y()));
-        EXPECT_EQ(Env().Orgs.size(), 1u) << outside.x() << "," << outside.y();
+        EXPECT_EQ(Env().Orgs().size(), 1u) << outside.x() << "," << outside.y();
     }
     // Pixels just left of the view still give cell 0.
     Form->MouseTools[ToolAddOrg]->End(QPoint(-3, 2));
-    EXPECT_EQ(Env().Orgs.size(), 2u);
+    EXPECT_EQ(Env().Orgs().size(), 2u);
 
     // An unknown species: the error box, nothing added, the selection kept.
     TOrg* selected = Form->Selection->Org();
     Form->ToolOptions->Update([](TToolOptions& o) { o.AddSpecies = QStringLiteral("Nikdo"); });
     Click(QPoint(17, 9));
-    EXPECT_EQ(Env().Orgs.size(), 2u);
+    EXPECT_EQ(Env().Orgs().size(), 2u);
     EXPECT_EQ(Form->Selection->Org(), selected);
     EXPECT_EQ(Form->Errors, QStringList{QString::fromUtf8("Organismus \"Nikdo\" nebyl nalezen.")});
 }
@@ -254,7 +253,7 @@ TEST_F(ToolsViewTest, BrushesChangeExactlyTheirCells) {
         Form->ToolsWindow->SizeUpDown->SetPosition(c.Size);
         Form->ToolsWindow->ValueUpDown->SetPosition(c.Value);
         Choose(Form->ToolsWindow->EditMapBtn);
-        const int64_t total = Env().TotalFood;
+        const int64_t total = Env().TotalFood();
         const QPoint p = Pixel(c.Centre.first, c.Centre.second);
         QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, p);
         QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, p);
@@ -263,14 +262,14 @@ TEST_F(ToolsViewTest, BrushesChangeExactlyTheirCells) {
             EXPECT_EQ(CellsHolding(c.After), expected);
         }
         EXPECT_EQ(CellsHolding(c.Before).size(), size_t(24 * 20) - expected.size());
-        EXPECT_EQ(Env().TotalFood, total + int64_t(expected.size()) * (c.After - c.Before));
+        EXPECT_EQ(Env().TotalFood(), total + int64_t(expected.size()) * (c.After - c.Before));
         EXPECT_EQ(Form->Doc().Modified, !expected.empty());
     }
 }
 
 TEST_F(ToolsViewTest, SprayStaysWithinItsRingsAndInsideTheWorld) {
-    ZymRandom.Seed(7);
     World(12, 12, 8);
+    Env().Generator().Seed(7);
     Form->ToolsWindow->SprayBrushBtn->setChecked(true);
     Form->ToolsWindow->SetEditKind(0);
     Form->ToolsWindow->SizeUpDown->SetPosition(6);
@@ -379,7 +378,7 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
             for (int y = 3; y <= 7; ++y)
                 Env().AddUserOrg("Roj", x, y);
         Env().AddUserOrg("Vornik", 5, 5);
-        Select(Env().Orgs[12]); // the Roj at (5, 5)
+        Select(Env().Orgs()[12]); // the Roj at (5, 5)
         Form->ToolsWindow->SelectNoneBtnClick();
         for (int i = 0; i < Form->ToolsWindow->OrgsToKillList->count(); ++i)
             if (c.Checked.contains(Form->ToolsWindow->OrgsToKillList->item(i)->text()))
@@ -392,7 +391,7 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
 
         std::set<TCell> left;
         bool vornikLeft = false;
-        for (TOrg* org : Env().Orgs) {
+        for (TOrg* org : Env().Orgs()) {
             if (std::string(org->Species) == "Roj")
                 left.insert({org->X, org->Y});
             else
@@ -406,7 +405,7 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
         EXPECT_EQ(Form->Doc().Modified, !c.Killed.empty());
         EXPECT_EQ(Form->StatusBar->Panel(4).Width, 0);
         EXPECT_EQ(Form->StatusBar->Panel(1).Text,
-                  QString::fromUtf8("Organismů: %1").arg(Env().Orgs.size()));
+                  QString::fromUtf8("Organismů: %1").arg(Env().Orgs().size()));
     }
 }
 
@@ -479,7 +478,7 @@ TEST_F(ToolsViewTest, RightDragScrollsWithTheHandAndRestoresTheCursor) {
     QTest::mouseRelease(Form->View->Canvas(), Qt::RightButton, {}, grab);
     EXPECT_FALSE(Form->View->Dragging);
     EXPECT_EQ(Form->View->ViewCursor, int(crMassKill));
-    EXPECT_TRUE(Env().Orgs.empty());
+    EXPECT_TRUE(Env().Orgs().empty());
 }
 
 TEST_F(ToolsViewTest, KeysChooseToolsAndKillTheSelection) {
@@ -498,12 +497,12 @@ TEST_F(ToolsViewTest, KeysChooseToolsAndKillTheSelection) {
     Form->Selection->Select(org);
     Form->Doc().Modified = false;
     QTest::keyClick(Form->View->Canvas(), Qt::Key_Delete);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
     EXPECT_EQ(Form->Selection->Org(), nullptr);
     EXPECT_TRUE(Form->Doc().Modified);
     // Nothing selected: Delete does nothing.
     QTest::keyClick(Form->View->Canvas(), Qt::Key_Delete);
-    EXPECT_EQ(Env().Orgs.size(), 1u);
+    EXPECT_EQ(Env().Orgs().size(), 1u);
 }
 
 // Painting after a stroke redraws only the changed cells; the picture is the
@@ -513,7 +512,7 @@ TEST_F(ToolsViewTest, StrokeRedrawMatchesAWholeFrame) {
     for (int i = 0; i < 40; ++i)
         Env().AddUserOrg("Roj", 1 + i % 6, 1 + i / 6)->Mass = uint8_t(1 + i * 6);
     Form->View->SetPositions(64, 64);
-    Form->Selection->Select(Env().Orgs[7]);
+    Form->Selection->Select(Env().Orgs()[7]);
     Form->View->SetLayers(7);
     Form->DrawView();
     Form->ToolsWindow->RoundBrushBtn->setChecked(true);

@@ -4,7 +4,6 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "core/world/Random.h"
 #include "ui/view/ViewComposer.h"
 
 namespace {
@@ -33,14 +32,14 @@ QImage Reference(const TEnv& env, const QImage& background, int32_t scale, int32
         for (int32_t x = area.left(); x <= area.right(); ++x) {
             const size_t i = size_t(x / scale + y / scale * env.Width);
             uint32_t p = (layers & LayerFood)
-                             ? PixelOfLayer(env.FoodImage[i])
+                             ? PixelOfLayer(env.FoodImage()[i])
                              : background.pixel(x / scale, y / scale) | 0xFF000000u;
-            if ((layers & LayerChem) && (env.ChemImage[i] & 0xFFFFFFu))
-                p = PixelOfColor(env.ChemImage[i] & 0xFFFFFFu);
+            if ((layers & LayerChem) && (env.ChemImage()[i] & 0xFFFFFFu))
+                p = PixelOfColor(env.ChemImage()[i] & 0xFFFFFFu);
             put(x, y, p);
         }
     if (!(layers & LayerOrgs)) return out;
-    for (const TOrg* org : env.Orgs) {
+    for (const TOrg* org : env.Orgs()) {
         const int32_t gx = TViewport::CellCentre(org->X, scale);
         const int32_t gy = TViewport::CellCentre(org->Y, scale);
         const int32_t r = TViewport::OrgRadius(scale, org->Mass);
@@ -73,14 +72,14 @@ QImage Reference(const TEnv& env, const QImage& background, int32_t scale, int32
 TEST(ViewComposer, MatchesPaintingInListOrder) {
     TSpeciesFolder species({"Vornik"});
     TEnv env(24, 16, {}, species.Path());
-    ZymRandom.Seed(7);
+    env.Generator().Seed(7);
     for (int i = 0; i < 120; ++i) {
-        TOrg* org = env.AddUserOrg("Vornik", Random(24), Random(16));
-        org->Mass = uint8_t(1 + Random(255));
-        org->Color = uint32_t(Random(0x1000000));
+        TOrg* org = env.AddUserOrg("Vornik", env.Random(24), env.Random(16));
+        org->Mass = uint8_t(1 + env.Random(255));
+        org->Color = uint32_t(env.Random(0x1000000));
     }
     for (int i = 0; i < 40; ++i)
-        env.SetChem(Random(24), Random(16), uint8_t(Random(256)));
+        env.SetChem(env.Random(24), env.Random(16), uint8_t(env.Random(256)));
     QImage background(256, 256, QImage::Format_RGB32);
     background.fill(QColor(20, 40, 60));
     TViewComposer composer;
@@ -97,7 +96,7 @@ TEST(ViewComposer, MatchesPaintingInListOrder) {
         {32, LayerChem, -1, QRect(300, 200, 90, 70)},
     };
     for (const auto& c : cases) {
-        const TOrg* selected = c.Selected >= 0 ? env.Orgs[size_t(c.Selected)] : nullptr;
+        const TOrg* selected = c.Selected >= 0 ? env.Orgs()[size_t(c.Selected)] : nullptr;
         QImage target(c.Area.size(), QImage::Format_RGB32);
         composer.Compose(env, background, c.Scale, c.Layers, selected, c.Area, target);
         const QImage expected = Reference(env, background, c.Scale, c.Layers, selected, c.Area);

@@ -50,7 +50,7 @@ TEST_F(ViewPictureTest, GroundIsOneBlockPerCell) {
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x) {
                 const uint32_t cell = layers
-                                          ? PixelOfLayer(Env().FoodImage[size_t(x / 8 + y / 8 * 8)])
+                                          ? PixelOfLayer(Env().FoodImage()[size_t(x / 8 + y / 8 * 8)])
                                           : Form->View->Background.pixel(x / 8, y / 8) | Black;
                 ASSERT_EQ(At(picture, x, y), cell) << x << "," << y << " layers " << layers;
             }
@@ -102,7 +102,7 @@ TEST_F(ViewPictureTest, DoubleBufferOnAndOffLookTheSame) {
     Env().SetChem(1, 1, 200);
     for (int i = 0; i < 6; ++i)
         Env().AddUserOrg("Vornik", i, i % 4)->Mass = uint8_t(1 + 40 * i);
-    Form->Selection->Select(Env().Orgs[2]);
+    Form->Selection->Select(Env().Orgs()[2]);
     for (int32_t scale : {2, 8, 32}) {
         Form->SetScale(scale);
         Form->View->SetDoubleBuffer(true);

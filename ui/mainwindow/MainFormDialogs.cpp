@@ -16,7 +16,6 @@ void TMainForm::ToolsOptions() {
     options->LoadControls();
     if (options->exec() != QDialog::Accepted) return;
     options->StoreOptions();
-    Env().UpdateFoodPalette();
     DrawView();
 }
 

@@ -85,7 +85,7 @@ void TMainForm::UpdateSpeedItems() {
 void TMainForm::UpdateStatusCounts() {
     StatusBar->SetPanelText(0, QStringLiteral("Cyklus: ") + QString::number(Env().Cycle));
     StatusBar->SetPanelText(1, QString::fromUtf8("Organismů: ") +
-                                   QString::number(qsizetype(Env().Orgs.size())));
+                                   QString::number(qsizetype(Env().Orgs().size())));
 }
 
 void TMainForm::RefreshAll() {

@@ -1,7 +1,7 @@
 // The settings the program restores when the main window is first shown and
 // stores when it closes, in one INI file. Each window loads and stores its
 // own keys (the graph and information windows, the size dialog, the runner,
-// the simulation options); LoadSettings and SaveSettings open the file,
+// the simulation options, which the window's world holds); LoadSettings and SaveSettings open the file,
 // report a file that cannot be read or written, and compose the parts in
 // one fixed order, so that the defaults that depend on the main window's
 // bounds see them restored. The main window's own keys, the view's and the
@@ -244,8 +244,8 @@ void TMainForm::LoadSettings() {
         o.Tool = tool;
     });
     RecoverySchedule.LoadSettings(reg, context.Note);
-    LoadSimulationOptions(reg, context.Note);
-    Env().UpdateFoodPalette();
+    // The world repaints its food for the gamma when it takes the options.
+    Env().ApplyOptions(LoadSimulationOptions(reg, context.Note));
 }
 
 void TMainForm::SaveSettings() {
@@ -272,7 +272,7 @@ void TMainForm::SaveSettings() {
     reg.WriteString("AddOrgSpecies", ToolOptions->Get().AddSpecies);
     reg.WriteBool("DoubleBuffer", View->DoubleBuffer());
     reg.WriteInteger("Tool", ToolOptions->Get().Tool);
-    StoreSimulationOptions(reg);
+    StoreSimulationOptions(reg, Env().Options());
 
     if (!reg.Close()) reportFailure();
 }

@@ -2,7 +2,6 @@
 
 #include "ui/mainwindow/CzechQtTexts.h"
 #include "ui/run/SimulationRunner.h"
-#include "ui/settings/Prefs.h"
 #include "ui/widgets/Appearance.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/windows/GraphWindow.h"
@@ -22,7 +21,6 @@ void SetUpApplication(QApplication& app) {
     InstallCzechQtTexts(app);
     DetectLowColor();
     RegisterCursors();
-    SetOptionsBeforeLoading();
 }
 
 TMainForm* CreateForms(TSplashScreen* splash, TStartOptions options) {

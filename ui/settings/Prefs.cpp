@@ -4,23 +4,27 @@
 #include "ui/settings/IniStore.h"
 #include "ui/settings/SettingsLimits.h"
 
-void SetOptionsBeforeLoading() {
-    FuzzyAttack = false;
-    EnergyPerStep = 0;
-    DistributeEnergy = false;
-    ChemGoAway = false;
-    CompressENVFiles = false;
-    FoodGamma = 1.0f;
+TSimOptions OptionsBeforeLoading() {
+    TSimOptions options;
+    options.FuzzyAttack = false;
+    options.EnergyPerStep = 0;
+    options.DistributeEnergy = false;
+    options.ChemGoAway = false;
+    options.CompressENVFiles = false;
+    options.FoodGamma = 1.0f;
+    return options;
 }
 
-void LoadSimulationOptions(TRegistryEx& reg, const std::function<void(const QString&)>& note) {
-    FuzzyAttack = reg.ReadBoolDef("FuzzyAttack", true);
-    EnergyPerStep = reg.ReadIntegerDef("EnergyPerStep", 1);
-    DistributeEnergy = reg.ReadBoolDef("DistributeEnergy", true);
-    ChemGoAway = reg.ReadBoolDef("ChemGoAway", true);
-    CompressENVFiles = reg.ReadBoolDef("CompressENVFiles", false);
+TSimOptions LoadSimulationOptions(TRegistryEx& reg,
+                                  const std::function<void(const QString&)>& note) {
+    TSimOptions options = OptionsBeforeLoading();
+    options.FuzzyAttack = reg.ReadBoolDef("FuzzyAttack", true);
+    options.EnergyPerStep = reg.ReadIntegerDef("EnergyPerStep", 1);
+    options.DistributeEnergy = reg.ReadBoolDef("DistributeEnergy", true);
+    options.ChemGoAway = reg.ReadBoolDef("ChemGoAway", true);
+    options.CompressENVFiles = reg.ReadBoolDef("CompressENVFiles", false);
     const double gamma = reg.ReadFloatDef("FoodGamma", 1.0);
-    FoodGamma = SensibleGamma(gamma);
+    options.FoodGamma = SensibleGamma(gamma);
     const int callTimeout = reg.ReadIntegerDef("CallTimeout", DefaultCallTimeoutSeconds);
     if (callTimeout < 0 || callTimeout > MaxCallTimeoutSeconds) {
         note(QString::fromUtf8("Limit volání modulu druhu %1 s byl mimo rozsah 0 až %2 s; "
@@ -32,18 +36,19 @@ void LoadSimulationOptions(TRegistryEx& reg, const std::function<void(const QStr
     } else {
         SetPluginCallTimeout(callTimeout * 1000);
     }
-    if (!(FoodGamma == float(gamma)))
+    if (!(options.FoodGamma == float(gamma)))
         note(QString::fromUtf8("Gama potravy %1 je mimo rozsah; použito %2.")
                  .arg(gamma)
-                 .arg(FoodGamma));
+                 .arg(options.FoodGamma));
+    return options;
 }
 
-void StoreSimulationOptions(TRegistryEx& reg) {
-    reg.WriteBool("FuzzyAttack", FuzzyAttack);
-    reg.WriteInteger("EnergyPerStep", EnergyPerStep);
-    reg.WriteBool("DistributeEnergy", DistributeEnergy);
-    reg.WriteBool("ChemGoAway", ChemGoAway);
-    reg.WriteBool("CompressENVFiles", CompressENVFiles);
-    reg.WriteFloat("FoodGamma", double(FoodGamma));
+void StoreSimulationOptions(TRegistryEx& reg, const TSimOptions& options) {
+    reg.WriteBool("FuzzyAttack", options.FuzzyAttack);
+    reg.WriteInteger("EnergyPerStep", options.EnergyPerStep);
+    reg.WriteBool("DistributeEnergy", options.DistributeEnergy);
+    reg.WriteBool("ChemGoAway", options.ChemGoAway);
+    reg.WriteBool("CompressENVFiles", options.CompressENVFiles);
+    reg.WriteFloat("FoodGamma", double(options.FoodGamma));
     reg.WriteInteger("CallTimeout", PluginCallTimeout() / 1000);
 }

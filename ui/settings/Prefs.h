@@ -1,6 +1,6 @@
-// The global simulation options. They are the core's program-wide variables
-// (Options.h); this unit adds the state they hold before the settings are
-// loaded.
+// The simulation options as the settings loader starts from them. The options
+// themselves belong to the world (TEnv::Options); the main window fills them
+// from the settings and hands them to its world.
 #pragma once
 
 #include "core/world/Options.h"
@@ -11,14 +11,16 @@
 
 class TRegistryEx;
 
-// Puts the six options in their state before loading: every flag false,
-// EnergyPerStep 0, FoodGamma 1.0. Loading the settings then gives each its
-// stored value or its default.
-void SetOptionsBeforeLoading();
+// The six options before loading: every flag false, EnergyPerStep 0,
+// FoodGamma 1.0. Loading the settings then gives each its stored value or its
+// default.
+TSimOptions OptionsBeforeLoading();
 
 // The six options' keys and the plug-in call limit ("CallTimeout", in
 // seconds: the program's, never a world's). A limit out of range takes the
 // default and a gamma out of range the nearest sensible one; each correction
-// is passed to `note`. The food palette is the caller's to renew.
-void LoadSimulationOptions(TRegistryEx& reg, const std::function<void(const QString&)>& note);
-void StoreSimulationOptions(TRegistryEx& reg);
+// is passed to `note`. Loading starts from OptionsBeforeLoading() and returns
+// the options for the world; the call limit is set at once.
+TSimOptions LoadSimulationOptions(TRegistryEx& reg,
+                                  const std::function<void(const QString&)>& note);
+void StoreSimulationOptions(TRegistryEx& reg, const TSimOptions& options);

@@ -2,7 +2,6 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "core/world/Random.h"
 #include "document/AppDocument.h"
 #include "ui/view/Viewport.h"
 
@@ -19,31 +18,32 @@ bool Inside(const TEnv& env, int32_t x, int32_t y) {
 }
 
 void Apply(TAppDocument& doc, int32_t x, int32_t y, const TFoodBrush& brush, QRect& changed) {
-    doc.SetFood(x, y, EditedFood(brush.Kind, doc.Env->GetFood(x, y), brush.Value));
+    doc.SetFood(x, y,
+                EditedFood(brush.Kind, doc.Env->GetFood(x, y), brush.Value, doc.Env->Generator()));
     changed |= QRect(x, y, 1, 1);
 }
 
 } // namespace
 
-uint8_t EditedFood(TEditKind kind, uint8_t old, uint8_t value) {
+uint8_t EditedFood(TEditKind kind, uint8_t old, uint8_t value, TRandom& random) {
     switch (kind) {
     case TEditKind::Add: return uint8_t(std::min(255, old + value));
     case TEditKind::Subtract: return uint8_t(std::max(0, old - value));
     case TEditKind::Set: return value;
-    case TEditKind::Random: return uint8_t(Random(256));
+    case TEditKind::Random: return uint8_t(random.Below(256));
     }
     return old;
 }
 
 QRect ApplyFoodBrush(TAppDocument& doc, int32_t cx, int32_t cy, const TFoodBrush& brush) {
-    const TEnv& env = *doc.Env;
+    TEnv& env = *doc.Env;
     const int32_t s = brush.Size;
     QRect changed;
     if (brush.Spray) {
         for (int32_t m = 0; m < s; ++m)
             for (int32_t k = 0; k < SprayPointsPerRing; ++k) {
                 // The angle is held in single precision.
-                const float angle = float(Random(360) / 180.0 * std::numbers::pi);
+                const float angle = float(env.Random(360) / 180.0 * std::numbers::pi);
                 const int32_t x = cx + TViewport::Round(m * std::cos(double(angle)));
                 const int32_t y = cy + TViewport::Round(m * std::sin(double(angle)));
                 if (Inside(env, x, y)) Apply(doc, x, y, brush, changed);
@@ -62,7 +62,7 @@ QRect ApplyFoodBrush(TAppDocument& doc, int32_t cx, int32_t cy, const TFoodBrush
 
 TOrg* OrgAtPixel(const TEnv& env, int32_t scale, int32_t x, int32_t y) {
     TOrg* found = nullptr;
-    for (TOrg* org : env.Orgs) {
+    for (TOrg* org : env.Orgs()) {
         if (!org) continue;
         const int64_t r = TViewport::OrgRadius(scale, org->Mass);
         const int64_t dx = TViewport::CellCentre(org->X, scale) - int64_t(x);
@@ -88,7 +88,7 @@ int32_t MassKill(TAppDocument& doc, int32_t cx, int32_t cy, int32_t size, bool s
     for (QString& name : names)
         name = name.toCaseFolded();
     names.sort();
-    std::vector<TOrg*>& orgs = doc.Env->Orgs;
+    const std::vector<TOrg*>& orgs = doc.Env->Orgs();
     const int32_t step = int32_t(orgs.size()) / 20;
     int32_t killed = 0;
     size_t index = 0;

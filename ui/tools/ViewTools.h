@@ -13,6 +13,7 @@
 class TAppDocument;
 class TEnv;
 class TOrg;
+class TRandom;
 
 // What a map-editing brush does to a cell's food.
 enum class TEditKind : int { Add = 0, Subtract = 1, Set = 2, Random = 3 };
@@ -26,9 +27,9 @@ struct TFoodBrush {
 };
 
 // The new food value of a cell holding `old`: add and subtract clamp to
-// 0..255, set gives `value`, random a fresh draw 0..255 of the program's
-// generator.
-uint8_t EditedFood(TEditKind kind, uint8_t old, uint8_t value);
+// 0..255, set gives `value`, random a fresh draw 0..255 of `random` (the
+// world's generator).
+uint8_t EditedFood(TEditKind kind, uint8_t old, uint8_t value, TRandom& random);
 
 // Applies the brush centred on cell (cx, cy), which may lie outside the
 // environment; cells outside are never written. Round and square brushes

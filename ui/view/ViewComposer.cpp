@@ -94,12 +94,12 @@ void TViewComposer::Ground(const TEnv& env, const QImage& background, int32_t sc
                 const int32_t x1 = std::min((cx + 1) * scale, ax + w) - ax;
                 if (x0 >= w) break;
                 const size_t i = rowBase + size_t(cx);
-                const uint32_t c = chem ? env.ChemImage[i] & 0xFFFFFFu : 0u;
+                const uint32_t c = chem ? env.ChemImage()[i] & 0xFFFFFFu : 0u;
                 uint32_t p;
                 if (c)
                     p = PixelOfColor(c);
                 else if (food)
-                    p = PixelOfLayer(env.FoodImage[i]);
+                    p = PixelOfLayer(env.FoodImage()[i]);
                 else
                     p = bgRow[cx] | BlackPixel;
                 std::fill(ground + x0, ground + x1, p);
@@ -201,11 +201,11 @@ const TOrg* TViewComposer::Organisms(const TEnv& env, const TOrg* selected, cons
     RowUncovered.assign(size_t(area.height()), area.width());
     FullRows = 0;
     const TOrg* marked = nullptr;
-    for (size_t i = env.Orgs.size(); i-- > 0;) {
+    for (size_t i = env.Orgs().size(); i-- > 0;) {
         // Once every pixel is taken, the organisms further down the list
         // (and a marker below them) cannot show.
         if (FullRows == area.height()) break;
-        const TOrg* org = env.Orgs[i];
+        const TOrg* org = env.Orgs()[i];
         if (!org) continue;
         if (org == selected) {
             // The marker lies over this organism and everything before it,
@@ -278,7 +278,7 @@ void TViewComposer::InvertBrushOutline(QImage& image, QPoint origin, int32_t gx,
 void ComposeMapImage(const TEnv& env, bool speciesColors, QImage& mapImage) {
     mapImage.fill(0xFF000000u);
     const int32_t w = mapImage.width(), h = mapImage.height();
-    for (const TOrg* org : env.Orgs) {
+    for (const TOrg* org : env.Orgs()) {
         if (!org || org->X >= w || org->Y >= h) continue;
         TColor c = speciesColors ? org->SpeciesColor() : org->Color;
         Row(mapImage, org->Y)[org->X] = PixelOfColor(c);

@@ -78,7 +78,7 @@ int32_t GraphGridStep(int32_t maxCount) {
 }
 
 void DrawPopulationGraph(QImage& image, const TEnv& env) {
-    const int32_t m = env.MaxCount;
+    const int32_t m = env.MaxCount();
     const int32_t s = GraphGridStep(m);
     const int32_t h = image.height();
     const float k = m == 0 ? 100.0f : float(double(h - 20) / double(m));
@@ -98,7 +98,7 @@ void DrawPopulationGraph(QImage& image, const TEnv& env) {
     }
     // Curves, later species over earlier ones; slot 0 is the newest step.
     const int32_t last = TGraphForm::GraphWidth - 1;
-    for (int32_t i = 0; i < env.SpeciesCount; ++i) {
+    for (int32_t i = 0; i < env.SpeciesCount(); ++i) {
         const QRgb color = Pixel(env.GetSpeciesColor(i));
         int64_t x = last, y = h - Round(double(env.GetHistory(0, i)) * double(k)) - 10;
         for (int32_t j = 1; j < HistorySlots; ++j) {
@@ -187,7 +187,7 @@ TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
     resize(413, 261);
 
     UseFallbackFont(this);
-    for (int32_t i = 0; i < env.SpeciesCount; ++i)
+    for (int32_t i = 0; i < env.SpeciesCount(); ++i)
         OrgAmountImages.append(QIcon(QPixmap::fromImage(SpeciesSwatch(env.GetSpeciesColor(i)))));
     LastMaxCount = -10;
     LastCycle = -10;
@@ -201,12 +201,12 @@ void TGraphForm::RefreshGraph() {
         GraphImage->Picture = QImage(GraphWidth, height, QImage::Format_RGB32);
     DrawPopulationGraph(GraphImage->Picture, Env);
     GraphImage->PictureChanged();
-    LastMaxCount = Env.MaxCount;
+    LastMaxCount = Env.MaxCount();
     LastCycle = Env.Cycle + 1;
 
     OrgAmountsView->setUpdatesEnabled(false);
     OrgAmountsView->clear();
-    for (int32_t i = 0; i < Env.SpeciesCount; ++i) {
+    for (int32_t i = 0; i < Env.SpeciesCount(); ++i) {
         const int32_t count = Env.GetHistory(0, i);
         if (count == 0) continue;
         auto* item = new QTreeWidgetItem(OrgAmountsView);

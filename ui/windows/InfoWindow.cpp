@@ -149,14 +149,14 @@ TDebugForm::TDebugForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
 void TDebugForm::RefreshInfo() {
     if (!isVisible()) return;
     const TEnv& env = Env;
-    const qsizetype orgs = qsizetype(env.Orgs.size());
+    const qsizetype orgs = qsizetype(env.Orgs().size());
 
-    SetCell(FoodView, FoodTotal, 1, QString::number(int64_t(env.TotalFood) + env.OrgFood));
-    SetCell(FoodView, FoodInEnv, 1, QString::number(env.TotalFood));
+    SetCell(FoodView, FoodTotal, 1, QString::number(int64_t(env.TotalFood()) + env.OrgFood()));
+    SetCell(FoodView, FoodInEnv, 1, QString::number(env.TotalFood()));
     SetCell(FoodView, FoodInEnv, 2,
-            GeneralFormat(double(env.TotalFood) / (double(env.Width) * double(env.Height))));
-    SetCell(FoodView, FoodInOrgs, 1, QString::number(env.OrgFood));
-    SetCell(FoodView, FoodInOrgs, 2, PerOrg(env.OrgFood, orgs));
+            GeneralFormat(double(env.TotalFood()) / (double(env.Width) * double(env.Height))));
+    SetCell(FoodView, FoodInOrgs, 1, QString::number(env.OrgFood()));
+    SetCell(FoodView, FoodInOrgs, 2, PerOrg(env.OrgFood(), orgs));
 
     const uint32_t times[] = {Times.Total, Times.Step, Times.Draw, Times.Other};
     for (int row = TimeTotal; row <= TimeOther; ++row) {

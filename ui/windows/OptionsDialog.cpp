@@ -161,37 +161,41 @@ void TOptionsForm::SetFuzzyAttackIndex(int index) {
 }
 
 void TOptionsForm::LoadControls() {
-    SetFuzzyAttackIndex(FuzzyAttack ? 1 : 0);
+    const TSimOptions& options = Main->Env().Options();
+    SetFuzzyAttackIndex(options.FuzzyAttack ? 1 : 0);
     // The spin control holds a 16-bit position.
-    EnergyPerStepUpDown->SetPosition(int16_t(EnergyPerStep & 0xFFFF));
-    DistributeEnergyCheck->setChecked(DistributeEnergy);
-    ChemGoAwayCheck->setChecked(ChemGoAway);
-    GammaBar->setValue(int(std::nearbyint(double(FoodGamma) * 10.0)));
-    CompressENVFilesCheck->setChecked(CompressENVFiles);
+    EnergyPerStepUpDown->SetPosition(int16_t(options.EnergyPerStep & 0xFFFF));
+    DistributeEnergyCheck->setChecked(options.DistributeEnergy);
+    ChemGoAwayCheck->setChecked(options.ChemGoAway);
+    GammaBar->setValue(int(std::nearbyint(double(options.FoodGamma) * 10.0)));
+    CompressENVFilesCheck->setChecked(options.CompressENVFiles);
     CallTimeoutUpDown->SetPosition(int16_t(PluginCallTimeout() / 1000));
 }
 
 void TOptionsForm::StoreOptions() {
-    if (FuzzyAttackIndex() == 0) FuzzyAttack = false;
-    if (FuzzyAttackIndex() == 1) FuzzyAttack = true;
-    EnergyPerStep = EnergyPerStepUpDown->Position();
-    DistributeEnergy = DistributeEnergyCheck->isChecked();
-    ChemGoAway = ChemGoAwayCheck->isChecked();
-    FoodGamma = float(GammaBar->value() / 10.0);
-    CompressENVFiles = CompressENVFilesCheck->isChecked();
+    TSimOptions options = Main->Env().Options();
+    if (FuzzyAttackIndex() == 0) options.FuzzyAttack = false;
+    if (FuzzyAttackIndex() == 1) options.FuzzyAttack = true;
+    options.EnergyPerStep = EnergyPerStepUpDown->Position();
+    options.DistributeEnergy = DistributeEnergyCheck->isChecked();
+    options.ChemGoAway = ChemGoAwayCheck->isChecked();
+    options.FoodGamma = float(GammaBar->value() / 10.0);
+    options.CompressENVFiles = CompressENVFilesCheck->isChecked();
+    Main->Env().ApplyOptions(options);
     SetPluginCallTimeout(CallTimeoutUpDown->Position() * 1000);
 }
 
 void TOptionsForm::GammaBarChange() {
     const int p = GammaBar->value();
     GammaLabel->setText(QString::number(p / 10) + QLatin1Char(',') + QString::number(p % 10));
-    FoodGamma = float(p / 10.0);
-    ApplyGamma();
+    ApplyGamma(float(p / 10.0));
 }
 
-void TOptionsForm::ApplyGamma() {
+void TOptionsForm::ApplyGamma(float gamma) {
     if (!Main) return;
-    Main->Env().UpdateFoodPalette();
+    TSimOptions options = Main->Env().Options();
+    options.FoodGamma = gamma;
+    Main->Env().ApplyOptions(options);
     Main->DrawView();
 }
 
@@ -203,13 +207,12 @@ void TOptionsForm::showEvent(QShowEvent* event) {
     PageControl->setCurrentIndex(0);
     const int chosen = FuzzyAttackIndex();
     FuzzyAttackItems[chosen == 1 ? 1 : 0]->setFocus();
-    SavedGamma = FoodGamma;
+    if (Main) SavedGamma = Main->Env().Options().FoodGamma;
 }
 
 void TOptionsForm::done(int result) {
     if (result != QDialog::Accepted) {
-        FoodGamma = SavedGamma;
-        ApplyGamma();
+        ApplyGamma(SavedGamma);
     }
     QDialog::done(result);
 }

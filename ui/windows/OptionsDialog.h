@@ -33,7 +33,8 @@ public:
     int FuzzyAttackIndex() const;
     void SetFuzzyAttackIndex(int index);
 
-    // Live preview of the bar's gamma: label, FoodGamma, food colours, view.
+    // Live preview of the bar's gamma: label, the world's FoodGamma, food
+    // colours, view.
     void GammaBarChange();
 
     QTabWidget* PageControl;
@@ -60,7 +61,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ApplyGamma();
+    // Gives the world `gamma` as its FoodGamma and redraws the view.
+    void ApplyGamma(float gamma);
 
     TMainForm* Main;
     QButtonGroup* FuzzyAttackButtons;
