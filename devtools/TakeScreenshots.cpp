@@ -7,11 +7,11 @@
 //       <build>/zym_screenshots docs/screenshots
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "render/Viewport.h"
 #include "ui/mainwindow/Startup.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
-#include "ui/view/Viewport.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/MapWindow.h"
 #include "ui/windows/SplashScreen.h"

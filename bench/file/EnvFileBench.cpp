@@ -67,8 +67,8 @@ TEnv& GrazedWorld() {
             e->SetFood(i % 256, i / 256,
                        uint8_t(food * (i + 1) / GridCells - food * i / GridCells));
         for (int32_t i = 0; i < start; ++i)
-            e->AppendOrg(TOrg::Create(60, 0, 60, e->Random(256), e->Random(256), 0x8000, "Vornik", 0,
-                                      2147483647, 0, 0, e.get()));
+            e->AppendOrg(TOrg::Create(60, 0, 60, e->Random(256), e->Random(256), 0x8000, "Vornik",
+                                      0, 2147483647, 0, 0, e.get()));
         for (int step = 0; step < 150; ++step)
             e->Step();
         return e;
@@ -192,7 +192,8 @@ void BM_Read(benchmark::State& state) {
         }
         LoadEnvFile(*env, path);
     }
-    if (env->Orgs().size() != world.Orgs().size()) state.SkipWithError("the world read back differs");
+    if (env->Orgs().size() != world.Orgs().size())
+        state.SkipWithError("the world read back differs");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
     state.counters["file_MB"] = double(FileSize(path)) / 1e6;
     std::filesystem::remove(path);

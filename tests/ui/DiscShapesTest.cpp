@@ -1,6 +1,6 @@
 // The disc of an organism: its pixels, outline and interior against the
 // definition, pixel by pixel.
-#include "ui/view/DiscShapes.h"
+#include "render/DiscShapes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,16 +4,16 @@
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
-#include "core/world/Random.h"
 #include "core/world/Org.h"
+#include "core/world/Random.h"
 #include "document/AppDocument.h"
+#include "render/Viewport.h"
 #include "tests/support/WorldCheck.h"
 #include "ui/tools/MouseTool.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolEnvironment.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/tools/ViewTools.h"
-#include "ui/view/Viewport.h"
 
 #include <set>
 #include <stdexcept>

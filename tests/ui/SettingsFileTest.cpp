@@ -6,12 +6,12 @@
 
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Options.h"
+#include "render/ViewComposer.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/DockSites.h"
 #include "ui/settings/Prefs.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/ViewComposer.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/GraphWindow.h"
 #include "ui/windows/InfoWindow.h"

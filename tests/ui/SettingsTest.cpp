@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 
 #include "core/plugin/CallWatchdog.h"
+#include "render/ViewComposer.h"
 #include "tests/support/WorldOptions.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/DockSites.h"
@@ -11,7 +12,6 @@
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
-#include "ui/view/ViewComposer.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/GraphWindow.h"
 #include "ui/windows/InfoWindow.h"

@@ -4,11 +4,11 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "render/ViewComposer.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
-#include "ui/view/ViewComposer.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/ToolsWindow.h"
 

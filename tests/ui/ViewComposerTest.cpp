@@ -4,7 +4,7 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
-#include "ui/view/ViewComposer.h"
+#include "render/ViewComposer.h"
 
 namespace {
 

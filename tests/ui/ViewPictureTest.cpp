@@ -3,10 +3,10 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "render/ViewComposer.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
-#include "ui/view/ViewComposer.h"
 #include "ui/windows/MapWindow.h"
 
 #include <QRadioButton>
@@ -49,9 +49,9 @@ TEST_F(ViewPictureTest, GroundIsOneBlockPerCell) {
         ASSERT_EQ(picture.size(), QSize(64, 32));
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x) {
-                const uint32_t cell = layers
-                                          ? PixelOfLayer(Env().FoodImage()[size_t(x / 8 + y / 8 * 8)])
-                                          : Form->View->Background.pixel(x / 8, y / 8) | Black;
+                const uint32_t cell =
+                    layers ? PixelOfLayer(Env().FoodImage()[size_t(x / 8 + y / 8 * 8)])
+                           : Form->View->Background.pixel(x / 8, y / 8) | Black;
                 ASSERT_EQ(At(picture, x, y), cell) << x << "," << y << " layers " << layers;
             }
     }

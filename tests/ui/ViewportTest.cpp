@@ -1,5 +1,5 @@
 // The view's pixel arithmetic against worked examples.
-#include "ui/view/Viewport.h"
+#include "render/Viewport.h"
 
 #include <gtest/gtest.h>
 

@@ -18,10 +18,10 @@
 
 #include "document/FileCommands.h"
 #include "document/Recovery.h"
+#include "render/ViewComposer.h"
 #include "ui/mainwindow/RecoverySchedule.h"
 #include "ui/tools/MouseTool.h"
 #include "ui/tools/ToolEnvironment.h"
-#include "ui/view/ViewComposer.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -1,11 +1,10 @@
 // The settings the program restores when the main window is first shown and
 // stores when it closes, in one INI file. Each window loads and stores its
 // own keys (the graph and information windows, the size dialog, the runner,
-// the simulation options, which the window's world holds); LoadSettings and SaveSettings open the file,
-// report a file that cannot be read or written, and compose the parts in
-// one fixed order, so that the defaults that depend on the main window's
-// bounds see them restored. The main window's own keys, the view's and the
-// tools and map windows' are read and written by the functions below.
+// the simulation options, which the window's world holds); LoadSettings and SaveSettings open the
+// file, report a file that cannot be read or written, and compose the parts in one fixed order, so
+// that the defaults that depend on the main window's bounds see them restored. The main window's
+// own keys, the view's and the tools and map windows' are read and written by the functions below.
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "core/world/Env.h"

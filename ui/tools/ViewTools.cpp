@@ -3,7 +3,7 @@
 #include "core/world/Env.h"
 #include "core/world/Org.h"
 #include "document/AppDocument.h"
-#include "ui/view/Viewport.h"
+#include "render/Viewport.h"
 
 #include <algorithm>
 #include <cmath>

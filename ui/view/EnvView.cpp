@@ -1,9 +1,9 @@
 #include "ui/view/EnvView.h"
 
 #include "core/world/Env.h"
+#include "render/Viewport.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
-#include "ui/view/Viewport.h"
 #include "ui/widgets/Cursors.h"
 
 #include <QCursor>

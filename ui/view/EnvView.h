@@ -14,8 +14,8 @@
 // picture for a paint and never enters the buffer.
 #pragma once
 
+#include "render/ViewComposer.h"
 #include "ui/tools/MouseTool.h"
-#include "ui/view/ViewComposer.h"
 
 #include <QImage>
 #include <QPoint>

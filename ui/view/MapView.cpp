@@ -1,8 +1,8 @@
 #include "ui/view/MapView.h"
 
 #include "core/world/Env.h"
+#include "render/Viewport.h"
 #include "ui/view/EnvView.h"
-#include "ui/view/Viewport.h"
 
 #include <QMouseEvent>
 #include <QPainter>

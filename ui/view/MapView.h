@@ -8,7 +8,7 @@
 // view's scroll positions by inverting, so it costs no new composition.
 #pragma once
 
-#include "ui/view/ViewComposer.h"
+#include "render/ViewComposer.h"
 
 #include <QImage>
 #include <QWidget>

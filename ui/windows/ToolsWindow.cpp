@@ -2,11 +2,11 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "render/ViewComposer.h"
+#include "render/Viewport.h"
 #include "ui/mainwindow/LoadReport.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
-#include "ui/view/ViewComposer.h"
-#include "ui/view/Viewport.h"
 #include "ui/widgets/Appearance.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/widgets/Hint.h"

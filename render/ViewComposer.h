@@ -11,8 +11,8 @@
 #pragma once
 
 #include "core/world/Palettes.h"
-#include "ui/view/DiscShapes.h"
-#include "ui/view/Viewport.h"
+#include "render/DiscShapes.h"
+#include "render/Viewport.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "ui/view/Viewport.h"
+#include "render/Viewport.h"
 
 #include <algorithm>
 #include <cmath>

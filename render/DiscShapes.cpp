@@ -1,4 +1,4 @@
-#include "ui/view/DiscShapes.h"
+#include "render/DiscShapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/view/ViewComposer.h"
+#include "render/ViewComposer.h"
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
