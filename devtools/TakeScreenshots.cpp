@@ -70,33 +70,35 @@ void ShootToolsPages(TMainForm& form) {
     TEnv& env = form.Env();
     const TOrg* org = env.Orgs().front();
     form.ChooseTool(0);
-    form.MouseTools[ToolSelect]->End(QPoint(TViewport::CellCentre(org->X, form.View->Scale()),
-                                            TViewport::CellCentre(org->Y, form.View->Scale())));
-    ShotOf(form.ToolsWindow, "tools-select.png");
+    form.MouseTool(ToolSelect)
+        .End(QPoint(TViewport::CellCentre(org->X, form.EnvView().Scale()),
+                    TViewport::CellCentre(org->Y, form.EnvView().Scale())));
+    ShotOf(&form.Tools(), "tools-select.png");
     form.ChooseTool(1);
-    form.ToolsWindow->SelectSpecies("Lovec");
-    ShotOf(form.ToolsWindow, "tools-add.png");
+    form.Tools().SelectSpecies("Lovec");
+    ShotOf(&form.Tools(), "tools-add.png");
     form.ChooseTool(2);
-    ShotOf(form.ToolsWindow, "tools-editmap.png");
+    ShotOf(&form.Tools(), "tools-editmap.png");
     form.ChooseTool(3);
-    ShotOf(form.ToolsWindow, "tools-dropper.png");
+    ShotOf(&form.Tools(), "tools-dropper.png");
     form.ChooseTool(4);
-    for (int i = 0; i < form.ToolsWindow->OrgsToKillList->count(); ++i) {
-        QListWidgetItem* item = form.ToolsWindow->OrgsToKillList->item(i);
+    for (int i = 0; i < form.Tools().OrgsToKillList->count(); ++i) {
+        QListWidgetItem* item = form.Tools().OrgsToKillList->item(i);
         item->setCheckState(item->text() == "Vornik" || item->text() == "Roj" ? Qt::Checked
                                                                               : Qt::Unchecked);
     }
-    ShotOf(form.ToolsWindow, "tools-masskill.png");
+    ShotOf(&form.Tools(), "tools-masskill.png");
 }
 
 // One stroke of the edit-map tool at cell (x, y).
 void Paint(TMainForm& form, int kind, QToolButton* brush, int size, int value, int x, int y) {
-    form.ToolsWindow->SetEditKind(kind);
+    form.Tools().SetEditKind(kind);
     brush->setChecked(true);
-    form.ToolsWindow->SizeUpDown->SetPosition(size);
-    form.ToolsWindow->ValueUpDown->SetPosition(value);
-    form.MouseTools[ToolEditMap]->Begin(QPoint(TViewport::CellCentre(x, form.View->Scale()),
-                                               TViewport::CellCentre(y, form.View->Scale())));
+    form.Tools().SizeUpDown->SetPosition(size);
+    form.Tools().ValueUpDown->SetPosition(value);
+    form.MouseTool(ToolEditMap)
+        .Begin(QPoint(TViewport::CellCentre(x, form.EnvView().Scale()),
+                      TViewport::CellCentre(y, form.EnvView().Scale())));
 }
 
 // A pattern on a cleared square: a ring of round dabs, a diagonal of square
@@ -104,20 +106,19 @@ void Paint(TMainForm& form, int kind, QToolButton* brush, int size, int value, i
 void PaintFoodPattern(TMainForm& form) {
     constexpr int Set = 2, Subtract = 1;
     form.ChooseTool(2);
-    Paint(form, Set, form.ToolsWindow->SquareBrushBtn, 40, 0, 128, 128);
+    Paint(form, Set, form.Tools().SquareBrushBtn, 40, 0, 128, 128);
     for (int i = 0; i < 12; ++i) {
         const double angle = i * 3.14159265358979 / 6;
-        Paint(form, Set, form.ToolsWindow->RoundBrushBtn, 4, 255, 128 + int(24 * std::cos(angle)),
+        Paint(form, Set, form.Tools().RoundBrushBtn, 4, 255, 128 + int(24 * std::cos(angle)),
               128 + int(24 * std::sin(angle)));
     }
     for (int i = 0; i < 7; ++i)
-        Paint(form, Set, form.ToolsWindow->SquareBrushBtn, 2, 80 + 25 * i, 98 + 10 * i,
-              98 + 10 * i);
+        Paint(form, Set, form.Tools().SquareBrushBtn, 2, 80 + 25 * i, 98 + 10 * i, 98 + 10 * i);
     for (int x = 92; x <= 164; x += 3)
-        Paint(form, Set, form.ToolsWindow->SprayBrushBtn, 5, 200, x, 160);
-    Paint(form, Subtract, form.ToolsWindow->RoundBrushBtn, 6, 255, 128, 128);
-    form.ToolsWindow->SetEditKind(Set);
-    form.ToolsWindow->SizeUpDown->SetPosition(25);
+        Paint(form, Set, form.Tools().SprayBrushBtn, 5, 200, x, 160);
+    Paint(form, Subtract, form.Tools().RoundBrushBtn, 6, 255, 128, 128);
+    form.Tools().SetEditKind(Set);
+    form.Tools().SizeUpDown->SetPosition(25);
 }
 
 } // namespace
@@ -157,10 +158,10 @@ int main(int argc, char** argv) {
 
     // Out of the view's way, as a user would put it on a large screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    form->MapWindow->move(screen.right() - form->MapWindow->frameGeometry().width() - 50,
-                          screen.top() + 100);
+    form->MapForm().move(screen.right() - form->MapForm().frameGeometry().width() - 50,
+                         screen.top() + 100);
     form->SetScale(64);
-    form->MapView->ScrollViewTo(128, 128);
+    form->MapArea().ScrollViewTo(128, 128);
     Shot("main-400.png");
     ShootToolsPages(*form);
     form->SimulationRun();
@@ -171,10 +172,10 @@ int main(int argc, char** argv) {
     form->SimulationRun();
 
     // The painted pattern, with only the food layer shown.
-    form->OrgsItem->trigger();
+    form->ViewOrgs();
     form->SetScale(8);
     PaintFoodPattern(*form);
-    form->MapView->ScrollViewTo(128, 128);
+    form->MapArea().ScrollViewTo(128, 128);
     Shot("food-pattern.png");
     return 0;
 }

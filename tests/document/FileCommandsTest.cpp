@@ -3,6 +3,7 @@
 #include "document/FileCommands.h"
 #include "core/file/EnvFile.h"
 #include "core/world/ZymObjects.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -58,21 +59,17 @@ using TLog = std::vector<std::string>;
 class FileCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        Folder = fs::temp_directory_path() /
-                 ("zym-doc-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
+        Folder = Temp.Path();
         // A file of another world: 5 x 3 with one organism of B.
         TEnv other(5, 3, {}, ZYM_DOC_ORG);
         other.AddUserOrg("B", 4, 2);
         Other = (Folder / "jiny.env").string();
         SaveEnvFile(other, Other);
     }
-    void TearDown() override { fs::remove_all(Folder); }
 
     std::string Path(const char* name) const { return (Folder / name).string(); }
 
+    TTempDir Temp;
     fs::path Folder;
     std::string Other;
     TAppDocument Doc{{}, ZYM_DOC_ORG, 8, 8};

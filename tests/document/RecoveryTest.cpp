@@ -5,6 +5,7 @@
 #include "core/file/EnvFile.h"
 #include "core/file/EnvFileFormat.h"
 #include "core/world/ZymObjects.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,8 @@ struct TSaved {
 };
 
 TEST(Recovery, AKilledWindowsWorldIsOfferedOpenedAndTakenOver) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("zym-recovery-" + std::to_string(getpid())) / "Zymora";
-    fs::remove_all(folder.parent_path());
+    const TTempDir temp;
+    const fs::path folder = temp / "Zymora";
     int report[2];
     ASSERT_EQ(pipe(report), 0);
 
@@ -119,7 +119,6 @@ TEST(Recovery, AKilledWindowsWorldIsOfferedOpenedAndTakenOver) {
     EXPECT_EQ(orphans[0].Cycle, env->Cycle);
     TRecovery::Discard(std::move(orphans[0]));
     EXPECT_TRUE(fs::is_empty(folder));
-    fs::remove_all(folder.parent_path());
 }
 
 } // namespace

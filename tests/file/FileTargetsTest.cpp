@@ -4,6 +4,7 @@
 #include "FileTestKit.h"
 
 #include "core/file/EnvFile.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +28,14 @@ protected:
     void SetUp() override {
         // A read that waits on a pipe would hang the test: end it loudly instead.
         alarm(60);
-        Folder = fs::temp_directory_path() / ("zym-targets-" + std::to_string(getpid()));
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
+        Folder = Temp.Path();
         Env = MakeWorld("ab", 6, 5);
         Decorate(*Env);
         AddOrg(*Env, "A", 2, 3, 4, 5, 6, {7, 8});
     }
-    void TearDown() override {
-        alarm(0);
-        fs::remove_all(Folder);
-    }
+    void TearDown() override { alarm(0); }
 
+    TTempDir Temp;
     fs::path Folder;
     std::unique_ptr<TEnv> Env;
 };

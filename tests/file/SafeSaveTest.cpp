@@ -4,6 +4,7 @@
 
 #include "core/base/ErrnoText.h"
 #include "core/file/EnvFile.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WorldOptions.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,7 @@ std::vector<std::string> Listing(const fs::path& folder) {
 class SafeSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        Folder = fs::temp_directory_path() /
-                 ("zym-save-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
+        Folder = Temp.Path();
         Env = MakeWorld("ab", 64, 64);
         for (int32_t i = 0; i < 300; ++i)
             AddOrg(*Env, "A", i % 64, i % 7, 1, 2, 3, std::vector<int32_t>(50, i));
@@ -49,10 +46,8 @@ protected:
         std::ofstream(Target, std::ios::binary) << "the previous save";
         Old = ReadAll(Target);
     }
-    void TearDown() override {
-        fs::permissions(Folder, fs::perms::owner_all);
-        fs::remove_all(Folder);
-    }
+    // A test may have taken the folder's write permission away.
+    void TearDown() override { fs::permissions(Folder, fs::perms::owner_all); }
 
     // The save fails naming the file; the old file and the folder are as before.
     void ExpectFailedSave(const fs::path& path, const std::string& what) {
@@ -69,6 +64,7 @@ protected:
         EXPECT_EQ(Listing(Folder), before) << what;
     }
 
+    TTempDir Temp;
     fs::path Folder;
     fs::path Target;
     std::vector<uint8_t> Old;

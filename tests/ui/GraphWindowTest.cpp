@@ -159,7 +159,7 @@ TEST_F(MainFormTest, GraphListShowsLivingSpeciesOnly) {
         for (int y = 0; y < plot.height() && !found; ++y)
             found = plot.pixel(x, y) == lovec;
     EXPECT_TRUE(found);
-    EXPECT_EQ(plot.height(), Form->Windows().Graph->ScrollBox->viewport()->height());
+    EXPECT_EQ(plot.height(), Form->Windows().Graph->GraphScroll->viewport()->height());
 }
 
 TEST(SpeciesSwatch, OutlinedSquareInTheSpeciesColour) {
@@ -187,7 +187,7 @@ TEST_F(MainFormTest, HiddenGraphDoesNoWorkAndShowingDrawsAtOnce) {
     Form->SimulationStep();
     EXPECT_EQ(Form->Windows().Graph->LastCycle, Env().Cycle + 1);
     // The newest steps are in view.
-    QScrollBar* bar = Form->Windows().Graph->ScrollBox->horizontalScrollBar();
+    QScrollBar* bar = Form->Windows().Graph->GraphScroll->horizontalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum());
     // The close box hides it and clears the mark and the button.
     Form->Windows().Graph->close();
@@ -207,6 +207,6 @@ TEST_F(MainFormTest, GraphResizedTallerRedrawsAtTheNewHeight) {
                                   Form->Windows().Graph->height() + 100);
     QCoreApplication::processEvents();
     const int after = Form->Windows().Graph->GraphImage->Picture.height();
-    EXPECT_EQ(after, Form->Windows().Graph->ScrollBox->viewport()->height());
+    EXPECT_EQ(after, Form->Windows().Graph->GraphScroll->viewport()->height());
     EXPECT_GT(after, before);
 }

@@ -73,9 +73,9 @@ TEST_F(MainFormTest, LayerTogglesKeepItemAndButtonEqual) {
         QAction* TMainForm::*Button;
         int32_t Bit;
     } layers[] = {
-        {&TMainForm::ViewMainWndFood, &TMainForm::FoodItem, &TMainForm::FoodBtn, LayerFood},
-        {&TMainForm::ViewMainWndChem, &TMainForm::ChemItem, &TMainForm::ChemBtn, LayerChem},
-        {&TMainForm::ViewOrgs, &TMainForm::OrgsItem, &TMainForm::OrgsBtn, LayerOrgs},
+        {&TMainForm::ViewMainWndFood, &TTestMainForm::FoodItem, &TTestMainForm::FoodBtn, LayerFood},
+        {&TMainForm::ViewMainWndChem, &TTestMainForm::ChemItem, &TTestMainForm::ChemBtn, LayerChem},
+        {&TMainForm::ViewOrgs, &TTestMainForm::OrgsItem, &TTestMainForm::OrgsBtn, LayerOrgs},
     };
     for (const auto& l : layers) {
         const bool before = Form->View->Layers() & l.Bit;

@@ -27,6 +27,80 @@ class TTestMainForm : public TMainForm {
 public:
     using TMainForm::TMainForm;
 
+    // The window's own controls and state, which its users reach only
+    // through its commands; the tests check them directly.
+    using TMainForm::AboutItem;
+    using TMainForm::ChemBtn;
+    using TMainForm::ChemItem;
+    using TMainForm::DebugBtn;
+    using TMainForm::DebugItem;
+    using TMainForm::Document;
+    using TMainForm::ExampleWorldItem;
+    using TMainForm::FileMenu;
+    using TMainForm::FocusDone;
+    using TMainForm::FoodBtn;
+    using TMainForm::FoodItem;
+    using TMainForm::GraphBtn;
+    using TMainForm::GraphItem;
+    using TMainForm::HelpContentsItem;
+    using TMainForm::HelpMenu;
+    using TMainForm::MapBtn;
+    using TMainForm::MapItem;
+    using TMainForm::MapView;
+    using TMainForm::MapWindow;
+    using TMainForm::MouseTools;
+    using TMainForm::NewBtn;
+    using TMainForm::NewItem;
+    using TMainForm::OpenBtn;
+    using TMainForm::OpenDlg;
+    using TMainForm::OpenInitialDir;
+    using TMainForm::OpenItem;
+    using TMainForm::OptionsItem;
+    using TMainForm::OrgsBtn;
+    using TMainForm::OrgsItem;
+    using TMainForm::ProgressPosition;
+    using TMainForm::ProgressTotal;
+    using TMainForm::QuickenItem;
+    using TMainForm::QuitItem;
+    using TMainForm::Recovery;
+    using TMainForm::RecoveryFailureShown;
+    using TMainForm::RecoverySchedule;
+    using TMainForm::RestoredScroll;
+    using TMainForm::RunBtn;
+    using TMainForm::RunItem;
+    using TMainForm::SaveAsItem;
+    using TMainForm::SaveBtn;
+    using TMainForm::SaveDlg;
+    using TMainForm::SaveInitialDir;
+    using TMainForm::SaveItem;
+    using TMainForm::Selection;
+    using TMainForm::SettingsNotes;
+    using TMainForm::SimulationBar;
+    using TMainForm::SimulationBarItem;
+    using TMainForm::SimulationMenu;
+    using TMainForm::SlowItem;
+    using TMainForm::SpeedTrack;
+    using TMainForm::StandardBar;
+    using TMainForm::StandardBarItem;
+    using TMainForm::StatusBar;
+    using TMainForm::StatusBarItem;
+    using TMainForm::StepBtn;
+    using TMainForm::StepItem;
+    using TMainForm::SuppressNewDialog;
+    using TMainForm::ToolbarsMenu;
+    using TMainForm::ToolOptions;
+    using TMainForm::ToolsBtn;
+    using TMainForm::ToolsMenu;
+    using TMainForm::ToolsWindow;
+    using TMainForm::ToolsWindowItem;
+    using TMainForm::UnZoomBtn;
+    using TMainForm::View;
+    using TMainForm::ViewMenu;
+    using TMainForm::ZoomBtn;
+    using TMainForm::ZoomGroup;
+    using TMainForm::ZoomItems;
+    using TMainForm::ZoomMenu;
+
     // Answers to "Uložit změny..."; Cancel when empty.
     std::deque<TSaveChangesAnswer> SaveAnswers;
     std::deque<bool> NewSizeAnswers; // OK (true) or Storno for the size dialog

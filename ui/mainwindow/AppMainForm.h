@@ -46,6 +46,7 @@ class TMapView;
 class TMapForm;
 class TOrg;
 class TOrgSelection;
+class TRegistryEx;
 class TSplashScreen;
 class TStatusBar;
 class TToolOptionsModel;
@@ -56,6 +57,7 @@ class TGraphForm;
 class TNewForm;
 class TOptionsForm;
 class TSimulationRunner;
+struct TSettingsContext;
 struct TSpecies;
 
 // What the user chooses in the box after a species plug-in's error.
@@ -99,6 +101,12 @@ public:
     // The windows made with this one; set once, right after it is made.
     void AdoptWindows(const TSecondaryWindows& windows);
     const TSecondaryWindows& Windows() const { return Secondary; }
+    // The parts the screenshot program drives as a user would.
+    TEnvView& EnvView() const { return *View; }
+    TMapView& MapArea() const { return *MapView; }
+    TToolsForm& Tools() const { return *ToolsWindow; }
+    TMapForm& MapForm() const { return *MapWindow; }
+    IMouseTool& MouseTool(int tool) const { return *MouseTools[tool]; }
 
     // --- Run control and status bar ---
     void SimulationRun();
@@ -178,6 +186,105 @@ public:
     // the restored tool, and the window's close handler.
     void SyncToolsForm();
 
+    // --- Recovery after a crash or a hang (MainFormRecovery.cpp) ---
+    // Writes the world to this window's recovery file; a failure is shown
+    // once, until a save succeeds again.
+    void SaveRecovery();
+    // Counts the running time of a tick and saves the recovery file when
+    // RecoverySchedule says so.
+    void RecoveryTick(bool running);
+    // Asks about each recovery file of an ended window and opens or deletes it.
+    void OfferRecovery();
+
+signals:
+    // The selected organism changed (or went): show its values.
+    void SelectionChanged();
+    // A tool changed the food layer: the food totals changed.
+    void FoodEdited();
+
+protected:
+    // The dialogs and questions of the File commands, and the messages; all
+    // virtual, so that a test can answer them.
+    std::optional<TNewSize> AskNewSize() override;
+    std::optional<std::string> AskOpenFileName(const std::string& proposed) override;
+    std::optional<std::string> AskSaveFileName(const std::string& proposed) override;
+    TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
+    void SetBusy(bool busy) override;
+    void DocumentReplaced() override;
+    void CaptionChanged() override;
+    void SetDialogFolder(const std::string& folder) override;
+    virtual void ShowError(const QString& text);
+    virtual void ShowWarning(const QString& text);
+    virtual void ShowUnknownSpecies(const QString& title, const QString& text);
+    // Offers a world left by a window that ended without closing: true to
+    // open it, false to delete it.
+    virtual bool AskOpenRecovery(const QString& question);
+    // The error box of a failed step whose organism is known (MainFormPluginError.cpp).
+    virtual TPluginErrorAction AskPluginErrorAction(const QString& text);
+    // The one warning after start-up that names the libraries not loaded.
+    virtual void ShowLoadReport(const QString& text);
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    class TToolEnvironment;
+    friend class TToolEnvironment;
+    // The window tests' subclass (tests/ui/UiFixture.h) reaches the controls
+    // and the state below; the start-up makes the tools and map windows.
+    friend class TTestMainForm;
+    friend void CreateToolWindows(TMainForm* main);
+
+    void CreateTools();
+    void CreateView();
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusBar();
+    void CreateDialogs();
+    void FormShow();
+    // A step failed: the recovery file is written, then the error is shown
+    // (and, for a species' error, answered).
+    void StepFailed(TOrg* org, TSpecies* species, const QString& text);
+    // Redraws the view, and the map while it is shown, after a step.
+    void DrawStepped();
+    // After a plug-in's error in a step: selects the organism, shows the
+    // world, asks what to do and does it.
+    void AnswerPluginError(TOrg* org, TSpecies* species, const QString& text);
+    void FormClose();
+    void LoadSettings();
+    void SaveSettings();
+    // The main window's own keys: its place and state, the file dialogs'
+    // folders and the view's scroll position. The bounds restored go into
+    // `context` for the windows placed after it.
+    void LoadOwnSettings(TRegistryEx& reg, TSettingsContext& context);
+    void StoreOwnSettings(TRegistryEx& reg) const;
+    // The settings file of this run.
+    QString SettingsFileName() const;
+    // Records a correction made while loading the settings.
+    void NoteSetting(const QString& text);
+    void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
+    void ApplicationEventsHint(const QString& statusTip);
+    // Runs `work`; an error it raises is shown in the error box. Returns
+    // whether it succeeded.
+    bool Guarded(const std::function<void()>& work);
+    // Shows a file dialog proposing `proposed` in its name field.
+    std::optional<std::string> AskFileName(QFileDialog* dialog, const QString& folder,
+                                           const std::string& proposed);
+    void SetLayerBit(int32_t bit, bool on);
+
+    TSplashScreen* Splash;
+    TStartOptions Options;
+    bool FirstShowDone = false;
+    bool ShuttingDown = false;
+    std::unique_ptr<TFileCommands> Commands;
+    std::unique_ptr<IToolEnvironment> ToolEnvironment;
+    TSimulationRunner* SimulationRunner;
+    TSecondaryWindows Secondary;
+
     // --- Controls ---
     QMenu* FileMenu;
     QMenu* ViewMenu;
@@ -235,96 +342,8 @@ public:
     QString OpenInitialDir;
     QString SaveInitialDir;
 
-    // --- Recovery after a crash or a hang (MainFormRecovery.cpp) ---
-    // Writes the world to this window's recovery file; a failure is shown
-    // once, until a save succeeds again.
-    void SaveRecovery();
-    // Counts the running time of a tick and saves the recovery file when
-    // RecoverySchedule says so.
-    void RecoveryTick(bool running);
-    // Asks about each recovery file of an ended window and opens or deletes it.
-    void OfferRecovery();
+    // --- Recovery after a crash or a hang ---
     std::unique_ptr<TRecovery> Recovery;
     TRecoverySchedule RecoverySchedule;
     bool RecoveryFailureShown = false;
-
-signals:
-    // The selected organism changed (or went): show its values.
-    void SelectionChanged();
-    // A tool changed the food layer: the food totals changed.
-    void FoodEdited();
-
-protected:
-    // The dialogs and questions of the File commands, and the messages; all
-    // virtual, so that a test can answer them.
-    std::optional<TNewSize> AskNewSize() override;
-    std::optional<std::string> AskOpenFileName(const std::string& proposed) override;
-    std::optional<std::string> AskSaveFileName(const std::string& proposed) override;
-    TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
-    void SetBusy(bool busy) override;
-    void DocumentReplaced() override;
-    void CaptionChanged() override;
-    void SetDialogFolder(const std::string& folder) override;
-    virtual void ShowError(const QString& text);
-    virtual void ShowWarning(const QString& text);
-    virtual void ShowUnknownSpecies(const QString& title, const QString& text);
-    // Offers a world left by a window that ended without closing: true to
-    // open it, false to delete it.
-    virtual bool AskOpenRecovery(const QString& question);
-    // The error box of a failed step whose organism is known (MainFormPluginError.cpp).
-    virtual TPluginErrorAction AskPluginErrorAction(const QString& text);
-    // The one warning after start-up that names the libraries not loaded.
-    virtual void ShowLoadReport(const QString& text);
-
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
-private:
-    class TToolEnvironment;
-    friend class TToolEnvironment;
-
-    void CreateTools();
-    void CreateView();
-    void CreateMenus();
-    void CreateToolBars();
-    void CreateStatusBar();
-    void CreateDialogs();
-    void FormShow();
-    // A step failed: the recovery file is written, then the error is shown
-    // (and, for a species' error, answered).
-    void StepFailed(TOrg* org, TSpecies* species, const QString& text);
-    // Redraws the view, and the map while it is shown, after a step.
-    void DrawStepped();
-    // After a plug-in's error in a step: selects the organism, shows the
-    // world, asks what to do and does it.
-    void AnswerPluginError(TOrg* org, TSpecies* species, const QString& text);
-    void FormClose();
-    void LoadSettings();
-    void SaveSettings();
-    // The settings file of this run.
-    QString SettingsFileName() const;
-    // Records a correction made while loading the settings.
-    void NoteSetting(const QString& text);
-    void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
-    void ApplicationEventsHint(const QString& statusTip);
-    // Runs `work`; an error it raises is shown in the error box. Returns
-    // whether it succeeded.
-    bool Guarded(const std::function<void()>& work);
-    // Shows a file dialog proposing `proposed` in its name field.
-    std::optional<std::string> AskFileName(QFileDialog* dialog, const QString& folder,
-                                           const std::string& proposed);
-    void SetLayerBit(int32_t bit, bool on);
-
-    TSplashScreen* Splash;
-    TStartOptions Options;
-    bool FirstShowDone = false;
-    bool ShuttingDown = false;
-    std::unique_ptr<TFileCommands> Commands;
-    std::unique_ptr<IToolEnvironment> ToolEnvironment;
-    TSimulationRunner* SimulationRunner;
-    TSecondaryWindows Secondary;
 };

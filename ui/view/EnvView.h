@@ -26,8 +26,10 @@
 class QTimer;
 class TEnv;
 class TOrgSelection;
+class TRegistryEx;
 class TToolOptionsModel;
 class TViewCanvas;
+struct TSettingsContext;
 
 class TEnvView : public QScrollArea {
     Q_OBJECT
@@ -48,6 +50,10 @@ public:
     void SetLayers(int32_t layers);
     bool DoubleBuffer() const { return Buffered; }
     void SetDoubleBuffer(bool on);
+    // The scale and layers from the settings keys "Zoom" and "Layers", and
+    // back (EnvViewSettings.cpp).
+    void LoadSettings(TRegistryEx& reg, const TSettingsContext& context);
+    void StoreSettings(TRegistryEx& reg) const;
 
     int HorzPosition() const;
     int VertPosition() const;

@@ -155,15 +155,15 @@ TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
     Splitter->setOpaqueResize(true);
     Splitter->setChildrenCollapsible(false);
 
-    ScrollBox = new QScrollArea(Splitter);
-    ScrollBox->setObjectName("ScrollBox");
-    ScrollBox->setFrameShape(QFrame::NoFrame);
-    ScrollBox->setWidgetResizable(false);
-    ScrollBox->horizontalScrollBar()->setTracking(true);
-    ScrollBox->verticalScrollBar()->setTracking(true);
+    GraphScroll = new QScrollArea(Splitter);
+    GraphScroll->setObjectName("GraphScroll");
+    GraphScroll->setFrameShape(QFrame::NoFrame);
+    GraphScroll->setWidgetResizable(false);
+    GraphScroll->horizontalScrollBar()->setTracking(true);
+    GraphScroll->verticalScrollBar()->setTracking(true);
     GraphImage = new TGraphImage;
-    ScrollBox->setWidget(GraphImage);
-    ScrollBox->viewport()->installEventFilter(this);
+    GraphScroll->setWidget(GraphImage);
+    GraphScroll->viewport()->installEventFilter(this);
 
     OrgAmountsView = new QTreeWidget(Splitter);
     OrgAmountsView->setObjectName("OrgAmountsView");
@@ -178,7 +178,7 @@ TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
     OrgAmountsView->setMinimumWidth(ListWidth);
     OrgAmountsView->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    Splitter->addWidget(ScrollBox);
+    Splitter->addWidget(GraphScroll);
     Splitter->addWidget(OrgAmountsView);
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
@@ -196,7 +196,7 @@ TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
 void TGraphForm::RefreshGraph() {
     if (!isVisible()) return;
 
-    const int height = std::max(1, ScrollBox->viewport()->height());
+    const int height = std::max(1, GraphScroll->viewport()->height());
     if (GraphImage->Picture.height() != height)
         GraphImage->Picture = QImage(GraphWidth, height, QImage::Format_RGB32);
     DrawPopulationGraph(GraphImage->Picture, Env);
@@ -218,7 +218,7 @@ void TGraphForm::RefreshGraph() {
 }
 
 void TGraphForm::ScrollToNewest() {
-    QScrollBar* bar = ScrollBox->horizontalScrollBar();
+    QScrollBar* bar = GraphScroll->horizontalScrollBar();
     bar->setValue(bar->maximum());
 }
 
@@ -230,8 +230,8 @@ void TGraphForm::showEvent(QShowEvent* event) {
 }
 
 bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize &&
-        GraphImage->Picture.height() != ScrollBox->viewport()->height())
+    if (watched == GraphScroll->viewport() && event->type() == QEvent::Resize &&
+        GraphImage->Picture.height() != GraphScroll->viewport()->height())
         RefreshGraph();
     return QDockWidget::eventFilter(watched, event);
 }

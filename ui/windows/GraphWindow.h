@@ -65,7 +65,7 @@ public:
     void ScrollToNewest();
 
     QSplitter* Splitter;
-    QScrollArea* ScrollBox;
+    QScrollArea* GraphScroll;
     TGraphImage* GraphImage;
     QTreeWidget* OrgAmountsView;
     int32_t LastMaxCount = -10;

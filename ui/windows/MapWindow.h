@@ -6,7 +6,10 @@
 #include <QDockWidget>
 
 class QFrame;
+class QMainWindow;
 class QRadioButton;
+class TRegistryEx;
+struct TSettingsContext;
 
 class TMapForm : public QDockWidget {
     Q_OBJECT
@@ -21,6 +24,11 @@ public:
     // Sets the height of the window's client area (below its caption).
     void SetClientHeight(int height);
     int ClientHeight() const;
+
+    // Its place and colour choice from the settings, and back
+    // (MapWindowSettings.cpp).
+    void LoadSettings(TRegistryEx& reg, const TSettingsContext& context);
+    void StoreSettings(TRegistryEx& reg, const QMainWindow* main) const;
 
     QFrame* TopPanel;
     QRadioButton* OwnColorRadio;

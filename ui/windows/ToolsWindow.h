@@ -13,6 +13,7 @@ class QCheckBox;
 class QFrame;
 class QLineEdit;
 class QListWidget;
+class QMainWindow;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -20,8 +21,10 @@ class QToolButton;
 class QTableWidget;
 class TEnv;
 class TOrgSelection;
+class TRegistryEx;
 class TToolOptionsModel;
 class TUpDown;
+struct TSettingsContext;
 
 class TToolsForm : public QDockWidget {
     Q_OBJECT
@@ -71,6 +74,11 @@ public:
     // The edit kind chosen in EditKindGroup: 0 add, 1 take away, 2 set, 3 random.
     int EditKind() const;
     void SetEditKind(int kind);
+
+    // Its place and options from the settings keys "ToolsForm.*", and back
+    // (ToolsWindowSettings.cpp).
+    void LoadSettings(TRegistryEx& reg, const TSettingsContext& context);
+    void StoreSettings(TRegistryEx& reg, const QMainWindow* main) const;
 
     // --- Controls ---
     QToolButton *SelectBtn, *AddOrgBtn, *EditMapBtn, *DropperBtn, *MassKillBtn;
