@@ -5,6 +5,7 @@
 #include "core/base/ZymError.h"
 #include "core/world/Env.h"
 #include "ui/mainwindow/LoadReport.h"
+#include "ui/mainwindow/SingleKeyShortcuts.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/view/EnvView.h"
@@ -66,6 +67,7 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     };
     CreateTools();
     CreateView();
+    GuardSingleKeyShortcuts(*this);
     setAcceptDrops(true);
 }
 
