@@ -15,6 +15,7 @@
 #include "ui/settings/QuotedList.h"
 #include "ui/settings/SettingsLimits.h"
 #include "ui/settings/WindowPlace.h"
+#include "ui/settings/WorldFolder.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
@@ -61,7 +62,7 @@ void LoadMainWindowSettings(TMainForm& form, TRegistryEx& reg, TSettingsContext&
     }
     context.MainBounds = form.geometry();
 
-    const QString envDir = QCoreApplication::applicationDirPath() + "/Env";
+    const QString envDir = DefaultWorldFolder();
     form.OpenInitialDir = reg.ReadStringDef("OpenDlg.InitialDir", envDir);
     form.SaveInitialDir = reg.ReadStringDef("SaveDlg.InitialDir", envDir);
     // Set again once the first environment has given the view its size.
