@@ -1,7 +1,7 @@
 // Every window and dialog shows its texts whole: no label, check box, radio
-// button, button, table header or table cell narrower than its text needs.
-// Run at the default font and again with fonts half as large again
-// (QT_FONT_DPI=144, a second test entry).
+// button, button, table header or table cell narrower than its text needs,
+// at the platform's font. (With QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144
+// the same walk sees fonts half as large again.)
 #include "UiFixture.h"
 
 #include "ui/windows/AboutBox.h"
