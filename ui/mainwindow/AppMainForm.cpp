@@ -4,6 +4,7 @@
 
 #include "core/base/ZymError.h"
 #include "core/world/Env.h"
+#include "ui/mainwindow/FloatingWindows.h"
 #include "ui/mainwindow/LoadReport.h"
 #include "ui/mainwindow/SingleKeyShortcuts.h"
 #include "ui/mainwindow/StatusBar.h"
@@ -68,6 +69,7 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     CreateTools();
     CreateView();
     GuardSingleKeyShortcuts(*this);
+    KeepFloatingWindowsAbove(*this);
     setAcceptDrops(true);
 }
 

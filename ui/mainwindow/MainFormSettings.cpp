@@ -60,7 +60,12 @@ void LoadMainWindowSettings(TMainForm& form, TRegistryEx& reg, TSettingsContext&
     case StateMaximised: form.setWindowState(Qt::WindowMaximized); break;
     default: form.setWindowState(Qt::WindowNoState); break;
     }
-    context.MainBounds = form.geometry();
+    // Maximised, the window will fill the screen's free area (a first run
+    // stores no size): the tool windows are placed against that, apart from
+    // each other, rather than against the small restored size.
+    const bool maximised = form.windowState() & Qt::WindowMaximized;
+    context.MainBounds =
+        maximised && !context.Screens.isEmpty() ? context.Screens.first() : form.geometry();
 
     const QString envDir = DefaultWorldFolder();
     form.OpenInitialDir = reg.ReadStringDef("OpenDlg.InitialDir", envDir);
