@@ -173,6 +173,14 @@ TDebugForm::TDebugForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
     UseFallbackFont(this);
     for (QTableWidget* view : {FoodView, TimesView})
         FitColumns(view);
+    FitClient();
+}
+
+void TDebugForm::FitClient() {
+    // A floating dock keeps to its client's own minimum size, not to the
+    // layout's: hold that at what the pages need, so nothing is cut off.
+    widget()->setMinimumSize(
+        widget()->minimumSizeHint().expandedTo(QSize(ClientWidth, ClientHeight)));
 }
 
 void TDebugForm::RefreshInfo() {
@@ -194,6 +202,7 @@ void TDebugForm::RefreshInfo() {
         SetCell(TimesView, row, 2, PerOrg(times[row], orgs));
     }
     FitColumns(TimesView);
+    FitClient();
 
     const TMemoryCounters memory = ReadMemoryCounters();
     CountLabel->setText(QString::number(memory.Blocks));
