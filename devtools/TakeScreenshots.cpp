@@ -1,10 +1,10 @@
 // Takes the screenshots under docs/screenshots/ of the whole screen, as a
 // person sees it: the window right after start, then a running population at
 // 400 % and at 6,25 %, the tools window on each of its pages, and a food
-// pattern painted with the three brushes. Run it on a display of its own, for
-// example (one line):
-//   LANG=cs_CZ.UTF-8 xvfb-run -a -s "-screen 0 1280x800x24"
-//       <build>/zym_screenshots docs/screenshots
+// pattern painted with the three brushes. Run it on a display of its own
+// with a window manager, so that the tool windows stand as a user sees them:
+//   Xvfb :77 -screen 0 1280x800x24 &  DISPLAY=:77 openbox &
+//   DISPLAY=:77 <build>/zym_screenshots docs/screenshots
 #include "core/world/Env.h"
 #include "core/world/Org.h"
 #include "render/Viewport.h"

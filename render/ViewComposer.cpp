@@ -65,9 +65,13 @@ void TViewComposer::Compose(const TEnv& env, const QImage& background, int32_t s
     PrepareScale(scale);
     // Organisms first: the ground then fills only what they leave uncovered.
     const bool orgs = layers & LayerOrgs;
-    const TOrg* marked = orgs ? Organisms(env, selected, area, target) : nullptr;
+    if (orgs) Organisms(env, area, target);
     Ground(env, background, scale, layers, area, target, orgs);
-    if (marked) Marker(env, scale, marked, area, target);
+    // The marker last, over every organism, so the selection never hides;
+    // only for an organism of this world's list.
+    if (orgs && selected &&
+        std::find(env.Orgs().begin(), env.Orgs().end(), selected) != env.Orgs().end())
+        Marker(env, scale, selected, area, target);
 }
 
 void TViewComposer::Ground(const TEnv& env, const QImage& background, int32_t scale, int32_t layers,
@@ -192,39 +196,30 @@ void TViewComposer::Disc(QImage& target, const QRect& area, int32_t left, int32_
     }
 }
 
-const TOrg* TViewComposer::Organisms(const TEnv& env, const TOrg* selected, const QRect& area,
-                                     QImage& target) {
+void TViewComposer::Organisms(const TEnv& env, const QRect& area, QImage& target) {
     const int32_t ax = area.x(), ay = area.y();
     const int32_t ar = ax + area.width(), ab = ay + area.height();
     CoverWords = (area.width() + 63) / 64;
     Coverage.assign(size_t(CoverWords) * size_t(area.height()), 0);
     RowUncovered.assign(size_t(area.height()), area.width());
     FullRows = 0;
-    const TOrg* marked = nullptr;
     for (size_t i = env.Orgs().size(); i-- > 0;) {
         // Once every pixel is taken, the organisms further down the list
-        // (and a marker below them) cannot show.
+        // cannot show.
         if (FullRows == area.height()) break;
         const TOrg* org = env.Orgs()[i];
         if (!org) continue;
-        if (org == selected) {
-            // The marker lies over this organism and everything before it,
-            // under everything after it: what is covered now.
-            MarkerCoverage = Coverage;
-            marked = org;
-        }
         const int32_t gx = Centres[size_t(org->X)];
         const int32_t gy = Centres[size_t(org->Y)];
         const int32_t r = Radii[org->Mass];
         if (r > 0 && gx - r < ar && gx + r > ax && gy - r < ab && gy + r > ay)
             Disc(target, area, gx - r, gy - r, r, PixelOfColor(org->Color));
     }
-    return marked;
 }
 
 // The selection marker: the disc's square and two lines through its centre
-// across the whole picture, each inverting what is below it, except where a
-// later organism covers it.
+// across the whole picture, each inverting what is below it, organisms
+// included.
 void TViewComposer::Marker(const TEnv& env, int32_t scale, const TOrg* org, const QRect& area,
                            QImage& target) {
     const int32_t gx = Centres[size_t(org->X)];
@@ -235,8 +230,6 @@ void TViewComposer::Marker(const TEnv& env, int32_t scale, const TOrg* org, cons
         x -= area.x();
         y -= area.y();
         if (x < 0 || y < 0 || x >= w || y >= h) return;
-        const uint64_t word = MarkerCoverage[size_t(y) * size_t(CoverWords) + size_t(x >> 6)];
-        if (word >> (x & 63) & 1) return;
         Row(target, y)[x] ^= InvertMask;
     };
     // Each of the three is inverted on its own: where two cross, the pixel

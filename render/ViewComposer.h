@@ -61,8 +61,8 @@ private:
     // or with `covered` only of those no organism's disc covers.
     void Ground(const TEnv& env, const QImage& background, int32_t scale, int32_t layers,
                 const QRect& area, QImage& target, bool covered);
-    // Draws the discs; returns the selected organism when it is in the list.
-    const TOrg* Organisms(const TEnv& env, const TOrg* selected, const QRect& area, QImage& target);
+    // Draws the discs, later organisms of the list over earlier ones.
+    void Organisms(const TEnv& env, const QRect& area, QImage& target);
     void Disc(QImage& target, const QRect& area, int32_t left, int32_t top, int32_t r,
               uint32_t fill);
     // Writes the pixels [x0, x1) of one row of a disc that no disc drawn so
@@ -77,8 +77,7 @@ private:
     // One bit per target pixel, set once a disc covers it (row by row,
     // CoverWords 64-bit words a row).
     std::vector<uint64_t> Coverage;
-    std::vector<uint64_t> MarkerCoverage; // Coverage when the selected organism's turn came
-    std::vector<int32_t> RowUncovered;    // pixels of each target row no disc covers yet
+    std::vector<int32_t> RowUncovered; // pixels of each target row no disc covers yet
     int32_t CoverWords = 0;
     int32_t FullRows = 0;            // target rows without an uncovered pixel
     std::vector<uint32_t> GroundRow; // the ground of one pixel row of the area

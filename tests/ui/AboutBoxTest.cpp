@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <zlib.h>
@@ -22,11 +23,15 @@ namespace {
 struct TUrlRecorder {
     TUrlRecorder() {
         Saved = TAboutDlg::OpenUrl;
-        TAboutDlg::OpenUrl = [this](const QUrl& url) { Opened.append(url); };
+        TAboutDlg::OpenUrl = [this](const QUrl& url) {
+            Opened.append(url);
+            return Opens;
+        };
     }
     ~TUrlRecorder() { TAboutDlg::OpenUrl = Saved; }
     QList<QUrl> Opened;
-    std::function<void(const QUrl&)> Saved;
+    bool Opens = true; // whether a desktop program takes the address
+    std::function<bool(const QUrl&)> Saved;
 };
 
 void MoveOver(QWidget* widget) {
@@ -139,4 +144,24 @@ TEST_F(MainFormTest, HelpOpensOnlyWhenTheHelpFolderExists) {
     QDir(folder).removeRecursively();
     ASSERT_EQ(urls.Opened.size(), 1);
     EXPECT_EQ(urls.Opened[0], QUrl::fromLocalFile(index));
+}
+
+TEST_F(MainFormTest, HelpShowsInAWindowOfItsOwnWhenNoBrowserOpensIt) {
+    Start();
+    TUrlRecorder urls;
+    urls.Opens = false;
+    const QString folder = QApplication::applicationDirPath() + QStringLiteral("/help");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(HelpIndexPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><p>Obsah</p></body></html>");
+    file.close();
+    Form->HelpContentsItem->trigger();
+    Form->HelpContentsItem->trigger();
+    QDir(folder).removeRecursively();
+    const auto browsers = Form->findChildren<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+    ASSERT_EQ(browsers.size(), 1); // the second F1 raises the same window
+    EXPECT_TRUE(browsers[0]->isVisible());
+    EXPECT_TRUE(browsers[0]->isWindow());
+    EXPECT_TRUE(browsers[0]->toPlainText().contains(QStringLiteral("Obsah")));
 }

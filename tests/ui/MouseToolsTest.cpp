@@ -178,13 +178,19 @@ protected:
     TMouseTools Tools = MakeMouseTools(Fake);
 };
 
-TEST_F(MouseToolsTest, SelectPicksTheOrganismUnderThePixelOrNone) {
+TEST_F(MouseToolsTest, SelectPicksTheOrganismUnderThePixelElseOfItsCellOrNone) {
     TOrg* org = Fake.Document.AddOrganism("Vornik", 2, 3);
     Tool(ToolSelect).End(QPoint(TViewport::CellCentre(2, 8), TViewport::CellCentre(3, 8)));
     EXPECT_EQ(Fake.OrgSelection.Org(), org);
     EXPECT_EQ(Fake.ViewRedraws, 1);
     Tool(ToolSelect).End(Pixel(7, 7));
     EXPECT_EQ(Fake.OrgSelection.Org(), nullptr);
+    // A corner of a cell outside its small disc still picks that cell's
+    // organism; of two there, the one nearer the pixel.
+    TOrg* light = Fake.Document.AddOrganism("Vornik", 5, 5);
+    light->Mass = 1;
+    Tool(ToolSelect).End(QPoint(5 * 8, 5 * 8));
+    EXPECT_EQ(Fake.OrgSelection.Org(), light);
     // The selection empties itself when its organism dies.
     Fake.OrgSelection.Select(org);
     Fake.Document.KillOrganism(org);

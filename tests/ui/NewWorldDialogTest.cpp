@@ -2,12 +2,15 @@
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
+#include "ui/mainwindow/StatusBar.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/NewWorldDialog.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -52,7 +55,14 @@ TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
     // Text that is no number leaves the last valid value.
     Form->Windows().NewWorld->HeightEdit->setText(QStringLiteral("x"));
     Form->NewSizeAnswers = {true};
+    const QPointF far(200 * Form->View->Scale() + 1, 1);
+    QMouseEvent move(QEvent::MouseMove, far, Form->View->Canvas()->mapToGlobal(far), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Form->View->Canvas(), &move);
+    ASSERT_TRUE(Form->StatusBar->Panel(3).Text.startsWith(QStringLiteral("[200, ")));
     Form->FileNew();
+    // No cell of the old, larger world stays in the status bar.
+    EXPECT_FALSE(Form->StatusBar->Panel(3).Text.startsWith(QStringLiteral("[200, ")));
     EXPECT_EQ(Env().Width, 40);
     EXPECT_EQ(Env().Height, 30);
     EXPECT_TRUE(Env().Orgs().empty());

@@ -1,5 +1,5 @@
 // Message boxes show names from files and libraries as they are, never as
-// rich text.
+// rich text, and stand over their window.
 #include "UiFixture.h"
 
 #include "ui/widgets/PlainMessageBox.h"
@@ -30,6 +30,25 @@ TEST(PlainMessageBox, ShowsMarkupAsText) {
               QMessageBox::No);
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, text);
+}
+
+// A note from loading the settings comes before the main window is shown:
+// the box still stands over where that window will be.
+TEST(PlainMessageBox, CentresOverAWindowNotShownYet) {
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    QPoint centre;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        centre = box->geometry().center();
+        box->done(QMessageBox::Ok);
+    });
+    poll.start(10);
+    ShowPlainMessage(&window, QMessageBox::Warning, QStringLiteral("Zymora"),
+                     QStringLiteral("Nastavení"));
+    EXPECT_LE((centre - window.geometry().center()).manhattanLength(), 8);
 }
 
 } // namespace

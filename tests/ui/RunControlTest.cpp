@@ -6,6 +6,7 @@
 #include "ui/view/MapView.h"
 
 #include <QAction>
+#include <QImage>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -61,8 +62,10 @@ TEST_F(MainFormTest, F8StepsAndF9RunsAndStops) {
               QString::fromUtf8("Organismů: ") + QString::number(qsizetype(Env().Orgs().size())));
     EXPECT_FALSE(Form->Runner().TimerActive());
 
+    const QImage stoppedIcon = Form->RunBtn->icon().pixmap(16).toImage();
     QTest::keyClick(Form.get(), Qt::Key_F9);
     EXPECT_TRUE(Form->Runner().TimerActive());
+    EXPECT_NE(Form->RunBtn->icon().pixmap(16).toImage(), stoppedIcon); // "pause"
     EXPECT_TRUE(Form->RunItem->isChecked());
     EXPECT_TRUE(Form->RunBtn->isChecked());
     EXPECT_EQ(Form->RunItem->text(), QString::fromUtf8("&Zastavit"));
@@ -76,6 +79,7 @@ TEST_F(MainFormTest, F8StepsAndF9RunsAndStops) {
     EXPECT_FALSE(Form->RunItem->isChecked());
     EXPECT_EQ(Form->RunItem->text(), QString::fromUtf8("&Spustit"));
     EXPECT_EQ(Form->RunBtn->toolTip(), QStringLiteral("Spustit"));
+    EXPECT_EQ(Form->RunBtn->icon().pixmap(16).toImage(), stoppedIcon);
     EXPECT_TRUE(Form->StepItem->isEnabled());
     const int32_t stoppedAt = Env().Cycle;
     QTest::qWait(30);

@@ -15,6 +15,7 @@
 #include "ui/windows/ToolsWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -570,3 +571,28 @@ TEST_F(ToolsViewTest, TheViewRoutesPressMovesAndReleaseToTheChosenTool) {
 }
 
 } // namespace
+
+// A click beside a small world gives the view the keyboard as a click on
+// the world does; single-key shortcuts act in the main window, not while a
+// modal dialog is up.
+TEST_F(ToolsViewTest, GreyAreaTakesFocusAndSingleKeysWaitForDialogs) {
+    World(4, 4, 4);
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QWidget* grey = Form->View->viewport();
+    const QPoint beside(grey->width() - 3, grey->height() - 3);
+    ASSERT_FALSE(Form->View->Canvas()->geometry().contains(beside));
+    Form->setFocus();
+    QTest::mouseClick(grey, Qt::LeftButton, {}, beside);
+    EXPECT_TRUE(Form->View->Canvas()->hasFocus());
+
+    const bool food = Form->FoodItem->isChecked();
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_P);
+    EXPECT_NE(Form->FoodItem->isChecked(), food);
+    QDialog dialog(Form.get());
+    dialog.setModal(true);
+    dialog.show();
+    Form->activateWindow();
+    QTest::keyClick(Form->View->Canvas(), Qt::Key_P);
+    EXPECT_NE(Form->FoodItem->isChecked(), food);
+}

@@ -15,8 +15,7 @@ bool InDisc(int32_t r, int32_t i, int32_t j) {
 }
 
 // The picture of `area` painted the slow way: ground, then each organism in
-// list order over everything before it, the marker right after the
-// selected organism's disc.
+// list order over everything before it, the marker last over them all.
 QImage Reference(const TEnv& env, const QImage& background, int32_t scale, int32_t layers,
                  const TOrg* selected, const QRect& area) {
     QImage out(area.size(), QImage::Format_RGB32);
@@ -50,7 +49,11 @@ QImage Reference(const TEnv& env, const QImage& background, int32_t scale, int32
                                   !InDisc(r, i, j - 1) || !InDisc(r, i, j + 1);
                 put(gx - r + i, gy - r + j, edge ? 0xFF000000u : PixelOfColor(org->Color));
             }
-        if (org != selected) continue;
+    }
+    if (selected) {
+        const int32_t gx = TViewport::CellCentre(selected->X, scale);
+        const int32_t gy = TViewport::CellCentre(selected->Y, scale);
+        const int32_t r = TViewport::OrgRadius(scale, selected->Mass);
         for (int32_t x = gx - r; x < gx + r; ++x) {
             invert(x, gy - r);
             if (r > 0) invert(x, gy + r - 1);
@@ -90,7 +93,7 @@ TEST(ViewComposer, MatchesPaintingInListOrder) {
     } cases[] = {
         {8, LayerFood | LayerOrgs, 60, QRect(0, 0, 192, 128)},
         {8, LayerFood | LayerChem | LayerOrgs, 119, QRect(37, 11, 100, 90)},
-        {16, LayerOrgs, 0, QRect(100, 50, 200, 150)},
+        {16, LayerOrgs, 0, QRect(100, 50, 200, 150)}, // the first: under every other disc
         {2, LayerFood | LayerOrgs, -1, QRect(0, 0, 48, 32)},
         {1, LayerFood | LayerChem | LayerOrgs, 5, QRect(0, 0, 24, 16)},
         {32, LayerChem, -1, QRect(300, 200, 90, 70)},

@@ -4,7 +4,9 @@
 
 #include "core/base/ZymError.h"
 #include "core/world/Env.h"
+#include "ui/mainwindow/FloatingWindows.h"
 #include "ui/mainwindow/LoadReport.h"
+#include "ui/mainwindow/SingleKeyShortcuts.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/view/EnvView.h"
@@ -66,6 +68,8 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     };
     CreateTools();
     CreateView();
+    GuardSingleKeyShortcuts(*this);
+    KeepFloatingWindowsAbove(*this);
     setAcceptDrops(true);
 }
 

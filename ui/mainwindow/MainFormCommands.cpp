@@ -2,6 +2,7 @@
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/settings/WorldFolder.h"
 #include "ui/widgets/Hint.h"
 
 #include <QAction>
@@ -337,5 +338,5 @@ void TMainForm::CreateDialogs() {
         dialog->setDefaultSuffix(QStringLiteral("env"));
         dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     }
-    OpenInitialDir = SaveInitialDir = QCoreApplication::applicationDirPath() + "/Env";
+    OpenInitialDir = SaveInitialDir = DefaultWorldFolder();
 }

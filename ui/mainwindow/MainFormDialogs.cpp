@@ -3,7 +3,9 @@
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "core/world/Env.h"
+#include "ui/view/EnvView.h"
 #include "ui/windows/AboutBox.h"
+#include "ui/windows/HelpBrowser.h"
 #include "ui/windows/OptionsDialog.h"
 
 #include <QFileInfo>
@@ -14,7 +16,9 @@ void TMainForm::ToolsOptions() {
     TOptionsForm* options = Secondary.Options;
     if (!options) return;
     options->LoadControls();
-    if (options->exec() != QDialog::Accepted) return;
+    const bool accepted = options->exec() == QDialog::Accepted;
+    View->FollowCursor();
+    if (!accepted) return;
     options->StoreOptions();
     DrawView();
 }
@@ -28,7 +32,8 @@ void TMainForm::HelpContents() {
     // Without the help folder the command does nothing and says nothing.
     const QString index = HelpIndexPath();
     if (!QFileInfo::exists(index)) return;
-    TAboutDlg::OpenUrl(QUrl::fromLocalFile(index));
+    // Without a browser of the desktop the help shows in a window of ours.
+    if (!TAboutDlg::OpenUrl(QUrl::fromLocalFile(index))) ShowHelpWindow(this, index);
 }
 
 void TMainForm::HelpExampleWorld() {

@@ -3,10 +3,13 @@
 // commands' logic is the document's (FileCommands.h).
 #include "ui/mainwindow/AppMainForm.h"
 
+#include "ui/mainwindow/StatusBar.h"
+#include "ui/settings/WorldFolder.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/NewWorldDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -46,7 +49,8 @@ std::optional<TNewSize> TMainForm::AskNewSize() {
 
 std::optional<std::string> TMainForm::AskFileName(QFileDialog* dialog, const QString& folder,
                                                   const std::string& proposed) {
-    dialog->setDirectory(folder);
+    // A folder kept in the settings may be gone since.
+    dialog->setDirectory(QDir(folder).exists() ? folder : DefaultWorldFolder());
     dialog->selectFile(QString::fromStdString(proposed));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
@@ -71,6 +75,9 @@ void TMainForm::SetBusy(bool busy) {
 void TMainForm::DocumentReplaced() {
     Selection->Select(nullptr);
     UpdateCaption();
+    // The cell shown belonged to the old world (perhaps outside the new
+    // one); the view's layout shows the cell under the mouse again.
+    StatusBar->SetPanelText(3, {});
     RefreshAll();
 }
 

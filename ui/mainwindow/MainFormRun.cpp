@@ -13,6 +13,7 @@
 #include "ui/windows/MapWindow.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QPainter>
 #include <QSlider>
 
@@ -56,6 +57,13 @@ void TMainForm::UpdateRunControls() {
         QString::fromUtf8(running ? "Zastavit|Zastaví simulaci." : "Spustit|Spustí simulaci.");
     SetHint(RunItem, hint);
     SetHint(RunBtn, hint);
+    // While running the button and the menu item show "pause", what a press does.
+    const QIcon icon = running ? QIcon::fromTheme(QStringLiteral("media-playback-pause"),
+                                                  QIcon(QStringLiteral(":/icons/pause.png")))
+                               : QIcon::fromTheme(QStringLiteral("media-playback-start"),
+                                                  QIcon(QStringLiteral(":/icons/start.png")));
+    RunItem->setIcon(icon);
+    RunBtn->setIcon(icon);
 }
 
 void TMainForm::SimulationStep() {

@@ -17,6 +17,7 @@
 #include "ui/settings/QuotedList.h"
 #include "ui/settings/SettingsLimits.h"
 #include "ui/settings/WindowPlace.h"
+#include "ui/settings/WorldFolder.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
@@ -63,9 +64,14 @@ void TMainForm::LoadOwnSettings(TRegistryEx& reg, TSettingsContext& context) {
     case StateMaximised: setWindowState(Qt::WindowMaximized); break;
     default: setWindowState(Qt::WindowNoState); break;
     }
-    context.MainBounds = geometry();
+    // Maximised, the window will fill the screen's free area (a first run
+    // stores no size): the tool windows are placed against that, apart from
+    // each other, rather than against the small restored size.
+    const bool maximised = windowState() & Qt::WindowMaximized;
+    context.MainBounds =
+        maximised && !context.Screens.isEmpty() ? context.Screens.first() : geometry();
 
-    const QString envDir = QCoreApplication::applicationDirPath() + "/Env";
+    const QString envDir = DefaultWorldFolder();
     OpenInitialDir = reg.ReadStringDef("OpenDlg.InitialDir", envDir);
     SaveInitialDir = reg.ReadStringDef("SaveDlg.InitialDir", envDir);
     // Set again once the first environment has given the view its size.

@@ -62,14 +62,25 @@ QRect ApplyFoodBrush(TAppDocument& doc, int32_t cx, int32_t cy, const TFoodBrush
 
 TOrg* OrgAtPixel(const TEnv& env, int32_t scale, int32_t x, int32_t y) {
     TOrg* found = nullptr;
+    // Failing a disc, the organism of the pixel's cell nearest to the pixel
+    // (small discs at low zoom are hard to hit); the later one on a tie.
+    TOrg* nearest = nullptr;
+    int64_t nearestDistance = 0;
+    const bool inside = x >= 0 && y >= 0 && x < env.Width * scale && y < env.Height * scale;
+    const int32_t cx = TViewport::CellOf(x, scale), cy = TViewport::CellOf(y, scale);
     for (TOrg* org : env.Orgs()) {
         if (!org) continue;
         const int64_t r = TViewport::OrgRadius(scale, org->Mass);
         const int64_t dx = TViewport::CellCentre(org->X, scale) - int64_t(x);
         const int64_t dy = TViewport::CellCentre(org->Y, scale) - int64_t(y);
-        if (dx * dx + dy * dy <= r * r) found = org;
+        const int64_t distance = dx * dx + dy * dy;
+        if (distance <= r * r) found = org;
+        if (inside && org->X == cx && org->Y == cy && (!nearest || distance <= nearestDistance)) {
+            nearest = org;
+            nearestDistance = distance;
+        }
     }
-    return found;
+    return found ? found : nearest;
 }
 
 bool InKillBrush(int32_t cx, int32_t cy, int32_t size, bool square, int32_t x, int32_t y) {

@@ -40,7 +40,9 @@ uint8_t EditedFood(TEditKind kind, uint8_t old, uint8_t value, TRandom& random);
 QRect ApplyFoodBrush(TAppDocument& doc, int32_t cx, int32_t cy, const TFoodBrush& brush);
 
 // The last organism in list order whose disc at `scale` holds view pixel
-// (x, y) (the one drawn on top); nullptr when none does.
+// (x, y) (the one drawn on top); when none does, the organism of the cell
+// under the pixel whose centre is nearest to it; nullptr when that cell is
+// empty or the pixel lies outside the picture.
 TOrg* OrgAtPixel(const TEnv& env, int32_t scale, int32_t x, int32_t y);
 
 // Whether the mass-kill brush of `size` centred on (cx, cy) reaches cell

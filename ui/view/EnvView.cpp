@@ -322,6 +322,12 @@ void TEnvView::HideBrushOutline(QPoint cell) {
     CanvasWidget->update(QRect(gx - half, gy - half, 2 * half + 1, 2 * half + 1));
 }
 
+void TEnvView::FollowCursor() {
+    HideBrushOutline(MouseCell);
+    MouseInView = viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()));
+    if (MouseInView) ShowBrushOutline(CellAt(CursorInView()));
+}
+
 void TEnvView::enterEvent(QEnterEvent* event) {
     QScrollArea::enterEvent(event);
     MouseInView = true;
@@ -407,6 +413,11 @@ void TEnvView::MouseRelease(QMouseEvent* event) {
         Dragging = false;
         SetViewCursor(SavedCursor);
     }
+}
+
+void TEnvView::mousePressEvent(QMouseEvent* event) {
+    CanvasWidget->setFocus(Qt::MouseFocusReason);
+    event->accept();
 }
 
 void TEnvView::HoverRepeat() {

@@ -77,6 +77,9 @@ public:
     // The brush outline around `cell`, drawn over the picture by inverting.
     void ShowBrushOutline(QPoint cell);
     void HideBrushOutline(QPoint cell);
+    // After a modal dialog, which may have taken the mouse away without a
+    // leave event: the outline stands again only where the mouse now is.
+    void FollowCursor();
     // Gives the view the cursor registered under `number` (Cursors.h).
     void SetViewCursor(int number);
     // The view's cursor and outline after a change of the tool options.
@@ -119,6 +122,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // A click on the grey area beside a small world gives the keyboard to
+    // the view as a click on the world does.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     friend class TViewCanvas;

@@ -6,7 +6,8 @@
 #include <QMessageBox>
 
 // Shows a modal box with the text as plain text and returns the button
-// pressed.
+// pressed. The box stands centred over its parent's window, also while that
+// window is not shown yet.
 QMessageBox::StandardButton
 ShowPlainMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                  QMessageBox::StandardButtons buttons = QMessageBox::Ok,

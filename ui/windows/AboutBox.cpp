@@ -15,8 +15,8 @@
 
 #include <zlib.h>
 
-std::function<void(const QUrl&)> TAboutDlg::OpenUrl = [](const QUrl& url) {
-    QDesktopServices::openUrl(url);
+std::function<bool(const QUrl&)> TAboutDlg::OpenUrl = [](const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 };
 
 namespace {

@@ -24,8 +24,9 @@ public:
     void Fill(const QString& name, const QString& version, const QString& copyright,
               const QString& additional, const QString& email, const QString& web);
 
-    // Opens an address through the desktop; a test may replace it.
-    static std::function<void(const QUrl&)> OpenUrl;
+    // Opens an address through the desktop; false when no program took it.
+    // A test may replace it.
+    static std::function<bool(const QUrl&)> OpenUrl;
 
     QLabel* IconImage;
     QLabel* NameLabel;

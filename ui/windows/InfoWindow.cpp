@@ -8,11 +8,13 @@
 #include "ui/windows/MemoryCounters.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -21,6 +23,24 @@ constexpr int ClientHeight = 108;
 
 QString U(const char* text) {
     return QString::fromUtf8(text);
+}
+
+// Columns as wide as their header and texts, at least the widths the list
+// was made with; the list asks for the width of all its columns and the
+// height of all its rows, so a page of fixed rows never scrolls.
+void FitColumns(QTableWidget* view) {
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 2);
+    const QList<int> widths = view->property("MinColumnWidths").value<QList<int>>();
+    view->resizeColumnsToContents();
+    int total = 2 * view->frameWidth();
+    for (int c = 0; c < view->columnCount(); ++c) {
+        if (c < widths.size() && view->columnWidth(c) < widths[c])
+            view->setColumnWidth(c, widths[c]);
+        total += view->columnWidth(c);
+    }
+    view->setMinimumWidth(total);
+    view->setMinimumHeight(view->horizontalHeader()->sizeHint().height() +
+                           view->verticalHeader()->length() + 2 * view->frameWidth());
 }
 
 // A report-style list with grid lines and fixed rows, every value cell "--".
@@ -39,13 +59,14 @@ QTableWidget* MakeView(QWidget* parent, const char* name, const QStringList& col
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setWordWrap(false);
-    for (int c = 0; c < columns.size(); ++c)
-        view->setColumnWidth(c, widths[c]);
     for (int r = 0; r < rows.size(); ++r) {
         view->setItem(r, 0, new QTableWidgetItem(rows[r]));
         for (int c = 1; c < columns.size(); ++c)
             view->setItem(r, c, new QTableWidgetItem(QStringLiteral("--")));
     }
+    view->setProperty("MinColumnWidths", QVariant::fromValue(widths));
+    for (int c = 0; c < columns.size(); ++c)
+        view->setColumnWidth(c, widths[c]);
     return view;
 }
 
@@ -106,7 +127,6 @@ TDebugForm::TDebugForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl");
-    PageControl->setFixedSize(ClientWidth, ClientHeight);
     PageControl->tabBar()->setExpanding(false);
 
     FoodView = MakeView(nullptr, "FoodView", {U("Název"), U("Množství"), U("Průměr")}, {90, 75, 75},
@@ -125,12 +145,17 @@ TDebugForm::TDebugForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
     CountLabel->setObjectName("CountLabel");
     SizeLabel = new QLabel(QStringLiteral("0"), memory);
     SizeLabel->setObjectName("SizeLabel");
-    countCaption->move(8, 8);
-    sizeCaption->move(8, 28);
-    CountLabel->move(168, 8);
-    SizeLabel->move(168, 28);
+    auto* memoryGrid = new QGridLayout(memory);
+    memoryGrid->setContentsMargins(8, 8, 8, 8);
+    memoryGrid->setHorizontalSpacing(12);
+    memoryGrid->addWidget(countCaption, 0, 0);
+    memoryGrid->addWidget(CountLabel, 0, 1);
+    memoryGrid->addWidget(sizeCaption, 1, 0);
+    memoryGrid->addWidget(SizeLabel, 1, 1);
+    memoryGrid->setColumnStretch(1, 1);
+    memoryGrid->setRowStretch(2, 1);
     for (QLabel* label : {CountLabel, SizeLabel})
-        label->setMinimumWidth(76);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PageControl->addTab(memory, U("Paměť"));
 
     SpeciesView =
@@ -139,11 +164,23 @@ TDebugForm::TDebugForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { RefreshInfo(); });
 
     auto* client = new QWidget(this);
-    client->setFixedSize(ClientWidth, ClientHeight);
-    PageControl->setParent(client);
-    PageControl->move(0, 0);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl);
+    // The old fixed client size is now the least the pages get.
+    client->setMinimumSize(ClientWidth, ClientHeight);
     setWidget(client);
     UseFallbackFont(this);
+    for (QTableWidget* view : {FoodView, TimesView})
+        FitColumns(view);
+    FitClient();
+}
+
+void TDebugForm::FitClient() {
+    // A floating dock keeps to its client's own minimum size, not to the
+    // layout's: hold that at what the pages need, so nothing is cut off.
+    widget()->setMinimumSize(
+        widget()->minimumSizeHint().expandedTo(QSize(ClientWidth, ClientHeight)));
 }
 
 void TDebugForm::RefreshInfo() {
@@ -157,12 +194,15 @@ void TDebugForm::RefreshInfo() {
             GeneralFormat(double(env.TotalFood()) / (double(env.Width) * double(env.Height))));
     SetCell(FoodView, FoodInOrgs, 1, QString::number(env.OrgFood()));
     SetCell(FoodView, FoodInOrgs, 2, PerOrg(env.OrgFood(), orgs));
+    FitColumns(FoodView);
 
     const uint32_t times[] = {Times.Total, Times.Step, Times.Draw, Times.Other};
     for (int row = TimeTotal; row <= TimeOther; ++row) {
         SetCell(TimesView, row, 1, GeneralFormat(times[row]));
         SetCell(TimesView, row, 2, PerOrg(times[row], orgs));
     }
+    FitColumns(TimesView);
+    FitClient();
 
     const TMemoryCounters memory = ReadMemoryCounters();
     CountLabel->setText(QString::number(memory.Blocks));

@@ -76,6 +76,8 @@ protected:
 
 private:
     void RefreshSpecies();
+    // The client's minimum size after the columns changed.
+    void FitClient();
     const TEnv& Env;
     TTickTimes Times;
 };

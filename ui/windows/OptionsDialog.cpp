@@ -139,9 +139,11 @@ TOptionsForm::TOptionsForm(TMainForm* main, QWidget* parent) : QDialog(parent), 
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
-    setFixedSize(ClientWidth, ClientHeight);
-
+    // The size the dialog was drawn at is where it starts; its texts may
+    // need more (other fonts, larger fonts), never less.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     UseFallbackFont(this);
+    resize(sizeHint().expandedTo(QSize(ClientWidth, ClientHeight)));
 }
 
 int TOptionsForm::FuzzyAttackIndex() const {

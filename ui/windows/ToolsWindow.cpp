@@ -223,6 +223,7 @@ TToolsForm::TToolsForm(const TEnv& env, TToolOptionsModel& options, TOrgSelectio
     setWidget(client);
 
     UseFallbackFont(this);
+    OrgPropertiesView->resizeColumnToContents(0); // in the font finally used
 
     ShowOptions();
     connect(&Options, &TToolOptionsModel::Changed, this, &TToolsForm::ShowOptions);
@@ -266,6 +267,8 @@ QWidget* TToolsForm::MakeSelectPage() {
         OrgPropertiesView->setItem(row, 0, new QTableWidgetItem(caption));
         OrgPropertiesView->setItem(row, 1, new QTableWidgetItem(QString()));
     }
+    // The captions set the first column; the values take the rest.
+    OrgPropertiesView->horizontalHeader()->setStretchLastSection(true);
     OrgPropertiesView->setEnabled(false);
     label->setBuddy(OrgPropertiesView);
     column->addWidget(label);
@@ -458,7 +461,9 @@ QWidget* TToolsForm::MakeMassKillPage() {
     selectRow->setSpacing(2);
     SelectAllBtn = MakeSmallButton("SelectAllBtn", "Vš&echny", page);
     SelectNoneBtn = MakeSmallButton("SelectNoneBtn", "Žád&né", page);
-    selectRow->addWidget(new QLabel(U("Vybrat:"), page));
+    // The caption on a line of its own: beside it the two buttons would not
+    // fit their texts into the narrow window.
+    column->addWidget(new QLabel(U("Vybrat:"), page));
     selectRow->addWidget(SelectAllBtn);
     selectRow->addWidget(SelectNoneBtn);
     connect(SelectAllBtn, &QPushButton::clicked, this, &TToolsForm::SelectAllBtnClick);
