@@ -10,6 +10,8 @@ namespace {
 
 constexpr uint32_t InvertMask = 0x00FFFFFFu;
 constexpr uint32_t BlackPixel = 0xFF000000u;
+// How many organisms ahead of the one being drawn are fetched into the cache.
+constexpr size_t PrefetchDistance = 8;
 
 inline uint32_t* Row(QImage& image, int32_t y) {
     return reinterpret_cast<uint32_t*>(image.scanLine(y));
@@ -123,10 +125,15 @@ void TViewComposer::Ground(const TEnv& env, const QImage& background, int32_t sc
                 std::memcpy(out + base, ground + base, 64 * sizeof(uint32_t));
                 continue;
             }
+            // Runs of open pixels at a time: a disc leaves long runs between.
             while (open) {
-                const int32_t x = base + __builtin_ctzll(open);
-                out[x] = ground[x];
-                open &= open - 1;
+                const int32_t first = __builtin_ctzll(open);
+                const uint64_t fromFirst = open >> first;
+                const int32_t length = ~fromFirst ? __builtin_ctzll(~fromFirst) : 64 - first;
+                std::memcpy(out + base + first, ground + base + first,
+                            size_t(length) * sizeof(uint32_t));
+                if (first + length >= 64) break;
+                open &= ~uint64_t(0) << (first + length);
             }
         }
     }
@@ -203,11 +210,15 @@ void TViewComposer::Organisms(const TEnv& env, const QRect& area, QImage& target
     Coverage.assign(size_t(CoverWords) * size_t(area.height()), 0);
     RowUncovered.assign(size_t(area.height()), area.width());
     FullRows = 0;
-    for (size_t i = env.Orgs().size(); i-- > 0;) {
+    const std::vector<TOrg*>& orgs = env.Orgs();
+    for (size_t i = orgs.size(); i-- > 0;) {
         // Once every pixel is taken, the organisms further down the list
         // cannot show.
         if (FullRows == area.height()) break;
-        const TOrg* org = env.Orgs()[i];
+        // Organisms lie scattered in memory: ask for the ones a few turns
+        // ahead while this one is drawn.
+        if (i >= PrefetchDistance) __builtin_prefetch(orgs[i - PrefetchDistance]);
+        const TOrg* org = orgs[i];
         if (!org) continue;
         const int32_t gx = Centres[size_t(org->X)];
         const int32_t gy = Centres[size_t(org->Y)];
@@ -271,7 +282,10 @@ void TViewComposer::InvertBrushOutline(QImage& image, QPoint origin, int32_t gx,
 void ComposeMapImage(const TEnv& env, bool speciesColors, QImage& mapImage) {
     mapImage.fill(0xFF000000u);
     const int32_t w = mapImage.width(), h = mapImage.height();
-    for (const TOrg* org : env.Orgs()) {
+    const std::vector<TOrg*>& orgs = env.Orgs();
+    for (size_t i = 0; i < orgs.size(); ++i) {
+        if (i + PrefetchDistance < orgs.size()) __builtin_prefetch(orgs[i + PrefetchDistance]);
+        const TOrg* org = orgs[i];
         if (!org || org->X >= w || org->Y >= h) continue;
         TColor c = speciesColors ? org->SpeciesColor() : org->Color;
         Row(mapImage, org->Y)[org->X] = PixelOfColor(c);

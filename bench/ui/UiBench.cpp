@@ -1,8 +1,10 @@
-// One timer tick of the real main window (step, view, map, status bar) with
-// the view at 50 % in a 1280 x 800 window and the map window shown, on a
-// 256 x 256 world holding a population of the example grazer.
+// The real main window driven offscreen: one timer tick (step, view, map,
+// status bar) with the view at 50 % in a 1280 x 800 window and the map
+// window shown, on a 256 x 256 world holding a population of the example
+// grazer; the running simulation at 25 % with the map and the graph shown
+// (BM_WindowRunning); frames of the composer alone.
 //
-// The grazers divide about every step while food lasts, so every measured
+// In BM_WindowTick the grazers divide about every step while food lasts, so every measured
 // tick starts from the same freshly made population of exactly the given
 // size (made while the clock is stopped).
 //
@@ -19,6 +21,7 @@
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/GraphWindow.h"
 #include "ui/windows/MapWindow.h"
 #include "ui/windows/ToolsWindow.h"
 
@@ -29,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -104,6 +108,24 @@ void BM_ComposeView(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ComposeView)->Arg(0)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// One frame at 25 % in a 1280 x 800 window: the whole width of the world
+// (1,024 pixels) and as much of its height as the view shows.
+void BM_ComposeQuarter(benchmark::State& state) {
+    TEnv env(256, 256, {}, ZYM_BENCH_ORG_DIR);
+    Populate(env, int(state.range(0)));
+    QImage background(256, 256, QImage::Format_RGB32);
+    background.fill(Qt::darkGray);
+    const QRect visible(0, 0, 1024, 690);
+    QImage target(visible.size(), QImage::Format_RGB32);
+    TViewComposer composer;
+    for (auto _ : state) {
+        composer.Compose(env, background, 4, LayerFood | LayerOrgs, nullptr, visible, target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+BENCHMARK(BM_ComposeQuarter)->Arg(10000)->Arg(80000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 double ThreadCpuMs() {
     timespec t{};
@@ -186,6 +208,90 @@ BENCHMARK(BM_TickStages)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// The tick users watch: the view at 25 % in a 1280 x 800 window with the map
+// and the graph shown, the simulation running on its timer at the shortest
+// interval, ticks counted as the window runs them. The world is a 256 x 256
+// one of the frozen grazer: Arg 0 grows from 20 organisms for 150 steps
+// (about 80,000, where it stays); other Args place that many grazers at
+// random, and place them afresh (outside the measured time) whenever the
+// population has left 80..125 % of the Arg.
+//
+// The measured time is that of the event loop's passes only. Counters:
+// ticks/s over that time; ticks_per_cpu_s, ticks per second of the UI
+// thread's processor time (what an otherwise idle machine would approach);
+// orgs, the population at the end; longest_block_ms, the longest pass, that
+// is the longest time the UI thread was busy without returning to its event
+// loop (a tick is such a block): how late a menu or a key may answer.
+void PrepareRunningWorld(TMainForm& form, int count) {
+    TEnv& env = form.Env();
+    if (count == 0) {
+        env.NewEnvironment(256, 256);
+        env.Generator().Seed(12345);
+        for (int i = 0; i < 20; ++i)
+            env.AddUserOrg("Vornik", env.Random(256), env.Random(256));
+        for (int i = 0; i < 150; ++i)
+            form.Doc().Step();
+    } else {
+        Populate(env, count);
+    }
+    form.RefreshAll();
+}
+
+double ThreadCpuMs();
+
+void BM_WindowRunning(benchmark::State& state) {
+    std::unique_ptr<TMainForm> form = MakeWindow();
+    form->SetScale(4);
+    form->View->SetPositions(0, 0);
+    if (form->Windows().Graph->isHidden()) form->ViewGraph();
+    QApplication::processEvents();
+    if (!form->MapWindow->isVisible() || !form->Windows().Graph->isVisible()) {
+        state.SkipWithError("the map or the graph window is not shown");
+        return;
+    }
+    const int count = int(state.range(0));
+    PrepareRunningWorld(*form, count);
+    TSimulationRunner& runner = form->Runner();
+    runner.SetInterval(TSimulationRunner::MinInterval);
+    double longestMs = 0, totalMs = 0, cpuMs = 0;
+    int64_t ticks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&runner, &TSimulationRunner::TickEnded, [&ticks](bool) { ++ticks; });
+    runner.SetRunning(true);
+    for (auto _ : state) {
+        const int64_t population = int64_t(form->Env().Orgs().size());
+        if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5))
+            PrepareRunningWorld(*form, count);
+        // One pass of the event loop: whatever is due (a tick, painting,
+        // input) runs, and the pass is one uninterrupted block.
+        const double cpu0 = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        cpuMs += ThreadCpuMs() - cpu0;
+        state.SetIterationTime(ms / 1e3);
+        totalMs += ms;
+        longestMs = std::max(longestMs, ms);
+    }
+    runner.SetRunning(false);
+    QObject::disconnect(counting);
+    state.counters["ticks/s"] = totalMs > 0 ? double(ticks) * 1e3 / totalMs : 0.0;
+    state.counters["ticks_per_cpu_s"] = cpuMs > 0 ? double(ticks) * 1e3 / cpuMs : 0.0;
+    state.counters["orgs"] = double(form->Env().Orgs().size());
+    state.counters["longest_block_ms"] = longestMs;
+}
+
+BENCHMARK(BM_WindowRunning)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(80000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseManualTime();
 
 BENCHMARK(BM_WindowTick)
     ->Arg(1000)

@@ -94,6 +94,7 @@ TEST(ViewComposer, MatchesPaintingInListOrder) {
         {8, LayerFood | LayerOrgs, 60, QRect(0, 0, 192, 128)},
         {8, LayerFood | LayerChem | LayerOrgs, 119, QRect(37, 11, 100, 90)},
         {16, LayerOrgs, 0, QRect(100, 50, 200, 150)}, // the first: under every other disc
+        {4, LayerFood | LayerOrgs, 30, QRect(3, 5, 93, 59)},
         {2, LayerFood | LayerOrgs, -1, QRect(0, 0, 48, 32)},
         {1, LayerFood | LayerChem | LayerOrgs, 5, QRect(0, 0, 24, 16)},
         {32, LayerChem, -1, QRect(300, 200, 90, 70)},
