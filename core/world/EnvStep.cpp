@@ -12,11 +12,18 @@
 namespace {
 constexpr size_t PrefetchOrgAhead = 8;
 constexpr size_t PrefetchCellAhead = 4;
+constexpr size_t PrefetchNeighbourAhead = 2;
+constexpr size_t PrefetchPackAhead = 16;
 } // namespace
 
 // Organisms lie scattered over the heap and stand on random cells; a large
-// population spends most of its step waiting for memory. Fetch the organism
-// a few turns ahead, and its cell's entries once the organism has arrived.
+// population spends most of its step waiting for memory. Three stages, each
+// using what the one before has brought in: the organism a few turns ahead;
+// then its cell-list neighbours (which a move or a death unlinks) and the
+// entries of its own and the left and right cells (the cells above and below
+// share the own cell's line); last, the newest organism of the four adjacent
+// cells, which a move there links behind. Prefetches never fault, so a stale
+// or null link costs nothing but the instruction.
 void TEnv::Prefetch(size_t index, size_t count) const {
     if (index + PrefetchOrgAhead < count) {
         if (const TOrg* org = FOrgs[index + PrefetchOrgAhead]) {
@@ -26,9 +33,23 @@ void TEnv::Prefetch(size_t index, size_t count) const {
     }
     if (index + PrefetchCellAhead < count) {
         if (const TOrg* org = FOrgs[index + PrefetchCellAhead]) {
+            __builtin_prefetch(org->CellPrev, 1);
+            __builtin_prefetch(org->CellNext, 1);
             int32_t cell = CellIndex(org->X, org->Y);
-            __builtin_prefetch(&FCellOrgs[size_t(cell)], 1);
-            __builtin_prefetch(&FCellCount[size_t(cell)], 1);
+            for (int32_t c : {cell - MaxEnvSize, cell, cell + MaxEnvSize}) {
+                if (uint32_t(c) >= uint32_t(GridCells)) continue;
+                __builtin_prefetch(&FCellOrgs[size_t(c)], 1);
+                __builtin_prefetch(&FCellCount[size_t(c)], 1);
+            }
+        }
+    }
+    if (index + PrefetchNeighbourAhead < count) {
+        if (const TOrg* org = FOrgs[index + PrefetchNeighbourAhead]) {
+            int32_t cell = CellIndex(org->X, org->Y);
+            for (int32_t c : {cell - MaxEnvSize, cell - 1, cell + 1, cell + MaxEnvSize}) {
+                if (uint32_t(c) >= uint32_t(GridCells)) continue;
+                __builtin_prefetch(FCellOrgs[size_t(c)].Last, 1);
+            }
         }
     }
 }
@@ -88,7 +109,12 @@ void TEnv::Step() {
 void TEnv::PackLists() {
     if (FEmptiedOrgSlots > 0) {
         size_t kept = 0;
-        for (TOrg* org : FOrgs) {
+        const size_t count = FOrgs.size();
+        for (size_t i = 0; i < count; ++i) {
+            // Every organism behind the first emptied slot gets a new index:
+            // fetch the ones ahead so their writes do not queue up one by one.
+            if (i + PrefetchPackAhead < count) __builtin_prefetch(FOrgs[i + PrefetchPackAhead], 1);
+            TOrg* org = FOrgs[i];
             if (!org) continue;
             org->ListIndex = int32_t(kept);
             FOrgs[kept++] = org;

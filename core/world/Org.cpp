@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cxxabi.h>
-#include <exception>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -189,6 +188,14 @@ namespace {
 
 enum : int { AbandonException = AbandonCoreError + 1 };
 
+// The exception of the innermost open catch block of this thread, nullptr
+// when none is open. The C++ ABI's per-thread exception globals begin with
+// the stack of caught exceptions; each __cxa_end_catch of the last reference
+// pops one.
+const void* InnermostHandler() {
+    return *reinterpret_cast<void* const*>(abi::__cxa_get_globals());
+}
+
 // Calls OrgRun under the abandon point and returns why the call ended:
 // AbandonNone when OrgRun returned, AbandonDied when the organism died in it,
 // AbandonFault after a fault signal, AbandonTimeout when the watchdog cut it
@@ -196,13 +203,15 @@ enum : int { AbandonException = AbandonCoreError + 1 };
 // when a C++ exception escaped the plug-in (its text in `what`). Locals here
 // are never modified between sigsetjmp and the jump back.
 int RunPlugin(TAbandonPoint& point, TSpecies& species, IOrg* intf, std::string& what) {
-    // The exception being handled when the call starts (none, normally). A
+    // The innermost handler open when the call starts (none, normally). A
     // plug-in that jumps out of one of its own catch blocks (Die, a lost
     // Attack or a fault inside it) leaves that handler open; closing what it
-    // left restores the exception-handling state of before the call.
-    const std::exception_ptr handled = std::current_exception();
-    auto closeHandlers = [&handled] {
-        while (std::current_exception() != handled)
+    // left restores the exception-handling state of before the call. Reading
+    // the thread's handler stack costs a thread-local load, where
+    // std::current_exception would take and drop a reference on every call.
+    const void* const handled = InnermostHandler();
+    auto closeHandlers = [handled] {
+        while (InnermostHandler() != handled)
             abi::__cxa_end_catch();
     };
     auto abandoned = [&](int why, const char* cause) {
