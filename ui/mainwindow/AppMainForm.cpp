@@ -66,6 +66,7 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     };
     CreateTools();
     CreateView();
+    CreatePictureCommands();
     setAcceptDrops(true);
 }
 

@@ -43,6 +43,7 @@ class QTimer;
 class QToolBar;
 class TEnv;
 class TMapView;
+class TPictureCommands;
 class TMapForm;
 class TOrg;
 class TOrgSelection;
@@ -223,6 +224,10 @@ public:
     TToolsForm* ToolsWindow = nullptr;
     TMapForm* MapWindow = nullptr;
     std::unique_ptr<TAppDocument> Document;
+
+    // --- Pictures and movies (MainFormPictures.cpp) ---
+    void CreatePictureCommands();
+    TPictureCommands* Pictures = nullptr;
 
     // What loading the settings had to correct (a value out of range, a
     // window off every screen), one Czech line each; also on standard error.
