@@ -1,12 +1,15 @@
 // The File menu's picture and movie commands, wired into the main window:
 // the exported view is what the view shows, the whole world comes at the
 // chosen zoom, and a recording takes a frame at its start and after every
-// N-th step until it is stopped.
+// N-th step until it is stopped; the graph window's picture as PNG or SVG.
 #include "UiFixture.h"
 
+#include "core/base/ZymError.h"
 #include "core/world/Env.h"
 #include "ui/mainwindow/PictureCommands.h"
 #include "ui/view/EnvView.h"
+#include "ui/windows/GraphPicture.h"
+#include "ui/windows/GraphWindow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -71,4 +74,27 @@ TEST_F(MainFormTest, RecordMovieTakesEveryNthStepUntilStopped) {
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(Form->windowTitle(), title);
     EXPECT_GT(QFileInfo(movie).size(), 0);
+}
+
+TEST_F(MainFormTest, GraphPictureGoesToPngOrSvg) {
+    Start();
+    TGraphForm* graph = Form->Windows().Graph;
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->actions().contains(Form->GraphPictureItem)) << "its context menu";
+    graph->show();
+    graph->RefreshGraph();
+
+    const QString png = Config.path() + "/graf.png";
+    SaveGraphPicture(*graph->GraphImage, png);
+    EXPECT_EQ(QImage(png).size(), graph->GraphImage->size());
+
+    const QString svg = Config.path() + "/graf.SVG";
+    SaveGraphPicture(*graph->GraphImage, svg);
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<svg"));
+
+    const QString other = Config.path() + "/graf.bmp";
+    EXPECT_THROW(SaveGraphPicture(*graph->GraphImage, other), EZymError);
+    EXPECT_FALSE(QFileInfo::exists(other));
 }

@@ -155,6 +155,7 @@ void TMainForm::FileQuit() {
 
 void TMainForm::AdoptWindows(const TSecondaryWindows& windows) {
     Secondary = windows;
+    if (Secondary.Graph) CreateGraphPictureCommand();
 }
 
 bool TMainForm::event(QEvent* event) {

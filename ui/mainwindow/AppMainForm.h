@@ -227,7 +227,9 @@ public:
 
     // --- Pictures and movies (MainFormPictures.cpp) ---
     void CreatePictureCommands();
+    void CreateGraphPictureCommand();
     TPictureCommands* Pictures = nullptr;
+    QAction* GraphPictureItem = nullptr; // in the graph window's context menu
 
     // What loading the settings had to correct (a value out of range, a
     // window off every screen), one Czech line each; also on standard error.
