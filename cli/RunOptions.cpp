@@ -3,6 +3,7 @@
 #include "core/base/ZymError.h"
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Env.h"
+#include "media/MovieEncoder.h"
 
 #include <charconv>
 
@@ -109,6 +110,7 @@ TInfoOptions ParseInfoOptions(const std::vector<std::string>& args) {
 TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCommand) {
     TRunOptions o;
     bool sized = false;
+    bool pngScaled = false, movieTuned = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -147,9 +149,26 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
         else if (a == "--trace") {
             const std::string cell = value();
             o.Trace = ParseTrace(cell, value());
+        } else if (a == "--png")
+            o.PngFile = value();
+        else if (a == "--png-scale") {
+            o.PngScale = int32_t(ParseNumber(value(), 1, 64, "zvětšení obrázku"));
+            pngScaled = true;
+        } else if (a == "--movie")
+            o.MovieFile = value();
+        else if (a == "--every") {
+            o.MovieEvery = int32_t(ParseNumber(value(), 1, INT32_MAX, "krok videa"));
+            movieTuned = true;
+        } else if (a == "--movie-scale") {
+            o.MovieScale = int32_t(ParseNumber(value(), 1, 64, "zvětšení videa"));
+            movieTuned = true;
         } else
             Bad("neznámá volba \"" + a + "\"");
     }
+    if (pngScaled && o.PngFile.empty()) Bad("--png-scale platí jen spolu s --png");
+    if (movieTuned && o.MovieFile.empty()) Bad("--every a --movie-scale platí jen spolu s --movie");
+    if (!o.MovieFile.empty() && !TMovieEncoder::KnownExtension(o.MovieFile))
+        Bad("--movie \"" + o.MovieFile + "\" (čekáno SOUBOR.mp4 nebo SOUBOR.webm)");
     if (o.Orgs && !o.Json) Bad("--orgs platí jen spolu s --json");
     if (sized && !o.OpenFile.empty()) Bad("--size nelze spojit s --open (velikost dá soubor)");
     // With --open the size is the file's; the runner checks the cells then.

@@ -48,6 +48,14 @@ struct TRunOptions {
     // Per-species statistics, a row per step and species; empty: none.
     std::string StatsFile;
     std::optional<TTraceRequest> Trace;
+    // Pictures of the run: the world after the last step as PNG, and a movie
+    // of the world at the start and after every MovieEvery-th step; each at
+    // its scale in pixels per cell side (1..64). Empty file: none.
+    std::string PngFile;
+    int32_t PngScale = 4;
+    std::string MovieFile;
+    int32_t MovieEvery = 1;
+    int32_t MovieScale = 4;
 };
 
 // zymora-cli info FILE [--org-dir DIR]... [--json]

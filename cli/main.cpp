@@ -2,6 +2,7 @@
 #include "cli/CallTraceFile.h"
 #include "cli/ProgressBar.h"
 #include "cli/RunOptions.h"
+#include "cli/RunPictures.h"
 #include "cli/SpeciesCheck.h"
 #include "cli/SpeciesListing.h"
 #include "cli/StatsCsv.h"
@@ -30,6 +31,8 @@ const char Usage[] =
     "                 [--call-timeout SEKUNDY]\n"
     "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json [--orgs]]\n"
     "                 [--stats SOUBOR.csv] [--trace X,Y[:N] SOUBOR.jsonl]\n"
+    "                 [--png SOUBOR.png [--png-scale N]]\n"
+    "                 [--movie SOUBOR.mp4|SOUBOR.webm [--every N] [--movie-scale N]]\n"
     "  zymora-cli info SOUBOR.env [--org-dir DIR]... [--json]\n"
     "  zymora-cli check DRUH.so [--json] [--seed N]\n"
     "\n"
@@ -38,7 +41,12 @@ const char Usage[] =
     "ze složky uživatele má přednost. Každé --org-dir obě nahradí (lze opakovat).\n"
     "Knihovny, které se nenačetly, se vypíší s důvodem na standardní chybový výstup.\n"
     "Skončí-li běh chybou modulu druhu, --save uloží svět ve stavu chyby:\n"
-    "run --open SOUBOR.env ji s týmž modulem zopakuje.\n";
+    "run --open SOUBOR.env ji s týmž modulem zopakuje.\n"
+    "--png zapíše svět po posledním kroku jako obrázek PNG, --movie natočí video\n"
+    "(H.264 v MP4 nebo VP9 ve WebM, 25 snímků/s) ze světa na začátku a po každém\n"
+    "N-tém kroku (--every, výchozí 1). Obojí ukazuje vrstvy jako výchozí okno:\n"
+    "potravu a organismy; zvětšení (--png-scale, --movie-scale) je počet bodů na\n"
+    "stranu buňky, 1..64, výchozí 4.\n";
 
 // Each library of the species folders that was not loaded, with its reason.
 void ReportRejectedLibraries(const TEnv& env) {
@@ -97,6 +105,7 @@ int Run(const TRunOptions& o) {
     // Opened before the run, so a path that cannot be written costs no steps.
     std::optional<TStatsCsv> stats;
     if (!o.StatsFile.empty()) stats.emplace(o.StatsFile);
+    TRunPictures pictures(o, env);
 
     int status = 0;
     {
@@ -105,6 +114,7 @@ int Run(const TRunOptions& o) {
             for (int64_t step = 0; step < o.Steps && !StopSignal(); ++step) {
                 env.Step();
                 if (stats) stats->WriteStep(env, env.Cycle);
+                pictures.AfterStep(env, step + 1);
                 bar.Update(step + 1);
             }
         } catch (const EZymError& e) {
@@ -125,6 +135,7 @@ int Run(const TRunOptions& o) {
     }
     // The world is consistent also after a failed step, so it is saved then too.
     if (!o.SaveFile.empty()) SaveEnvFile(env, o.SaveFile);
+    pictures.Finish(env);
     if (!o.HistoryFile.empty()) {
         std::ofstream csv(o.HistoryFile);
         if (csv) WriteHistoryCsv(csv, env);

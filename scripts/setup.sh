@@ -12,6 +12,7 @@ PACKAGES=(
   g++-mingw-w64-i686
   xvfb xauth
   libtomlplusplus-dev qt6-svg-dev
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   git
   qt6-translations-l10n appstream desktop-file-utils
 )

@@ -100,6 +100,9 @@ public:
     using TMainForm::ZoomGroup;
     using TMainForm::ZoomItems;
     using TMainForm::ZoomMenu;
+    // The picture and movie commands.
+    using TMainForm::GraphPictureItem;
+    using TMainForm::Pictures;
 
     // Answers to "Uložit změny..."; Cancel when empty.
     std::deque<TSaveChangesAnswer> SaveAnswers;

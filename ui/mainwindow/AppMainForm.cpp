@@ -68,6 +68,7 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     };
     CreateTools();
     CreateView();
+    CreatePictureCommands();
     GuardSingleKeyShortcuts(*this);
     KeepFloatingWindowsAbove(*this);
     setAcceptDrops(true);
@@ -158,6 +159,7 @@ void TMainForm::FileQuit() {
 
 void TMainForm::AdoptWindows(const TSecondaryWindows& windows) {
     Secondary = windows;
+    if (Secondary.Graph) CreateGraphPictureCommand();
 }
 
 bool TMainForm::event(QEvent* event) {

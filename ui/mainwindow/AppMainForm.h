@@ -43,6 +43,7 @@ class QTimer;
 class QToolBar;
 class TEnv;
 class TMapView;
+class TPictureCommands;
 class TMapForm;
 class TOrg;
 class TOrgSelection;
@@ -330,6 +331,12 @@ private:
     TToolsForm* ToolsWindow = nullptr;
     TMapForm* MapWindow = nullptr;
     std::unique_ptr<TAppDocument> Document;
+
+    // --- Pictures and movies (MainFormPictures.cpp) ---
+    void CreatePictureCommands();
+    void CreateGraphPictureCommand();
+    TPictureCommands* Pictures = nullptr;
+    QAction* GraphPictureItem = nullptr; // in the graph window's context menu
 
     // What loading the settings had to correct (a value out of range, a
     // window off every screen), one Czech line each; also on standard error.

@@ -1,0 +1,161 @@
+// The runner's pictures as a user gets them: the PNG of the world after the
+// last step read back as an image, and movies decoded back through FFmpeg's
+// libraries (codec, frame size, every frame).
+#include "tests/support/RunCli.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <QImage>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string OrgDir = ZYM_CLI_ORG_DIR; // the example species
+
+struct TDecodedMovie {
+    std::string Codec;
+    int Width = 0;
+    int Height = 0;
+    int Frames = 0;
+};
+
+// Opens the movie and decodes every frame of its video stream.
+TDecodedMovie Decode(const std::string& path) {
+    TDecodedMovie movie;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return movie;
+    avformat_find_stream_info(format, nullptr);
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream >= 0) {
+        const AVCodecParameters* par = format->streams[stream]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(ctx, par);
+        movie.Codec = avcodec_get_name(par->codec_id);
+        if (avcodec_open2(ctx, codec, nullptr) == 0) {
+            AVPacket* packet = av_packet_alloc();
+            AVFrame* frame = av_frame_alloc();
+            auto receive = [&] {
+                while (avcodec_receive_frame(ctx, frame) == 0) {
+                    movie.Width = frame->width;
+                    movie.Height = frame->height;
+                    ++movie.Frames;
+                }
+            };
+            while (av_read_frame(format, packet) >= 0) {
+                if (packet->stream_index == stream && avcodec_send_packet(ctx, packet) == 0)
+                    receive();
+                av_packet_unref(packet);
+            }
+            avcodec_send_packet(ctx, nullptr);
+            receive();
+            av_frame_free(&frame);
+            av_packet_free(&packet);
+        }
+        avcodec_free_context(&ctx);
+    }
+    avformat_close_input(&format);
+    return movie;
+}
+
+TEST(RunPicturesTest, PngShowsTheWorldAfterTheLastStepAtItsScale) {
+    TTempDir dir;
+    auto picture = [&](const std::string& name, std::vector<std::string> adds) {
+        const std::string png = (dir / name).string();
+        std::vector<std::string> args = {"run",  "--org-dir",   OrgDir, "--size",
+                                         "12x7", "--seed",      "3",    "--png",
+                                         png,    "--png-scale", "6"};
+        args.insert(args.end(), adds.begin(), adds.end());
+        TProgramRun run = RunCli(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        return QImage(QString::fromStdString(png));
+    };
+    const QImage empty = picture("prazdny.png", {});
+    const QImage one = picture("lovec.png", {"--add", "Lovec:9,5"});
+    ASSERT_EQ(one.size(), QSize(72, 42));
+    // The organism's disc at the centre of its cell; the ground elsewhere, one
+    // colour block per cell.
+    EXPECT_NE(one.pixel(9 * 6 + 3, 5 * 6 + 3), empty.pixel(9 * 6 + 3, 5 * 6 + 3));
+    EXPECT_EQ(one.pixel(0, 0), empty.pixel(0, 0));
+    EXPECT_EQ(one.pixel(0, 0), one.pixel(5, 5));
+}
+
+struct TMovieCase {
+    const char* File;
+    const char* Codec;
+    const char* Size;
+    const char* Steps;
+    const char* Every;
+    const char* Scale;
+    int Width, Height, Frames;
+};
+
+class RunMovieTest : public testing::TestWithParam<TMovieCase> {};
+
+TEST_P(RunMovieTest, DecodesBackFrameByFrame) {
+    const TMovieCase& c = GetParam();
+    TTempDir dir;
+    const std::string movie = (dir / c.File).string();
+    std::vector<std::string> args = {"run",    "--org-dir", OrgDir,  "--size",        c.Size,
+                                     "--seed", "5",         "--add", "Vornik:1,1:20", "--steps",
+                                     c.Steps,  "--movie",   movie};
+    if (*c.Every) args.insert(args.end(), {"--every", c.Every});
+    if (*c.Scale) args.insert(args.end(), {"--movie-scale", c.Scale});
+    TProgramRun run = RunCli(args);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    TDecodedMovie decoded = Decode(movie);
+    EXPECT_EQ(decoded.Codec, c.Codec);
+    EXPECT_EQ(decoded.Width, c.Width);
+    EXPECT_EQ(decoded.Height, c.Height);
+    EXPECT_EQ(decoded.Frames, c.Frames) << "the start and every N-th step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, RunMovieTest,
+                         testing::Values(
+                             // Default scale 4; every step.
+                             TMovieCase{"beh.mp4", "h264", "16x12", "9", "", "", 64, 48, 10},
+                             // Odd picture sizes are padded to even ones; every third step.
+                             TMovieCase{"beh.webm", "vp9", "7x5", "10", "3", "3", 22, 16, 4},
+                             TMovieCase{"BEH.MP4", "h264", "9x9", "4", "2", "1", 10, 10, 3}));
+
+TEST(RunPicturesTest, BadRequestsEndWithACzechMessageAndLeaveNoFile) {
+    TTempDir dir;
+    const std::string inMissing = (dir / "chybi" / "beh.mp4").string();
+    struct TCase {
+        std::vector<std::string> Args;
+        int Status;
+        const char* Message;
+    };
+    const std::vector<TCase> cases = {
+        {{"--movie", (dir / "beh.avi").string()}, 2, "SOUBOR.mp4 nebo SOUBOR.webm"},
+        {{"--every", "2"}, 2, "jen spolu s --movie"},
+        {{"--png-scale", "2"}, 2, "jen spolu s --png"},
+        {{"--png", (dir / "a.png").string(), "--png-scale", "65"}, 2, "zvětšení obrázku"},
+        {{"--movie", inMissing}, 1, "nelze zapsat"},
+        {{"--png", (dir / "chybi" / "a.png").string()}, 1, "nelze zapsat"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> args = {"run", "--org-dir", OrgDir, "--size",
+                                         "8x8", "--steps",   "2"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        TProgramRun run = RunCli(args);
+        EXPECT_EQ(run.Status, c.Status) << c.Args[0];
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+    EXPECT_TRUE(fs::is_empty(dir.Path())) << "nothing half-written";
+}
+
+} // namespace

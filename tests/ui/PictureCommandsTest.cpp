@@ -1,0 +1,100 @@
+// The File menu's picture and movie commands, wired into the main window:
+// the exported view is what the view shows, the whole world comes at the
+// chosen zoom, and a recording takes a frame at its start and after every
+// N-th step until it is stopped; the graph window's picture as PNG or SVG.
+#include "UiFixture.h"
+
+#include "core/base/ZymError.h"
+#include "core/world/Env.h"
+#include "ui/mainwindow/PictureCommands.h"
+#include "ui/view/EnvView.h"
+#include "ui/windows/GraphPicture.h"
+#include "ui/windows/GraphWindow.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+// The File menu's item named `name`, and whether "Konec" comes after it.
+QAction* FileItem(TTestMainForm& form, const char* name, bool* beforeQuit) {
+    const QList<QAction*> items = form.FileMenu->actions();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->objectName() == name) {
+            *beforeQuit = items.indexOf(form.QuitItem) > i;
+            return items[i];
+        }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(MainFormTest, ExportPictureWritesTheViewOrTheWholeWorld) {
+    Start();
+    Env().AddUserOrg("Vornik", 3, 4);
+    bool beforeQuit = false;
+    QAction* item = FileItem(*Form, "ExportPictureItem", &beforeQuit);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QString::fromUtf8("Exportovat &obrázek…"));
+    EXPECT_TRUE(beforeQuit);
+
+    Form->DrawView();
+    const QString view = Config.path() + "/pohled.png";
+    Form->Pictures->ExportPicture(view, 0);
+    const QImage shown = ViewPicture();
+    const QImage written = QImage(view).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(written.size(), Form->View->VisibleRect().size());
+    EXPECT_EQ(written, shown.copy(QRect(QPoint(0, 0), written.size())));
+
+    const QString world = Config.path() + "/svet.png";
+    Form->Pictures->ExportPicture(world, 2);
+    EXPECT_EQ(QImage(world).size(), QSize(Env().Width * 2, Env().Height * 2));
+}
+
+TEST_F(MainFormTest, RecordMovieTakesEveryNthStepUntilStopped) {
+    Start();
+    Env().AddUserOrg("Vornik", 10, 10);
+    bool beforeQuit = false;
+    QAction* item = FileItem(*Form, "RecordMovieItem", &beforeQuit);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QString::fromUtf8("&Nahrávat video…"));
+    EXPECT_TRUE(beforeQuit);
+
+    const QString movie = Config.path() + "/beh.webm";
+    const QString title = Form->windowTitle();
+    Form->Pictures->StartRecording(movie, 2);
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(Form->windowTitle().startsWith(title));
+    EXPECT_NE(Form->windowTitle(), title) << "the title says it records";
+    for (int i = 0; i < 5; ++i)
+        Form->SimulationStep();
+    EXPECT_EQ(Form->Pictures->RecordedFrames(), 3) << "the start, steps 2 and 4";
+    Form->Pictures->StopRecording();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(Form->windowTitle(), title);
+    EXPECT_GT(QFileInfo(movie).size(), 0);
+}
+
+TEST_F(MainFormTest, GraphPictureGoesToPngOrSvg) {
+    Start();
+    TGraphForm* graph = Form->Windows().Graph;
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->actions().contains(Form->GraphPictureItem)) << "its context menu";
+    graph->show();
+    graph->RefreshGraph();
+
+    const QString png = Config.path() + "/graf.png";
+    SaveGraphPicture(*graph->GraphImage, png);
+    EXPECT_EQ(QImage(png).size(), graph->GraphImage->size());
+
+    const QString svg = Config.path() + "/graf.SVG";
+    SaveGraphPicture(*graph->GraphImage, svg);
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<svg"));
+
+    const QString other = Config.path() + "/graf.bmp";
+    EXPECT_THROW(SaveGraphPicture(*graph->GraphImage, other), EZymError);
+    EXPECT_FALSE(QFileInfo::exists(other));
+}

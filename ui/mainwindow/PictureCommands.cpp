@@ -1,0 +1,201 @@
+#include "ui/mainwindow/PictureCommands.h"
+
+#include "core/base/ZymError.h"
+#include "core/world/Env.h"
+#include "media/MovieRecorder.h"
+#include "render/WorldPicture.h"
+#include "ui/run/SimulationRunner.h"
+#include "ui/view/EnvView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+const char RecordingMark[] = " – nahrává se video";
+
+QString U(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+void ShowError(QWidget* parent, const EZymError& e) {
+    QMessageBox::critical(parent, U("Chyba"), QString::fromStdString(e.what()));
+}
+
+} // namespace
+
+TPictureCommands::TPictureCommands(QWidget* window, std::function<const TEnv&()> env,
+                                   TEnvView& view, TSimulationRunner& runner)
+    : QObject(window), Window(window), Env(std::move(env)), View(view) {
+    ExportItem = new QAction(U("Exportovat &obrázek…"), window);
+    ExportItem->setObjectName("ExportPictureItem");
+    ExportItem->setStatusTip(U("Uloží pohled nebo celé prostředí jako obrázek PNG."));
+    RecordItem = new QAction(U("&Nahrávat video…"), window);
+    RecordItem->setObjectName("RecordMovieItem");
+    RecordItem->setCheckable(true);
+    RecordItem->setStatusTip(
+        U("Nahrává pohled během simulace do videa MP4 nebo WebM; znovu zvolením skončí."));
+    connect(ExportItem, &QAction::triggered, this, &TPictureCommands::ExportCommand);
+    connect(RecordItem, &QAction::triggered, this, &TPictureCommands::RecordCommand);
+    connect(&runner, &TSimulationRunner::Stepped, this, &TPictureCommands::AfterStep);
+    // The ground where the food layer is off, as the view shows it.
+    Background = QImage(":/bgbitmap.png").convertToFormat(QImage::Format_RGB32);
+    if (Background.size() != QSize(256, 256)) {
+        Background = QImage(256, 256, QImage::Format_RGB32);
+        Background.fill(Qt::black);
+    }
+}
+
+// A movie still recording when the window closes is completed, not lost.
+TPictureCommands::~TPictureCommands() {
+    try {
+        StopRecording();
+    } catch (const EZymError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+}
+
+int64_t TPictureCommands::RecordedFrames() const {
+    return Recorder ? Recorder->Frames() : 0;
+}
+
+void TPictureCommands::ComposeView(QImage& target) {
+    const QRect visible = View.VisibleRect();
+    if (visible.isEmpty()) throw EZymError("Pohled je prázdný, není co uložit.");
+    if (target.size() != visible.size() || target.format() != QImage::Format_RGB32)
+        target = QImage(visible.size(), QImage::Format_RGB32);
+    Composer.Compose(Env(), Background, View.Scale(), View.Layers(), nullptr, visible, target);
+}
+
+void TPictureCommands::ExportPicture(const QString& path, int32_t scale) {
+    QImage picture;
+    if (scale == 0) {
+        ComposeView(picture);
+    } else {
+        ComposeWorldPicture(Env(), scale, View.Layers(), Background, Composer, picture);
+    }
+    SavePngFile(picture, path.toStdString());
+}
+
+void TPictureCommands::ExportCommand() {
+    QDialog dialog(Window);
+    dialog.setWindowTitle(U("Exportovat obrázek"));
+    auto* view = new QRadioButton(U("&Pohled, jak je zobrazen"), &dialog);
+    auto* world = new QRadioButton(U("&Celé prostředí ve zvětšení:"), &dialog);
+    auto* zoom = new QComboBox(&dialog);
+    for (int32_t scale = 1; scale <= 64; scale *= 2)
+        zoom->addItem(QLocale().toString(scale / 16.0 * 100.0, 'g', 4) + " %", scale);
+    zoom->setCurrentIndex(zoom->findData(View.Scale()) >= 0 ? zoom->findData(View.Scale()) : 4);
+    view->setChecked(true);
+    zoom->setEnabled(false);
+    connect(world, &QRadioButton::toggled, zoom, &QWidget::setEnabled);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(view);
+    layout->addWidget(world);
+    layout->addWidget(zoom);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const int32_t scale = world->isChecked() ? zoom->currentData().toInt() : 0;
+    QString path = QFileDialog::getSaveFileName(Window, U("Exportovat obrázek"), QString(),
+                                                U("Obrázky PNG (*.png)"));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(".png", Qt::CaseInsensitive)) path += ".png";
+    try {
+        ExportPicture(path, scale);
+    } catch (const EZymError& e) {
+        ShowError(Window, e);
+    }
+}
+
+void TPictureCommands::StartRecording(const QString& path, int32_t every) {
+    ComposeView(Frame);
+    Recorder = std::make_unique<TMovieRecorder>(path.toStdString(), Frame.width(), Frame.height());
+    Every = std::max(every, 1);
+    StepsSinceFrame = 0;
+    Recorder->Push(reinterpret_cast<const uint32_t*>(Frame.constBits()), Frame.bytesPerLine());
+    ShowRecording(true);
+}
+
+void TPictureCommands::StopRecording() {
+    if (!Recorder) return;
+    std::unique_ptr<TMovieRecorder> recorder = std::move(Recorder);
+    if (RecordItem) ShowRecording(false);
+    recorder->Finish();
+}
+
+// The view's size when recording started is the movie's size; a smaller view
+// later leaves the rest of the frame black, a larger one is cut.
+void TPictureCommands::AfterStep() {
+    if (!Recorder || ++StepsSinceFrame < Every) return;
+    StepsSinceFrame = 0;
+    const QRect visible = View.VisibleRect();
+    const QRect area(visible.topLeft(), Frame.size());
+    const QRect inside =
+        area.intersected(QRect(0, 0, Env().Width * View.Scale(), Env().Height * View.Scale()));
+    try {
+        if (inside != area) Frame.fill(Qt::black);
+        if (!inside.isEmpty())
+            Composer.Compose(Env(), Background, View.Scale(), View.Layers(), nullptr, inside,
+                             Frame);
+        Recorder->Push(reinterpret_cast<const uint32_t*>(Frame.constBits()), Frame.bytesPerLine());
+    } catch (const EZymError& e) {
+        Recorder.reset();
+        ShowRecording(false);
+        ShowError(Window, e);
+    }
+}
+
+void TPictureCommands::RecordCommand() {
+    if (Recorder) {
+        try {
+            StopRecording();
+        } catch (const EZymError& e) {
+            ShowError(Window, e);
+        }
+        return;
+    }
+    RecordItem->setChecked(false);
+    QDialog dialog(Window);
+    dialog.setWindowTitle(U("Nahrávat video"));
+    auto* every = new QSpinBox(&dialog);
+    every->setRange(1, 1000000);
+    every->setValue(1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QFormLayout(&dialog);
+    layout->addRow(U("Snímek po každém &N-tém kroku:"), every);
+    layout->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QString path = QFileDialog::getSaveFileName(Window, U("Nahrávat video"), QString(),
+                                                U("Video MP4 (*.mp4);;Video WebM (*.webm)"));
+    if (path.isEmpty()) return;
+    if (!TMovieEncoder::KnownExtension(path.toStdString())) path += ".mp4";
+    try {
+        StartRecording(path, every->value());
+    } catch (const EZymError& e) {
+        Recorder.reset();
+        ShowError(Window, e);
+    }
+}
+
+void TPictureCommands::ShowRecording(bool on) {
+    RecordItem->setChecked(on);
+    const QString mark = U(RecordingMark);
+    QString title = Window->windowTitle();
+    if (title.endsWith(mark)) title.chop(mark.size());
+    Window->setWindowTitle(on ? title + mark : title);
+}

@@ -1,0 +1,66 @@
+// The File menu's pictures and movies: "Exportovat obrázek…" writes the view
+// as shown, or the whole world at a chosen zoom with the view's layers, to a
+// PNG file; "Nahrávat video…" records the view after every N-th step while
+// the simulation runs, until the item is chosen again, to MP4 (H.264) or WebM
+// (VP9). Frames are composed on the UI thread into one reused image and
+// copied into the recorder's queue; the encoding runs on the recorder's own
+// thread (media/MovieRecorder.h). While recording, the window's title says so.
+#pragma once
+
+#include "render/ViewComposer.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QWidget;
+class TEnv;
+class TEnvView;
+class TMovieRecorder;
+class TSimulationRunner;
+
+class TPictureCommands : public QObject {
+    Q_OBJECT
+public:
+    // `env` gives the window's current world (it changes with New and Open).
+    TPictureCommands(QWidget* window, std::function<const TEnv&()> env, TEnvView& view,
+                     TSimulationRunner& runner);
+    ~TPictureCommands() override;
+
+    QAction* ExportPictureItem() const { return ExportItem; }
+    QAction* RecordMovieItem() const { return RecordItem; }
+    bool Recording() const { return Recorder != nullptr; }
+    // Frames queued for the movie being recorded; 0 when none is.
+    int64_t RecordedFrames() const;
+
+    // Without dialogs, for the menu commands and tests: writes the picture
+    // (scale 0: the view as shown) or starts recording the view to `path`
+    // after every `every`-th step. Errors raise EZymError (Czech).
+    void ExportPicture(const QString& path, int32_t scale);
+    void StartRecording(const QString& path, int32_t every);
+    // Completes the movie; raises EZymError when it cannot be written.
+    void StopRecording();
+
+private:
+    void ExportCommand();
+    void RecordCommand();
+    void AfterStep();
+    void ComposeView(QImage& target);
+    void ShowRecording(bool on);
+
+    QWidget* Window;
+    std::function<const TEnv&()> Env;
+    TEnvView& View;
+    QAction* ExportItem;
+    QAction* RecordItem;
+    QImage Background; // the ground where the food layer is off
+    TViewComposer Composer;
+    QImage Frame;
+    std::unique_ptr<TMovieRecorder> Recorder;
+    int32_t Every = 1;
+    int64_t StepsSinceFrame = 0;
+    QString TitleBeforeRecording;
+};
