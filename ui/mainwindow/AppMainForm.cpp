@@ -66,6 +66,7 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     };
     CreateTools();
     CreateView();
+    CreateComforts();
     setAcceptDrops(true);
 }
 
@@ -165,7 +166,7 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::ApplicationEventsHint(const QString& statusTip) {
-    StatusBar->SetPanelText(5, statusTip);
+    StatusBar->SetPanelText(6, statusTip);
 }
 
 void TMainForm::wheelEvent(QWheelEvent* event) {

@@ -248,6 +248,27 @@ public:
     TRecoverySchedule RecoverySchedule;
     bool RecoveryFailureShown = false;
 
+    // --- Comforts: zoom to fit, steps per second, a number of steps, recent
+    // files (MainFormComforts.cpp) ---
+    // "Zobrazit > Celé prostředí": the largest zoom level showing the whole world.
+    void ViewFitWorld();
+    // "Simulace > Spustit N kroků…": asks for N, then RunSteps(N).
+    void SimulationRunSteps();
+    // Runs exactly `steps` steps from now, then stops.
+    void RunSteps(int64_t steps);
+    // Opens a file of the "Naposledy otevřené" menu.
+    void OpenRecentFile(const QString& fileName);
+    // Puts the document's file first in the recent files (at most
+    // MaxRecentFiles) and rebuilds their menu.
+    void RememberDocumentFile();
+    static constexpr int MaxRecentFiles = 6;
+    QAction* FitWorldItem = nullptr;
+    QAction* RunStepsItem = nullptr;
+    QMenu* RecentMenu = nullptr;
+    QStringList RecentFiles;                       // the "RecentFiles" key, newest first
+    class TStepRate* StepRate = nullptr;           // the status bar's "42 kroků/s"
+    class TStepCountdown* StepCountdown = nullptr; // "Spustit N kroků…"
+
 signals:
     // The selected organism changed (or went): show its values.
     void SelectionChanged();
@@ -293,6 +314,8 @@ private:
     void CreateToolBars();
     void CreateStatusBar();
     void CreateDialogs();
+    void CreateComforts(); // MainFormComforts.cpp
+    void UpdateRecentMenu();
     void FormShow();
     // A step failed: the recovery file is written, then the error is shown
     // (and, for a species' error, answered).

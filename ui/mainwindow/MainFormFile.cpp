@@ -19,19 +19,19 @@ void TMainForm::FileNew() {
 }
 
 void TMainForm::FileOpen() {
-    Guarded([&] { Commands->FileOpen(); });
+    if (Guarded([&] { Commands->FileOpen(); })) RememberDocumentFile();
 }
 
 void TMainForm::FileSave() {
-    Guarded([&] { Commands->FileSave(); });
+    if (Guarded([&] { Commands->FileSave(); })) RememberDocumentFile();
 }
 
 void TMainForm::FileSaveAs() {
-    Guarded([&] { Commands->FileSaveAs(); });
+    if (Guarded([&] { Commands->FileSaveAs(); })) RememberDocumentFile();
 }
 
 void TMainForm::OpenDroppedFile(const QString& fileName) {
-    Guarded([&] { Commands->FileDropped({fileName.toStdString()}); });
+    if (Guarded([&] { Commands->FileDropped({fileName.toStdString()}); })) RememberDocumentFile();
 }
 
 void TMainForm::UpdateCaption() {

@@ -96,7 +96,7 @@ void TMainForm::RefreshAll() {
 }
 
 void TMainForm::EnvProgress(TEnv*, int32_t position, int32_t total) {
-    StatusBar->SetPanelWidth(4, total != 0 ? 100 : 0);
+    StatusBar->SetPanelWidth(5, total != 0 ? 100 : 0);
     ProgressPosition = position;
     ProgressTotal = total;
     // The caller is inside a long piece of work that does not return to the
@@ -105,7 +105,7 @@ void TMainForm::EnvProgress(TEnv*, int32_t position, int32_t total) {
 }
 
 void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {
-    if (panel != 4) return;
+    if (panel != 5) return;
     if (ProgressTotal == 0) {
         painter.fillRect(rect, StatusBar->palette().brush(QPalette::Window));
         return;
