@@ -4,6 +4,7 @@
 
 #include "core/base/ZymError.h"
 #include "core/world/Env.h"
+#include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/LoadReport.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/run/SimulationRunner.h"
@@ -191,6 +192,8 @@ bool TMainForm::Guarded(const std::function<void()>& work) {
     try {
         work();
         return true;
+    } catch (const EUserCancel&) {
+        // The user's own choice: the work stopped cleanly, nothing to report.
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     }

@@ -268,6 +268,8 @@ public:
     QStringList RecentFiles;                       // the "RecentFiles" key, newest first
     class TStepRate* StepRate = nullptr;           // the status bar's "42 kroků/s"
     class TStepCountdown* StepCountdown = nullptr; // "Spustit N kroků…"
+    // The progress window with "Storno" of a long save or open (FileProgress.h).
+    class TFileProgress* FileProgress = nullptr;
 
 signals:
     // The selected organism changed (or went): show its values.

@@ -3,6 +3,7 @@
 // opened files.
 #include "ui/mainwindow/AppMainForm.h"
 
+#include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/run/StepCountdown.h"
@@ -50,6 +51,8 @@ void TMainForm::CreateComforts() {
     StepRate = new TStepRate(Runner(), this);
     connect(StepRate, &TStepRate::Changed, this,
             [this](const QString& text) { StatusBar->SetPanelText(SpeedPanel, text); });
+
+    FileProgress = new TFileProgress(this);
 
     RecentMenu = new QMenu(QString::fromUtf8("Naposledy &otevřené"), this);
     RecentMenu->setObjectName("RecentMenu");

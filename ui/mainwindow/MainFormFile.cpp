@@ -3,6 +3,7 @@
 // commands' logic is the document's (FileCommands.h).
 #include "ui/mainwindow/AppMainForm.h"
 
+#include "ui/mainwindow/FileProgress.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/NewWorldDialog.h"
@@ -19,18 +20,22 @@ void TMainForm::FileNew() {
 }
 
 void TMainForm::FileOpen() {
+    TFileProgressScope progress(*FileProgress, QString::fromUtf8("Otevírání souboru…"));
     if (Guarded([&] { Commands->FileOpen(); })) RememberDocumentFile();
 }
 
 void TMainForm::FileSave() {
+    TFileProgressScope progress(*FileProgress, QString::fromUtf8("Ukládání souboru…"));
     if (Guarded([&] { Commands->FileSave(); })) RememberDocumentFile();
 }
 
 void TMainForm::FileSaveAs() {
+    TFileProgressScope progress(*FileProgress, QString::fromUtf8("Ukládání souboru…"));
     if (Guarded([&] { Commands->FileSaveAs(); })) RememberDocumentFile();
 }
 
 void TMainForm::OpenDroppedFile(const QString& fileName) {
+    TFileProgressScope progress(*FileProgress, QString::fromUtf8("Otevírání souboru…"));
     if (Guarded([&] { Commands->FileDropped({fileName.toStdString()}); })) RememberDocumentFile();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "core/world/Env.h"
+#include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/view/MapView.h"
@@ -102,6 +103,8 @@ void TMainForm::EnvProgress(TEnv*, int32_t position, int32_t total) {
     // The caller is inside a long piece of work that does not return to the
     // event loop: paint now.
     StatusBar->repaint();
+    // During a file command: the progress window, whose "Storno" raises here.
+    if (FileProgress) FileProgress->Report(position, total);
 }
 
 void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {
