@@ -94,19 +94,6 @@ void WriteSummaryText(std::ostream& out, const TEnv& env) {
         << "Největší počet (graf):  " << env.MaxCount() << "\n";
 }
 
-void WriteHistoryCsv(std::ostream& out, const TEnv& env) {
-    out << "steps_ago";
-    for (int32_t s = 0; s < env.SpeciesCount(); ++s)
-        out << ',' << env.GetSpeciesName(s);
-    out << "\n";
-    for (int32_t slot = HistorySlots - 1; slot >= 0; --slot) {
-        out << slot;
-        for (int32_t s = 0; s < env.SpeciesCount(); ++s)
-            out << ',' << env.GetHistory(slot, s);
-        out << "\n";
-    }
-}
-
 nlohmann::ordered_json FileFactsJson(const std::string& file, const TEnvFileFacts& facts) {
     nlohmann::ordered_json j;
     j["file"] = file;

@@ -1,5 +1,5 @@
-// What the runner reports about a world: a text summary, a JSON object and
-// the population history as CSV.
+// What the runner reports about a world: a text summary and a JSON object
+// (the history as CSV is core/file/HistoryCsv.h).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -15,9 +15,6 @@ struct TEnvFileFacts;
 // Only the orgRunNs times differ between two runs with the same seed.
 nlohmann::ordered_json SummaryJson(const TEnv& env, bool withOrgs);
 void WriteSummaryText(std::ostream& out, const TEnv& env);
-// One row per history slot from the oldest (1023) to the newest (0), one
-// column per species, with a header row.
-void WriteHistoryCsv(std::ostream& out, const TEnv& env);
 
 // The header facts of an environment file and what reading it found.
 nlohmann::ordered_json FileFactsJson(const std::string& file, const TEnvFileFacts& facts);

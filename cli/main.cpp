@@ -10,6 +10,7 @@
 #include "cli/Summary.h"
 #include "cli/TerminalText.h"
 #include "cli/sweep/SweepCommand.h"
+#include "core/file/HistoryCsv.h"
 
 #include "core/file/EnvFile.h"
 #include "core/plugin/CallWatchdog.h"

@@ -59,7 +59,7 @@ TEST_F(MainFormTest, StartUpBringsMenusAndButtonsIntoLine) {
     EXPECT_EQ(Form->StatusBar->Panel(0).Text, QStringLiteral("Cyklus: 0"));
     EXPECT_EQ(Form->StatusBar->Panel(1).Text, QString::fromUtf8("Organismů: 0"));
     EXPECT_EQ(Form->StatusBar->Panel(2).Text, QString::fromUtf8("Zvětšení: 25%"));
-    EXPECT_EQ(Form->StatusBar->Panel(4).Width, 0);
+    EXPECT_EQ(Form->StatusBar->Panel(5).Width, 0);
     EXPECT_EQ(Env().Width, 256);
     EXPECT_EQ(Env().Height, 256);
     EXPECT_EQ(Form->View->Canvas()->size(), QSize(1024, 1024));
@@ -214,7 +214,7 @@ TEST_F(MainFormTest, MapMouseScrollsTheViewAndShowsTheCell) {
     QMouseEvent move(QEvent::MouseMove, QPointF(200, 100), QPointF(200, 100), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Form->MapView, &move);
-    EXPECT_EQ(Form->StatusBar->Panel(3).Text, QStringLiteral("[100, 50] P = 77, C = 0"));
+    EXPECT_EQ(Form->StatusBar->Panel(4).Text, QStringLiteral("[100, 50] P = 77, C = 0"));
 
     // A click centres the view on that point, as far as the range allows.
     QTest::mousePress(Form->MapView, Qt::LeftButton, {}, QPoint(64, 64));

@@ -59,10 +59,10 @@ TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
     QMouseEvent move(QEvent::MouseMove, far, Form->View->Canvas()->mapToGlobal(far), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(Form->View->Canvas(), &move);
-    ASSERT_TRUE(Form->StatusBar->Panel(3).Text.startsWith(QStringLiteral("[200, ")));
+    ASSERT_TRUE(Form->StatusBar->Panel(4).Text.startsWith(QStringLiteral("[200, ")));
     Form->FileNew();
     // No cell of the old, larger world stays in the status bar.
-    EXPECT_FALSE(Form->StatusBar->Panel(3).Text.startsWith(QStringLiteral("[200, ")));
+    EXPECT_FALSE(Form->StatusBar->Panel(4).Text.startsWith(QStringLiteral("[200, ")));
     EXPECT_EQ(Env().Width, 40);
     EXPECT_EQ(Env().Height, 30);
     EXPECT_TRUE(Env().Orgs().empty());

@@ -116,7 +116,12 @@ TEST_F(SettingsFileTest, ClosingRightAfterLoadingStoresTheSameKeysAndValues) {
     const auto after = Values(SettingsFile());
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_EQ(after.keys(), before.keys());
+    // The keys of features newer than the file join it with their defaults.
+    QStringList afterKeys = after.keys();
+    for (const QString& added :
+         {QStringLiteral("GraphForm.LogScale"), QStringLiteral("RecentFiles")})
+        afterKeys.removeAll(added);
+    EXPECT_EQ(afterKeys, before.keys());
 }
 
 } // namespace

@@ -39,24 +39,24 @@ TEST_F(MainFormTest, MouseOverTheViewShowsTheCell) {
     Env().SetChem(2, 1, 45);
     Form->SetScale(8);
     QTest::mouseMove(Form->View->Canvas(), QPoint(17, 9));
-    EXPECT_EQ(Form->StatusBar->Panel(3).Text, QStringLiteral("[2, 1] P = 123, C = 45"));
+    EXPECT_EQ(Form->StatusBar->Panel(4).Text, QStringLiteral("[2, 1] P = 123, C = 45"));
     EXPECT_EQ(Form->View->MouseCell, QPoint(2, 1));
     // Outside the environment the panel keeps its text.
     Form->SetScale(1);
     QTest::mouseMove(Form->View->Canvas(), QPoint(15, 15));
-    const QString inside = Form->StatusBar->Panel(3).Text;
+    const QString inside = Form->StatusBar->Panel(4).Text;
     QMouseEvent away(QEvent::MouseMove, QPointF(40, 3), QPointF(40, 3), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(Form->View->Canvas(), &away);
-    EXPECT_EQ(Form->StatusBar->Panel(3).Text, inside);
+    EXPECT_EQ(Form->StatusBar->Panel(4).Text, inside);
 }
 
-TEST_F(MainFormTest, ProgressShowsAndHidesPanelFour) {
+TEST_F(MainFormTest, ProgressShowsAndHidesItsPanel) {
     Start();
     Form->EnvProgress(&Env(), 25, 100);
-    EXPECT_EQ(Form->StatusBar->Panel(4).Width, 100);
+    EXPECT_EQ(Form->StatusBar->Panel(5).Width, 100);
     EXPECT_EQ(Form->ProgressPosition, 25);
-    const QRect r = Form->StatusBar->PanelRect(4).adjusted(1, 1, -1, -1);
+    const QRect r = Form->StatusBar->PanelRect(5).adjusted(1, 1, -1, -1);
     const QImage bar = Form->StatusBar->grab().toImage();
     const QColor highlight = Form->StatusBar->palette().color(QPalette::Highlight);
     const QColor face = Form->StatusBar->palette().color(QPalette::Button);
@@ -69,15 +69,15 @@ TEST_F(MainFormTest, ProgressShowsAndHidesPanelFour) {
     EXPECT_EQ(bar.pixelColor(r.right(), y), face);
 
     Form->EnvProgress(&Env(), 0, 0);
-    EXPECT_EQ(Form->StatusBar->Panel(4).Width, 0);
-    EXPECT_EQ(Form->StatusBar->PanelRect(5).left(), Form->StatusBar->PanelRect(4).left());
+    EXPECT_EQ(Form->StatusBar->Panel(5).Width, 0);
+    EXPECT_EQ(Form->StatusBar->PanelRect(6).left(), Form->StatusBar->PanelRect(5).left());
 }
 
-TEST_F(MainFormTest, LongHintGoesToPanelFive) {
+TEST_F(MainFormTest, LongHintGoesToTheLastPanel) {
     Start();
     QStatusTipEvent tip(Form->StepItem->statusTip());
     QCoreApplication::sendEvent(Form.get(), &tip);
-    EXPECT_EQ(Form->StatusBar->Panel(5).Text, QString::fromUtf8("Provede jeden krok simulace."));
+    EXPECT_EQ(Form->StatusBar->Panel(6).Text, QString::fromUtf8("Provede jeden krok simulace."));
     EXPECT_EQ(Form->StepItem->toolTip(), QString::fromUtf8("Krok vpřed"));
     EXPECT_EQ(Form->SlowItem->toolTip(), QString::fromUtf8("Zpomailit"));
     EXPECT_EQ(Form->SpeedTrack->toolTip(), QStringLiteral("Rychlost (pomalu <---> rychle)"));

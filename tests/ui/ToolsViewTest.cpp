@@ -404,7 +404,7 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
         EXPECT_EQ(vornikLeft, !c.KillsVornik);
         EXPECT_EQ(Form->Selection->Org() == nullptr, c.Killed.count({5, 5}) == 1);
         EXPECT_EQ(Form->Doc().Modified, !c.Killed.empty());
-        EXPECT_EQ(Form->StatusBar->Panel(4).Width, 0);
+        EXPECT_EQ(Form->StatusBar->Panel(5).Width, 0);
         EXPECT_EQ(Form->StatusBar->Panel(1).Text,
                   QString::fromUtf8("Organismů: %1").arg(Env().Orgs().size()));
     }

@@ -103,6 +103,12 @@ public:
     // The picture and movie commands.
     using TMainForm::GraphPictureItem;
     using TMainForm::Pictures;
+    // Zoom to fit, a number of steps, recent files, the progress window.
+    using TMainForm::FileProgress;
+    using TMainForm::FitWorldItem;
+    using TMainForm::RecentFiles;
+    using TMainForm::RecentMenu;
+    using TMainForm::RunStepsItem;
 
     // Answers to "Uložit změny..."; Cancel when empty.
     std::deque<TSaveChangesAnswer> SaveAnswers;

@@ -4,6 +4,7 @@
 
 #include "core/base/ZymError.h"
 #include "core/world/Env.h"
+#include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/FloatingWindows.h"
 #include "ui/mainwindow/LoadReport.h"
 #include "ui/mainwindow/SingleKeyShortcuts.h"
@@ -71,6 +72,7 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     CreatePictureCommands();
     GuardSingleKeyShortcuts(*this);
     KeepFloatingWindowsAbove(*this);
+    CreateComforts();
     setAcceptDrops(true);
 }
 
@@ -171,7 +173,7 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::ApplicationEventsHint(const QString& statusTip) {
-    StatusBar->SetPanelText(5, statusTip);
+    StatusBar->SetPanelText(6, statusTip);
 }
 
 void TMainForm::wheelEvent(QWheelEvent* event) {
@@ -196,6 +198,8 @@ bool TMainForm::Guarded(const std::function<void()>& work) {
     try {
         work();
         return true;
+    } catch (const EUserCancel&) {
+        // The user's own choice: the work stopped cleanly, nothing to report.
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     }

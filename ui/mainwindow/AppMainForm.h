@@ -353,4 +353,29 @@ private:
     std::unique_ptr<TRecovery> Recovery;
     TRecoverySchedule RecoverySchedule;
     bool RecoveryFailureShown = false;
+
+    // --- Comforts: zoom to fit, steps per second, a number of steps, recent
+    // files (MainFormComforts.cpp) ---
+    // "Zobrazit > Celé prostředí": the largest zoom level showing the whole world.
+    void ViewFitWorld();
+    // "Simulace > Spustit N kroků…": asks for N, then RunSteps(N).
+    void SimulationRunSteps();
+    // Runs exactly `steps` steps from now, then stops.
+    void RunSteps(int64_t steps);
+    // Opens a file of the "Naposledy otevřené" menu.
+    void OpenRecentFile(const QString& fileName);
+    // Puts the document's file first in the recent files (at most
+    // MaxRecentFiles) and rebuilds their menu.
+    void RememberDocumentFile();
+    static constexpr int MaxRecentFiles = 6;
+    QAction* FitWorldItem = nullptr;
+    QAction* RunStepsItem = nullptr;
+    QMenu* RecentMenu = nullptr;
+    QStringList RecentFiles;                       // the "RecentFiles" key, newest first
+    class TStepRate* StepRate = nullptr;           // the status bar's "42 kroků/s"
+    class TStepCountdown* StepCountdown = nullptr; // "Spustit N kroků…"
+    // The progress window with "Storno" of a long save or open (FileProgress.h).
+    class TFileProgress* FileProgress = nullptr;
+    void CreateComforts();
+    void UpdateRecentMenu();
 };

@@ -3,6 +3,7 @@
 // commands' logic is the document's (FileCommands.h).
 #include "ui/mainwindow/AppMainForm.h"
 
+#include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/WorldFolder.h"
 #include "ui/tools/OrgSelection.h"
@@ -22,19 +23,23 @@ void TMainForm::FileNew() {
 }
 
 void TMainForm::FileOpen() {
-    Guarded([&] { Commands->FileOpen(); });
+    TFileProgressScope progress(*FileProgress, QString::fromUtf8("Otevírání souboru…"));
+    if (Guarded([&] { Commands->FileOpen(); })) RememberDocumentFile();
 }
 
 void TMainForm::FileSave() {
-    Guarded([&] { Commands->FileSave(); });
+    TFileProgressScope progress(*FileProgress, QString::fromUtf8("Ukládání souboru…"));
+    if (Guarded([&] { Commands->FileSave(); })) RememberDocumentFile();
 }
 
 void TMainForm::FileSaveAs() {
-    Guarded([&] { Commands->FileSaveAs(); });
+    TFileProgressScope progress(*FileProgress, QString::fromUtf8("Ukládání souboru…"));
+    if (Guarded([&] { Commands->FileSaveAs(); })) RememberDocumentFile();
 }
 
 void TMainForm::OpenDroppedFile(const QString& fileName) {
-    Guarded([&] { Commands->FileDropped({fileName.toStdString()}); });
+    TFileProgressScope progress(*FileProgress, QString::fromUtf8("Otevírání souboru…"));
+    if (Guarded([&] { Commands->FileDropped({fileName.toStdString()}); })) RememberDocumentFile();
 }
 
 void TMainForm::UpdateCaption() {
@@ -77,7 +82,7 @@ void TMainForm::DocumentReplaced() {
     UpdateCaption();
     // The cell shown belonged to the old world (perhaps outside the new
     // one); the view's layout shows the cell under the mouse again.
-    StatusBar->SetPanelText(3, {});
+    StatusBar->SetPanelText(4, {});
     RefreshAll();
 }
 

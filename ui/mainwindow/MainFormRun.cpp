@@ -4,6 +4,7 @@
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "core/world/Env.h"
+#include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/view/MapView.h"
@@ -104,16 +105,18 @@ void TMainForm::RefreshAll() {
 }
 
 void TMainForm::EnvProgress(TEnv*, int32_t position, int32_t total) {
-    StatusBar->SetPanelWidth(4, total != 0 ? 100 : 0);
+    StatusBar->SetPanelWidth(5, total != 0 ? 100 : 0);
     ProgressPosition = position;
     ProgressTotal = total;
     // The caller is inside a long piece of work that does not return to the
     // event loop: paint now.
     StatusBar->repaint();
+    // During a file command: the progress window, whose "Storno" raises here.
+    if (FileProgress) FileProgress->Report(position, total);
 }
 
 void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {
-    if (panel != 4) return;
+    if (panel != 5) return;
     if (ProgressTotal == 0) {
         painter.fillRect(rect, StatusBar->palette().brush(QPalette::Window));
         return;

@@ -150,6 +150,11 @@ void TMainForm::LoadSettings() {
         o.Tool = tool;
     });
     RecoverySchedule.LoadSettings(reg, context.Note);
+    RecentFiles = SplitQuotedList(reg.ReadStringDef("RecentFiles", QString()));
+    RecentFiles.removeAll(QString());
+    while (RecentFiles.size() > MaxRecentFiles)
+        RecentFiles.removeLast();
+    UpdateRecentMenu();
     // The world repaints its food for the gamma when it takes the options.
     Env().ApplyOptions(LoadSimulationOptions(reg, context.Note));
 }
@@ -179,6 +184,7 @@ void TMainForm::SaveSettings() {
     reg.WriteBool("DoubleBuffer", View->DoubleBuffer());
     reg.WriteInteger("Tool", ToolOptions->Get().Tool);
     StoreSimulationOptions(reg, Env().Options());
+    reg.WriteString("RecentFiles", JoinQuotedList(RecentFiles));
 
     if (!reg.Close()) reportFailure();
 }

@@ -47,9 +47,9 @@ void TMainForm::CreateView() {
     MapView->setObjectName("MapView");
     MapView->hide();
     connect(MapView, &TMapView::CellHovered, this,
-            [this](int32_t x, int32_t y) { StatusBar->SetPanelText(3, CellReadout(x, y)); });
+            [this](int32_t x, int32_t y) { StatusBar->SetPanelText(4, CellReadout(x, y)); });
     connect(View, &TEnvView::CellHovered, this,
-            [this](int32_t x, int32_t y) { StatusBar->SetPanelText(3, CellReadout(x, y)); });
+            [this](int32_t x, int32_t y) { StatusBar->SetPanelText(4, CellReadout(x, y)); });
     connect(View, &TEnvView::ScaleChanged, this, [this] {
         UpdateZoomControls();
         StatusBar->SetPanelText(2, ZoomText(View->Scale()));

@@ -1,4 +1,4 @@
-// TStatusBar: the main window's status bar of six panels with fixed widths,
+// TStatusBar: the main window's status bar of seven panels with fixed widths,
 // the last taking the rest of the bar. Panel texts are drawn in the window's
 // font; a panel marked owner-drawn is painted by the DrawPanel callback.
 #pragma once
@@ -11,7 +11,7 @@
 class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
-    static constexpr int PanelCount = 6;
+    static constexpr int PanelCount = 7;
 
     struct TPanel {
         QString Text;

@@ -4,6 +4,7 @@
 #include "render/Viewport.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
+#include "ui/view/ZoomArithmetic.h"
 #include "ui/widgets/Cursors.h"
 
 #include <QCursor>
@@ -113,6 +114,22 @@ void TEnvView::SetScale(int32_t scale) {
     emit ScaleChanged();
 }
 
+void TEnvView::ZoomAbout(int32_t scale, QPoint point) {
+    const int hp = HorzPosition(), vp = VertPosition();
+    const int32_t oldScale = ScaleValue;
+    ScaleValue = TViewport::ClampScale(scale);
+    Layout();
+    SetPositions(PointZoomScroll(hp, point.x(), oldScale, ScaleValue),
+                 PointZoomScroll(vp, point.y(), oldScale, ScaleValue));
+    CanvasWidget->update();
+    emit ScaleChanged();
+}
+
+int32_t TEnvView::FitScale() const {
+    const QSize box = maximumViewportSize();
+    return ::FitScale(Env.Width, Env.Height, box.width(), box.height());
+}
+
 void TEnvView::SetLayers(int32_t layers) {
     LayerBits = layers;
     InvalidateBuffer();
@@ -183,11 +200,9 @@ void TEnvView::Wheel(QWheelEvent* event) {
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
     if (delta == 0) return;
     if (event->modifiers() & Qt::ControlModifier) {
-        // Turned towards the user: zoom in.
-        if (delta < 0)
-            SetScale(ScaleValue * 2);
-        else
-            SetScale(ScaleValue / 2);
+        // Turned towards the user: zoom in, about the mouse pointer.
+        const QPoint at = viewport()->mapFromGlobal(event->globalPosition().toPoint());
+        ZoomAbout(delta < 0 ? ScaleValue * 2 : ScaleValue / 2, at);
         return;
     }
     if (event->modifiers() & Qt::ShiftModifier)

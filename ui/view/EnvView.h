@@ -44,6 +44,12 @@ public:
     // Zooms to `scale` (limited to 1..64) keeping the view's centre, lays the
     // view out again and emits ScaleChanged.
     void SetScale(int32_t scale);
+    // Zooms to `scale` keeping the picture point under client pixel `point`
+    // (viewport coordinates) where it is; emits ScaleChanged.
+    void ZoomAbout(int32_t scale, QPoint point);
+    // The largest zoom level at which the whole world fits the view without
+    // scroll bars (ui/view/ZoomArithmetic.h).
+    int32_t FitScale() const;
     // Takes a scale from the settings before the first layout; no signal.
     void RestoreScale(int32_t scale);
     int32_t Layers() const { return LayerBits; }

@@ -1,21 +1,32 @@
 #include "ui/windows/GraphWindow.h"
 
+#include "core/file/HistoryCsv.h"
 #include "core/world/Env.h"
 #include "ui/settings/IniStore.h"
 #include "ui/settings/WindowPlace.h"
 #include "ui/widgets/Appearance.h"
+#include "ui/widgets/PlainMessageBox.h"
+#include "ui/windows/GraphAxes.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLocale>
 #include <QPainter>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -23,6 +34,8 @@ constexpr QRgb Black = 0xFF000000;
 constexpr QRgb GridColor = 0xFF606060;
 constexpr QRgb ZeroLineColor = 0xFFC0C0C0;
 constexpr int ListWidth = 133;
+// Steps between two numbers of the horizontal axis.
+constexpr int32_t CycleLabelEvery = 100;
 
 // A species colour (red in the low byte) as a pixel of the picture.
 QRgb Pixel(uint32_t color) {
@@ -70,14 +83,7 @@ void HorizontalLine(QImage& image, int64_t y, QRgb color) {
 
 } // namespace
 
-int32_t GraphGridStep(int32_t maxCount) {
-    if (maxCount <= 150) return 10;
-    if (maxCount <= 1500) return 100;
-    if (maxCount <= 15000) return 1000;
-    return 10000;
-}
-
-void DrawPopulationGraph(QImage& image, const TEnv& env) {
+void DrawPopulationGraph(QImage& image, const TEnv& env, TGraphScale scale) {
     const int32_t m = env.MaxCount();
     const int32_t s = GraphGridStep(m);
     const int32_t h = image.height();
@@ -91,25 +97,48 @@ void DrawPopulationGraph(QImage& image, const TEnv& env) {
                 reinterpret_cast<QRgb*>(image.scanLine(y))[x] = GridColor;
     // Horizontal grid at the counts 0, s, 2s, ... A window too low for the
     // 20-pixel margins has no scale to place them by (k is 0 or negative).
-    if (k > 0) {
+    // The logarithmic scale puts it at the labelled powers of ten instead.
+    if (scale == TGraphScale::Log) {
+        for (const TGraphTick& tick : GraphValueTicks(m, h, scale))
+            HorizontalLine(image, tick.Y, GridColor);
+    } else if (k > 0) {
         const int64_t n = (Round(20.0 / double(k)) + m) / s;
         for (int64_t i = 0; i <= n; ++i)
             HorizontalLine(image, h - Round(double(s) * double(i) * double(k)) - 10, GridColor);
     }
     // Curves, later species over earlier ones; slot 0 is the newest step.
     const int32_t last = TGraphForm::GraphWidth - 1;
+    const auto row = [&](int32_t count) {
+        return scale == TGraphScale::Log ? GraphCountY(count, m, h, scale)
+                                         : h - Round(double(count) * double(k)) - 10;
+    };
     for (int32_t i = 0; i < env.SpeciesCount(); ++i) {
         const QRgb color = Pixel(env.GetSpeciesColor(i));
-        int64_t x = last, y = h - Round(double(env.GetHistory(0, i)) * double(k)) - 10;
+        int64_t x = last, y = row(env.GetHistory(0, i));
         for (int32_t j = 1; j < HistorySlots; ++j) {
             const int64_t x1 = last - j;
-            const int64_t y1 = h - Round(double(env.GetHistory(j, i)) * double(k)) - 10;
+            const int64_t y1 = row(env.GetHistory(j, i));
             Segment(image, x, y, x1, y1, color);
             x = x1;
             y = y1;
         }
     }
     HorizontalLine(image, h - 10, ZeroLineColor);
+}
+
+QString GraphColumnTip(const TEnv& env, int32_t x) {
+    const int64_t cycle = GraphColumnCycle(x, env.Cycle);
+    const int32_t slot = GraphColumnSlot(x);
+    if (cycle < 0 || slot < 0 || slot >= HistorySlots) return {};
+    const QLocale locale;
+    QString tip = QStringLiteral("Krok ") + locale.toString(qlonglong(cycle));
+    for (int32_t i = 0; i < env.SpeciesCount(); ++i) {
+        const int32_t count = env.GetHistory(slot, i);
+        if (count == 0) continue;
+        tip += QLatin1Char('\n') + QString::fromStdString(env.GetSpeciesName(i)) +
+               QStringLiteral(": ") + locale.toString(count);
+    }
+    return tip;
 }
 
 QImage SpeciesSwatch(uint32_t color) {
@@ -155,7 +184,20 @@ TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
     Splitter->setOpaqueResize(true);
     Splitter->setChildrenCollapsible(false);
 
-    GraphScroll = new QScrollArea(Splitter);
+    auto* pane = new QWidget(Splitter);
+    pane->setObjectName("GraphPane");
+    auto* grid = new QGridLayout(pane);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    ValueAxis = new TGraphValueAxis(pane);
+    CycleAxis = new TGraphCycleAxis(pane);
+    GraphScroll = new QScrollArea(pane);
+    // The axis under the plot must not raise the window's least height,
+    // which its settings keep.
+    GraphScroll->setMinimumHeight(1);
+    grid->addWidget(ValueAxis, 0, 0);
+    grid->addWidget(GraphScroll, 0, 1);
+    grid->addWidget(CycleAxis, 1, 1);
     GraphScroll->setObjectName("GraphScroll");
     GraphScroll->setFrameShape(QFrame::NoFrame);
     GraphScroll->setWidgetResizable(false);
@@ -164,6 +206,20 @@ TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
     GraphImage = new TGraphImage;
     GraphScroll->setWidget(GraphImage);
     GraphScroll->viewport()->installEventFilter(this);
+    GraphImage->installEventFilter(this);
+    connect(GraphScroll->horizontalScrollBar(), &QScrollBar::valueChanged, CycleAxis,
+            &TGraphCycleAxis::SetOffset);
+
+    LogScaleItem = new QAction(QString::fromUtf8("Logaritmická stupnice"), this);
+    LogScaleItem->setObjectName("LogScaleItem");
+    LogScaleItem->setCheckable(true);
+    connect(LogScaleItem, &QAction::toggled, this, [this] { RefreshGraph(); });
+    ExportHistoryItem = new QAction(QString::fromUtf8("Exportovat historii…"), this);
+    ExportHistoryItem->setObjectName("ExportHistoryItem");
+    connect(ExportHistoryItem, &QAction::triggered, this, &TGraphForm::ExportHistory);
+    GraphImage->addAction(LogScaleItem);
+    GraphImage->addAction(ExportHistoryItem);
+    GraphImage->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     OrgAmountsView = new QTreeWidget(Splitter);
     OrgAmountsView->setObjectName("OrgAmountsView");
@@ -178,7 +234,7 @@ TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
     OrgAmountsView->setMinimumWidth(ListWidth);
     OrgAmountsView->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    Splitter->addWidget(GraphScroll);
+    Splitter->addWidget(pane);
     Splitter->addWidget(OrgAmountsView);
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
@@ -199,8 +255,11 @@ void TGraphForm::RefreshGraph() {
     const int height = std::max(1, GraphScroll->viewport()->height());
     if (GraphImage->Picture.height() != height)
         GraphImage->Picture = QImage(GraphWidth, height, QImage::Format_RGB32);
-    DrawPopulationGraph(GraphImage->Picture, Env);
+    DrawPopulationGraph(GraphImage->Picture, Env, Scale());
     GraphImage->PictureChanged();
+    ValueAxis->SetTicks(GraphValueTicks(Env.MaxCount(), height, Scale()));
+    CycleAxis->SetTicks(GraphCycleTicks(Env.Cycle, CycleLabelEvery));
+    CycleAxis->SetOffset(GraphScroll->horizontalScrollBar()->value());
     LastMaxCount = Env.MaxCount();
     LastCycle = Env.Cycle + 1;
 
@@ -230,6 +289,15 @@ void TGraphForm::showEvent(QShowEvent* event) {
 }
 
 bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == GraphImage && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = GraphColumnTip(Env, help->pos().x());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, GraphImage);
+        return true;
+    }
     if (watched == GraphScroll->viewport() && event->type() == QEvent::Resize &&
         GraphImage->Picture.height() != GraphScroll->viewport()->height())
         RefreshGraph();
@@ -242,6 +310,31 @@ void TGraphForm::closeEvent(QCloseEvent* event) {
 }
 
 TGraphForm::~TGraphForm() = default;
+
+TGraphScale TGraphForm::Scale() const {
+    return LogScaleItem->isChecked() ? TGraphScale::Log : TGraphScale::Linear;
+}
+
+void TGraphForm::ExportHistory() {
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, QString::fromUtf8("Exportovat historii"), QString(),
+                                     QStringLiteral("Soubory CSV (*.csv)"));
+    if (!fileName.isEmpty()) ExportHistoryTo(fileName);
+}
+
+bool TGraphForm::ExportHistoryTo(const QString& fileName) {
+    std::ostringstream text;
+    WriteHistoryCsv(text, Env);
+    const std::string bytes = text.str();
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.commit())
+        return true;
+    ShowPlainMessage(this, QMessageBox::Critical, QStringLiteral("Graf"),
+                     QString::fromUtf8("Historii nelze zapsat do souboru \"%1\": %2")
+                         .arg(fileName, file.errorString()));
+    return false;
+}
 
 void TGraphForm::LoadSettings(TRegistryEx& reg, const TSettingsContext& context) {
     const QRect main = context.MainBounds;
@@ -258,6 +351,7 @@ void TGraphForm::LoadSettings(TRegistryEx& reg, const TSettingsContext& context)
     const int listWidth = reg.ReadIntegerDef("GraphForm.OrgAmountsView.Width", 133);
     const int total = Splitter->width() - Splitter->handleWidth();
     Splitter->setSizes({std::max(1, total - listWidth), listWidth});
+    LogScaleItem->setChecked(reg.ReadBoolDef("GraphForm.LogScale", false));
     ScrollToNewest();
 }
 
@@ -265,4 +359,5 @@ void TGraphForm::StoreSettings(TRegistryEx& reg, const QMainWindow* main) const 
     StorePlace(reg, "GraphForm", this, true);
     StoreDocking(reg, "GraphForm", main, this);
     reg.WriteInteger("GraphForm.OrgAmountsView.Width", OrgAmountsView->width());
+    reg.WriteBool("GraphForm.LogScale", LogScaleItem->isChecked());
 }

@@ -4,12 +4,17 @@
 // that still has organisms.
 #pragma once
 
+#include "ui/windows/GraphScale.h"
+
 #include <QDockWidget>
 #include <QImage>
 
 #include <cstdint>
 
+class QAction;
 class QScrollArea;
+class TGraphCycleAxis;
+class TGraphValueAxis;
 class QSplitter;
 class QTreeWidget;
 class TEnv;
@@ -17,16 +22,17 @@ class QMainWindow;
 class TRegistryEx;
 struct TSettingsContext;
 
-// The spacing of the horizontal grid for a largest count: 10 up to 150, 100
-// up to 1500, 1000 up to 15000, 10000 beyond.
-int32_t GraphGridStep(int32_t maxCount);
-
 // Draws the plot of `env`'s history on `image` (1024 pixels wide, any
 // height): black background, the dark grey grid, one curve a species in its
 // colour and the silver zero line 10 pixels above the bottom. Lines include
 // their start pixel and exclude their end pixel; everything outside the image
-// is clipped.
-void DrawPopulationGraph(QImage& image, const TEnv& env);
+// is clipped. The logarithmic scale places the curves and the grid by
+// GraphCountY (ui/windows/GraphScale.h).
+void DrawPopulationGraph(QImage& image, const TEnv& env, TGraphScale scale = TGraphScale::Linear);
+
+// The tooltip of pixel column `x`: "Krok N" and one line "Name: count" for
+// every species with organisms in that step; empty before the first step.
+QString GraphColumnTip(const TEnv& env, int32_t x);
 
 // A species' 16 x 16 list picture: a square from (2, 2) to (13, 13) in the
 // species' colour with a black outline; the rest transparent.
@@ -68,6 +74,20 @@ public:
     QScrollArea* GraphScroll;
     TGraphImage* GraphImage;
     QTreeWidget* OrgAmountsView;
+    // The axes beside and under the plot.
+    TGraphValueAxis* ValueAxis;
+    TGraphCycleAxis* CycleAxis;
+    // The plot's context menu: "Logaritmická stupnice" (checkable, the
+    // "GraphForm.LogScale" key) and "Exportovat historii…".
+    QAction* LogScaleItem;
+    QAction* ExportHistoryItem;
+    // Asks for a file name and writes the history there.
+    void ExportHistory();
+    // Writes the history as CSV (core/file/HistoryCsv.h) to `fileName`,
+    // replacing the file only once it is whole; a failure is shown in a
+    // message box and returns false.
+    bool ExportHistoryTo(const QString& fileName);
+    TGraphScale Scale() const;
     int32_t LastMaxCount = -10;
     int32_t LastCycle = -10;
 

@@ -1,0 +1,67 @@
+#include "ui/windows/GraphAxes.h"
+
+#include <QLocale>
+#include <QPainter>
+
+namespace {
+
+// Room for "190 000" in the window's 8-point font.
+constexpr int ValueAxisWidth = 46;
+
+} // namespace
+
+TGraphValueAxis::TGraphValueAxis(QWidget* parent) : QWidget(parent) {
+    setObjectName("ValueAxis");
+    setFixedWidth(ValueAxisWidth);
+}
+
+void TGraphValueAxis::SetTicks(std::vector<TGraphTick> ticks) {
+    if (ticks == Items) return;
+    Items = std::move(ticks);
+    update();
+}
+
+void TGraphValueAxis::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const QLocale locale;
+    int lastTop = height() + metrics.height();
+    // Lowest first: a label that would overlap the one below it is left out.
+    for (const TGraphTick& tick : Items) {
+        const int top = int(tick.Y) - metrics.height() / 2;
+        if (top + metrics.height() > lastTop) continue;
+        painter.drawText(QRect(0, top, width() - 4, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, locale.toString(qlonglong(tick.Value)));
+        lastTop = top;
+    }
+}
+
+TGraphCycleAxis::TGraphCycleAxis(QWidget* parent) : QWidget(parent) {
+    setObjectName("CycleAxis");
+    setFixedHeight(fontMetrics().height() + 4);
+}
+
+void TGraphCycleAxis::SetTicks(std::vector<TGraphCycleTick> ticks) {
+    if (ticks == Items) return;
+    Items = std::move(ticks);
+    update();
+}
+
+void TGraphCycleAxis::SetOffset(int offset) {
+    if (offset == Offset) return;
+    Offset = offset;
+    update();
+}
+
+void TGraphCycleAxis::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const QLocale locale;
+    for (const TGraphCycleTick& tick : Items) {
+        const QString text = locale.toString(qlonglong(tick.Cycle));
+        const int w = metrics.horizontalAdvance(text);
+        const int x = tick.X - Offset;
+        painter.drawLine(x, 0, x, 2);
+        painter.drawText(QRect(x - w / 2, 2, w, metrics.height()), Qt::AlignCenter, text);
+    }
+}
