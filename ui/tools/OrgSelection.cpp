@@ -2,7 +2,16 @@
 
 #include "core/world/Org.h"
 
+TOrgSelection::~TOrgSelection() {
+    Unwatch();
+}
+
+void TOrgSelection::Unwatch() {
+    if (Selected && Selected->OnDestroy.Receiver == this) Selected->OnDestroy = {};
+}
+
 void TOrgSelection::Select(TOrg* org) {
+    Unwatch();
     Selected = org;
     if (Selected) Selected->OnDestroy = TOrgNotify{this, &TOrgSelection::Destroyed};
     emit Changed();

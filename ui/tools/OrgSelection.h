@@ -5,7 +5,8 @@
 // Contract: Select registers for the organism's destruction, so the
 // selection never outlives its organism: when the world destroys it (killed,
 // dead in a step, a world replaced), the selection becomes empty and Changed
-// comes. Only one organism is watched at a time.
+// comes. Only one organism is watched at a time. A selection that goes away
+// before the world stops watching, so a later death never reaches it.
 #pragma once
 
 #include <QObject>
@@ -16,6 +17,7 @@ class TOrgSelection : public QObject {
     Q_OBJECT
 public:
     explicit TOrgSelection(QObject* parent = nullptr) : QObject(parent) {}
+    ~TOrgSelection() override;
 
     TOrg* Org() const { return Selected; }
     // Makes `org` the selected organism (nullptr: none) and emits Changed.
@@ -26,6 +28,8 @@ signals:
 
 private:
     static void Destroyed(void* receiver, TOrg* org);
+    // Stops watching the selected organism.
+    void Unwatch();
 
     TOrg* Selected = nullptr;
 };
