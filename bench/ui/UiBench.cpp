@@ -52,7 +52,7 @@ std::unique_ptr<TMainForm> MakeWindow() {
     QApplication::processEvents();
     form->SetScale(8);
     // Somewhere in the middle of the world.
-    form->View->SetPositions(512, 512);
+    form->EnvView().SetPositions(512, 512);
     QApplication::processEvents();
     return form;
 }
@@ -69,7 +69,7 @@ void Populate(TEnv& env, int count) {
 
 void BM_WindowTick(benchmark::State& state) {
     std::unique_ptr<TMainForm> form = MakeWindow();
-    if (!form->MapWindow->isVisible()) {
+    if (!form->MapForm().isVisible()) {
         state.SkipWithError("the map window is not shown");
         return;
     }
@@ -148,7 +148,7 @@ void BM_TickStages(benchmark::State& state) {
         form->Doc().Step();
         const double t1 = ThreadCpuMs();
         form->DrawView();
-        if (form->MapWindow->isVisible()) form->DrawMap();
+        if (form->MapForm().isVisible()) form->DrawMap();
         const double t2 = ThreadCpuMs();
         form->UpdateStatusCounts();
         const double t3 = ThreadCpuMs();
@@ -169,24 +169,24 @@ void BM_BrushStroke(benchmark::State& state) {
     std::unique_ptr<TMainForm> form = MakeWindow();
     Populate(form->Env(), 10000);
     form->SetScale(64);
-    form->View->SetPositions(64 * 100, 64 * 100);
+    form->EnvView().SetPositions(64 * 100, 64 * 100);
     form->RefreshAll();
     QApplication::processEvents();
     form->ChooseTool(2);
-    form->ToolOptions->Update([](TToolOptions& o) {
+    form->ToolOptionsModel().Update([](TToolOptions& o) {
         o.EditKind = TEditKind::Set;
         o.EditShape = TBrushShape::Round;
         o.EditSize = 5;
     });
     const bool strokeOnly = state.range(0) == 1;
-    const QRect visible = form->View->VisibleRect();
+    const QRect visible = form->EnvView().VisibleRect();
     int i = 0;
     for (auto _ : state) {
         // Across the visible area, a cell to the right each time.
         const int x = visible.left() + 400 + (i * 64) % std::max(64, visible.width() - 800);
         const int y = visible.center().y();
-        form->ToolOptions->Update([i](TToolOptions& o) { o.Value = uint8_t(i % 256); });
-        form->MouseTools[ToolEditMap]->Begin(QPoint(x, y));
+        form->ToolOptionsModel().Update([i](TToolOptions& o) { o.Value = uint8_t(i % 256); });
+        form->MouseTool(ToolEditMap).Begin(QPoint(x, y));
         if (!strokeOnly) form->DrawView();
         QApplication::processEvents();
         ++i;
@@ -243,10 +243,10 @@ double ThreadCpuMs();
 void BM_WindowRunning(benchmark::State& state) {
     std::unique_ptr<TMainForm> form = MakeWindow();
     form->SetScale(4);
-    form->View->SetPositions(0, 0);
+    form->EnvView().SetPositions(0, 0);
     if (form->Windows().Graph->isHidden()) form->ViewGraph();
     QApplication::processEvents();
-    if (!form->MapWindow->isVisible() || !form->Windows().Graph->isVisible()) {
+    if (!form->MapForm().isVisible() || !form->Windows().Graph->isVisible()) {
         state.SkipWithError("the map or the graph window is not shown");
         return;
     }

@@ -102,12 +102,14 @@ public:
     // The windows made with this one; set once, right after it is made.
     void AdoptWindows(const TSecondaryWindows& windows);
     const TSecondaryWindows& Windows() const { return Secondary; }
-    // The parts the screenshot program drives as a user would.
+    // The parts the screenshot program and the window benchmark drive as a
+    // user would.
     TEnvView& EnvView() const { return *View; }
     TMapView& MapArea() const { return *MapView; }
     TToolsForm& Tools() const { return *ToolsWindow; }
     TMapForm& MapForm() const { return *MapWindow; }
     IMouseTool& MouseTool(int tool) const { return *MouseTools[tool]; }
+    TToolOptionsModel& ToolOptionsModel() const { return *ToolOptions; }
 
     // --- Run control and status bar ---
     void SimulationRun();
