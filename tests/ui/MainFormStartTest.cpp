@@ -200,7 +200,8 @@ TEST_F(MainFormTest, MapFollowsTheEnvironmentsShape) {
         Env().NewEnvironment(s.W, s.H);
         Form->RefreshAll();
         EXPECT_EQ(Form->MapView->size(), QSize(256, s.MapH));
-        EXPECT_EQ(Form->MapWindow->ClientHeight(), s.MapH + TMapForm::TopPanelHeight + 4);
+        EXPECT_EQ(Form->MapWindow->ClientHeight(),
+                  s.MapH + Form->MapWindow->TopPanel->height() + 4);
         EXPECT_EQ(Form->View->Canvas()->size(),
                   QSize(s.W * Form->View->Scale(), s.H * Form->View->Scale()));
     }

@@ -4,6 +4,7 @@
 #include "ui/settings/IniStore.h"
 #include "ui/settings/QuotedList.h"
 #include "ui/settings/SettingsLimits.h"
+#include "ui/settings/WindowPlace.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,27 @@ TEST(SettingsLimits, WindowsComeBackOntoAScreen) {
             << c.Stored.x() << "," << c.Stored.y() << " " << c.Stored.width() << "x"
             << c.Stored.height();
     EXPECT_EQ(OntoScreens(QRect(-5000, 0, 10, 10), {}), QRect(-5000, 0, 10, 10));
+}
+
+// A tool window's first place leaves room for the window manager's frame
+// (8 pixels wide, 32 high) on the primary screen's free area.
+TEST(WindowPlaceTest, AFirstPlaceLiesWholeOnTheScreen) {
+    TSettingsContext context;
+    context.Screens = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)};
+    const struct {
+        QPoint Wanted;
+        QSize Size;
+        QPoint Used;
+    } cases[] = {
+        {{200, 500}, {260, 200}, {200, 500}}, // fits as wanted
+        {{200, 700}, {260, 200}, {200, 568}}, // below the bottom edge: up
+        {{1100, -20}, {260, 200}, {1012, 0}}, // off the right and top edges
+        {{-50, 100}, {2000, 1000}, {0, 0}},   // larger than the screen
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultPlace(context, c.Wanted, c.Size), c.Used)
+            << c.Wanted.x() << "," << c.Wanted.y();
+    EXPECT_EQ(DefaultPlace(TSettingsContext(), QPoint(-9, 5000), QSize(10, 10)), QPoint(-9, 5000));
 }
 
 class RegistryExTest : public ::testing::Test {

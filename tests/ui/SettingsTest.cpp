@@ -21,13 +21,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMap>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -350,3 +354,31 @@ TEST_F(SettingsTest, AFolderThatCannotBeWrittenStoresNothingAndSaysSo) {
 }
 
 } // namespace
+
+// On a first run the floating tool windows stand whole on the screen, frame
+// included, and the information window shows the fixed rows of its pages
+// without scroll bars at its first size.
+TEST_F(SettingsTest, FloatingWindowsFirstStandWholeOnTheScreen) {
+    Start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TDebugForm* info = Form->Windows().Info;
+    const struct {
+        const char* Name;
+        QDockWidget* Window;
+    } windows[] = {{"Map", Form->MapWindow}, {"Graph", Form->Windows().Graph}, {"Info", info}};
+    for (const auto& w : windows) {
+        w.Window->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(w.Window->isFloating()) << w.Name;
+        EXPECT_TRUE(screen.contains(w.Window->frameGeometry()))
+            << w.Name << " at " << w.Window->frameGeometry().x() << ","
+            << w.Window->frameGeometry().y() << " size " << w.Window->frameGeometry().width() << "x"
+            << w.Window->frameGeometry().height();
+    }
+    for (QTableWidget* view : {info->FoodView, info->TimesView}) {
+        info->PageControl->setCurrentWidget(view);
+        QApplication::processEvents();
+        EXPECT_FALSE(view->verticalScrollBar()->isVisible()) << view->objectName().toStdString();
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << view->objectName().toStdString();
+    }
+}

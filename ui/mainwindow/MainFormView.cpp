@@ -68,7 +68,7 @@ void TMainForm::DrawView() {
 
 void TMainForm::LayoutView() {
     MapView->Layout();
-    if (MapWindow) MapWindow->SetClientHeight(MapView->height() + TMapForm::TopPanelHeight + 4);
+    if (MapWindow) MapWindow->FitMap(MapView->size());
     StatusBar->SetPanelText(2, ZoomText(View->Scale()));
     View->Layout();
 }

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QScreen>
 
+#include <algorithm>
+
 QString SettingsKey(const char* window, const char* value) {
     return QString::fromLatin1(window) + u'.' + QString::fromLatin1(value);
 }
@@ -21,6 +23,19 @@ QList<QRect> ScreenAreas() {
     for (QScreen* screen : QGuiApplication::screens())
         if (screen != QGuiApplication::primaryScreen()) areas.append(screen->availableGeometry());
     return areas;
+}
+
+QPoint DefaultPlace(const TSettingsContext& context, QPoint topLeft, QSize size) {
+    if (context.Screens.isEmpty()) return topLeft;
+    // A window manager's title bar and borders, which Qt cannot know before
+    // the window is first shown: ample for the usual themes.
+    constexpr int FrameWidth = 8, FrameHeight = 32;
+    const QRect screen = context.Screens.first();
+    const int w = size.width() + FrameWidth, h = size.height() + FrameHeight;
+    const int x =
+        std::max(screen.left(), std::min(topLeft.x(), screen.left() + screen.width() - w));
+    const int y = std::max(screen.top(), std::min(topLeft.y(), screen.top() + screen.height() - h));
+    return QPoint(x, y);
 }
 
 void LoadPlace(TRegistryEx& reg, const TSettingsContext& context, const char* name,

@@ -39,6 +39,12 @@ QString SettingsKey(const char* window, const char* value);
 // every screen is moved there.
 QList<QRect> ScreenAreas();
 
+// Where a tool window of `size` (its client area) first stands, wanted at
+// `topLeft`: moved as little as needed to lie whole on the primary screen's
+// free area, with room for the frame the window manager adds. A window
+// larger than the screen keeps its top left corner on it.
+QPoint DefaultPlace(const TSettingsContext& context, QPoint topLeft, QSize size);
+
 // Places a tool window after its "<name>.Floating" value: docked into the
 // site "<name>.HostDockSite.Name" names, or floating at the bounds of `at`
 // (moved onto a screen if needed, noted); then shown or hidden. Docked, a

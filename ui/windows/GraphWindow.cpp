@@ -340,10 +340,11 @@ void TGraphForm::LoadSettings(TRegistryEx& reg, const TSettingsContext& context)
     const QRect main = context.MainBounds;
     TPlace at;
     at.Visible = reg.ReadBoolDef("GraphForm.Visible", false);
-    const QSize size = frameGeometry().size();
-    const int left =
-        reg.ReadIntegerDef("GraphForm.Left", main.left() + main.width() - size.width() - 50);
-    const int top = reg.ReadIntegerDef("GraphForm.Top", main.top() + 420);
+    const QSize size = frameGeometry().size().expandedTo(minimumSizeHint());
+    const QPoint place = DefaultPlace(
+        context, QPoint(main.left() + main.width() - size.width() - 50, main.top() + 420), size);
+    const int left = reg.ReadIntegerDef("GraphForm.Left", place.x());
+    const int top = reg.ReadIntegerDef("GraphForm.Top", place.y());
     at.Bounds = QRect(left, top, reg.ReadIntegerDef("GraphForm.Width", width()),
                       reg.ReadIntegerDef("GraphForm.Height", height()));
     at.Sized = true;

@@ -260,11 +260,12 @@ void TDebugForm::LoadSettings(TRegistryEx& reg, const TSettingsContext& context)
     const QRect main = context.MainBounds;
     TPlace at;
     at.Visible = reg.ReadBoolDef("DebugForm.Visible", false);
-    const QSize size = frameGeometry().size();
-    at.Bounds =
-        QRect(reg.ReadIntegerDef("DebugForm.Left", main.left() + 200),
-              reg.ReadIntegerDef("DebugForm.Top", main.top() + main.height() - size.height() - 60),
-              size.width(), size.height());
+    // Not yet shown, the window is as small as its pages let it be.
+    const QSize size = frameGeometry().size().expandedTo(minimumSizeHint());
+    const QPoint place = DefaultPlace(
+        context, QPoint(main.left() + 200, main.top() + main.height() - size.height() - 60), size);
+    at.Bounds = QRect(reg.ReadIntegerDef("DebugForm.Left", place.x()),
+                      reg.ReadIntegerDef("DebugForm.Top", place.y()), size.width(), size.height());
     LoadPlace(reg, context, "DebugForm", this, at, true, QString());
     const int page = reg.ReadIntegerDef("DebugForm.PageControl.ActivePageIndex", 0);
     if (page >= 0 && page < PageControl->count()) PageControl->setCurrentIndex(page);

@@ -7,9 +7,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace {
-constexpr int InitialClientHeight = 280;
+// The map's size before the first world gives it its own.
+constexpr QSize InitialMapSize(256, 256);
+// The map panel's box around the map: its line and a pixel of space.
+constexpr int MapBorder = 2;
+// The strip's height when its texts need no more.
+constexpr int TopPanelMinHeight = 20;
 } // namespace
 
 TMapForm::TMapForm(QWidget* parent) : QDockWidget(parent) {
@@ -22,6 +28,7 @@ TMapForm::TMapForm(QWidget* parent) : QDockWidget(parent) {
     Client = new QWidget(this);
     TopPanel = new QFrame(Client);
     TopPanel->setObjectName("TopPanel");
+    TopPanel->setMinimumHeight(TopPanelMinHeight);
     auto* row = new QHBoxLayout(TopPanel);
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(2);
@@ -43,8 +50,18 @@ TMapForm::TMapForm(QWidget* parent) : QDockWidget(parent) {
     MapPanel->setFrameShape(QFrame::Box);
     MapPanel->setLineWidth(1);
 
+    // The strip over the map, as high as its texts; the client exactly as
+    // large as both need, so a floating window wraps them tight. A font too
+    // large for the strip at the map's width widens the window.
+    auto* column = new QVBoxLayout(Client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->addWidget(TopPanel);
+    column->addWidget(MapPanel, 0, Qt::AlignHCenter);
+
     setWidget(Client);
-    SetClientHeight(InitialClientHeight);
+    FitMap(InitialMapSize);
     UseFallbackFont(this);
 }
 
@@ -55,10 +72,9 @@ void TMapForm::AdoptMap(QWidget* paintBox) {
     paintBox->show();
 }
 
-void TMapForm::SetClientHeight(int height) {
-    Client->setFixedSize(ClientWidth, height);
-    TopPanel->setGeometry(0, 0, ClientWidth, TopPanelHeight);
-    MapPanel->setGeometry(0, TopPanelHeight, ClientWidth, height - TopPanelHeight);
+void TMapForm::FitMap(QSize mapSize) {
+    MapPanel->setFixedSize(mapSize + QSize(2 * MapBorder, 2 * MapBorder));
+    Client->layout()->activate();
     if (isFloating()) adjustSize();
 }
 

@@ -14,15 +14,14 @@ struct TSettingsContext;
 class TMapForm : public QDockWidget {
     Q_OBJECT
 public:
-    static constexpr int TopPanelHeight = 20;
-    static constexpr int ClientWidth = 260;
-
     explicit TMapForm(QWidget* parent = nullptr);
 
     // Places the map paint box into MapPanel at 0,0.
     void AdoptMap(QWidget* paintBox);
-    // Sets the height of the window's client area (below its caption).
-    void SetClientHeight(int height);
+    // Sizes MapPanel to hold a map of `mapSize` pixels with its box; the
+    // window follows (the strip above keeps the height its texts need).
+    void FitMap(QSize mapSize);
+    // The height of the window's client area (below its caption).
     int ClientHeight() const;
 
     // Its place and colour choice from the settings, and back

@@ -11,10 +11,11 @@ void TMapForm::LoadSettings(TRegistryEx& reg, const TSettingsContext& context) {
     const QRect main = context.MainBounds;
     TPlace at;
     at.Visible = reg.ReadBoolDef("MapForm.Visible", true);
-    const QSize size = frameGeometry().size();
-    at.Bounds =
-        QRect(reg.ReadIntegerDef("MapForm.Left", main.left() + main.width() - size.width() - 50),
-              reg.ReadIntegerDef("MapForm.Top", main.top() + 100), size.width(), size.height());
+    const QSize size = frameGeometry().size().expandedTo(minimumSizeHint());
+    const QPoint place = DefaultPlace(
+        context, QPoint(main.left() + main.width() - size.width() - 50, main.top() + 100), size);
+    at.Bounds = QRect(reg.ReadIntegerDef("MapForm.Left", place.x()),
+                      reg.ReadIntegerDef("MapForm.Top", place.y()), size.width(), size.height());
     // Both read as chosen: the second wins, as a click on it would.
     if (reg.ReadBoolDef("MainForm.OwnColorCheck.Checked", true)) OwnColorRadio->setChecked(true);
     if (reg.ReadBoolDef("MainForm.SpeciesColorCheck.Checked", false))

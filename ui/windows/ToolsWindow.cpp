@@ -13,6 +13,7 @@
 #include "ui/widgets/UpDown.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -153,8 +156,27 @@ QToolButton* MakeShapeButton(const char* name, const char* caption, const char* 
 QPushButton* MakeSmallButton(const char* name, const char* caption, QWidget* parent) {
     auto* button = new QPushButton(U(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedHeight(18);
+    button->setFixedHeight(TToolsForm::SmallButtonHeight);
     return button;
+}
+
+// The least width that shows `button`'s text whole: the text (without the
+// mnemonic '&'), and a radio button's or check box's mark or a push
+// button's margins and frame.
+int TextWidthOf(const QAbstractButton* button) {
+    QString text = button->text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    const int textWidth = button->fontMetrics().horizontalAdvance(text) + 2;
+    const QStyle* style = button->style();
+    if (qobject_cast<const QRadioButton*>(button))
+        return textWidth + style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
+               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+    if (qobject_cast<const QCheckBox*>(button))
+        return textWidth + style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+    return textWidth + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+           2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
 }
 
 } // namespace
@@ -224,10 +246,28 @@ TToolsForm::TToolsForm(const TEnv& env, TToolOptionsModel& options, TOrgSelectio
 
     UseFallbackFont(this);
     OrgPropertiesView->resizeColumnToContents(0); // in the font finally used
+    FitWidthToPages();
 
     ShowOptions();
     connect(&Options, &TToolOptionsModel::Changed, this, &TToolsForm::ShowOptions);
     connect(&Selection, &TOrgSelection::Changed, this, &TToolsForm::UpdateOrgProperties);
+}
+
+void TToolsForm::FitWidthToPages() {
+    // The small value buttons keep their low height while their text fits it.
+    for (QPushButton* button : {Value0Btn, Value128Btn, Value255Btn})
+        button->setFixedHeight(std::max(SmallButtonHeight, button->fontMetrics().height() + 4));
+    // Buttons may shrink below their style's roomy size hint in this narrow
+    // window, but never below their text.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        if (!qobject_cast<QToolButton*>(button)) button->setMinimumWidth(TextWidthOf(button));
+    // Not yet shown, the buttons do not tell their layouts of the change.
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    // The stack asks for its widest page: with a large font the window grows
+    // beyond its usual width rather than cut a caption short. (The dock's
+    // own hint stops at the width it was given.)
+    setFixedWidth(std::max(FixedWidth, widget()->minimumSizeHint().width()));
 }
 
 QToolButton* TToolsForm::MakeToolButton(const char* name, const char* hint, const QIcon& icon,

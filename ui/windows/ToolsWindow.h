@@ -29,7 +29,9 @@ struct TSettingsContext;
 class TToolsForm : public QDockWidget {
     Q_OBJECT
 public:
+    // The usual width; fonts that need more widen the window (FitWidthToPages).
     static constexpr int FixedWidth = 159;
+    static constexpr int SmallButtonHeight = 18; // the buttons "0", "128", "255"
     static constexpr int MinHeight = 224;
     static constexpr int InitialHeight = 271;
     static constexpr int PropertyRows = 8;
@@ -115,6 +117,8 @@ private:
     QWidget* MakeEditMapPage();
     QWidget* MakeDropperPage();
     QWidget* MakeMassKillPage();
+    // The width every page needs in the font finally used, at least FixedWidth.
+    void FitWidthToPages();
     QToolButton* MakeToolButton(const char* name, const char* hint, const QIcon& icon, int tool);
     // The options as the controls give them, into the model.
     void TakeControls();
