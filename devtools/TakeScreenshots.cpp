@@ -1,34 +1,45 @@
 // Takes the screenshots under docs/screenshots/ of the whole screen, as a
 // person sees it: the window right after start, then a running population at
-// 400 % and at 6,25 %, the tools window on each of its pages, and a food
-// pattern painted with the three brushes. Run it on a display of its own
-// with a window manager, so that the tool windows stand as a user sees them:
+// 400 % and at 6,25 %, the tools window on each of its pages, the graph
+// (also with a logarithmic scale), the information window's pages, the
+// dialogs (options, about, run N steps, picture export), a recording under
+// way, and a food pattern painted with the three brushes. Run it on a
+// display of its own with a window manager, so that the main window is
+// maximised and the tool windows stand as a user sees them:
 //   Xvfb :77 -screen 0 1280x800x24 &  DISPLAY=:77 openbox &
 //   DISPLAY=:77 <build>/zym_screenshots docs/screenshots
 #include "core/world/Env.h"
 #include "core/world/Org.h"
 #include "render/Viewport.h"
+#include "ui/mainwindow/PictureCommands.h"
 #include "ui/mainwindow/Startup.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/GraphWindow.h"
+#include "ui/windows/InfoWindow.h"
 #include "ui/windows/MapWindow.h"
+#include "ui/windows/OptionsDialog.h"
 #include "ui/windows/SplashScreen.h"
 #include "ui/windows/ToolsWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -62,6 +73,90 @@ void ShotOf(QWidget* widget, const char* name) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
+}
+
+// Opens a modal dialog with `open` (which waits for it), takes its picture
+// once `prepare` has set it up and closes it unaccepted.
+void ShotOfDialog(const char* name, const std::function<void(QWidget*)>& prepare,
+                  const std::function<void()>& open) {
+    bool taken = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || taken) return;
+        taken = true;
+        watch.stop();
+        if (prepare) prepare(dialog);
+        ShotOf(dialog, name);
+        if (auto* d = qobject_cast<QDialog*>(dialog))
+            d->reject();
+        else
+            dialog->close();
+    });
+    watch.start();
+    open();
+    if (!taken) {
+        std::fprintf(stderr, "no dialog for %s\n", name);
+        std::exit(1);
+    }
+}
+
+QAction* Action(QWidget* form, const char* name) {
+    auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
+    if (!action) {
+        std::fprintf(stderr, "no action %s\n", name);
+        std::exit(1);
+    }
+    return action;
+}
+
+// The graph, the information window's pages and the dialogs.
+void ShootWindowsAndDialogs(TMainForm& form, const QString& scratch) {
+    form.ViewGraph();
+    TGraphForm* graph = form.Windows().Graph;
+    ShotOf(graph, "graph.png");
+    graph->LogScaleItem->setChecked(true);
+    ShotOf(graph, "graph-log.png");
+    graph->LogScaleItem->setChecked(false);
+
+    form.ViewDebug();
+    TDebugForm* info = form.Windows().Info;
+    // The species page, 15 columns wide, scrolls at this size: not pictured.
+    const char* pages[] = {"info-food.png", "info-time.png", "info-memory.png"};
+    for (int i = 0; i < 3; ++i) {
+        info->PageControl->setCurrentIndex(i);
+        ShotOf(info, pages[i]);
+    }
+    info->PageControl->setCurrentIndex(0);
+    Shot("main-windows.png");
+    form.ViewDebug();
+    form.ViewGraph();
+
+    const char* options[] = {"options-simulation.png", "options-various.png"};
+    for (int i = 0; i < 2; ++i)
+        ShotOfDialog(
+            options[i],
+            [i](QWidget* dialog) {
+                if (auto* tabs = dialog->findChild<QTabWidget*>()) tabs->setCurrentIndex(i);
+            },
+            [&] { form.ToolsOptions(); });
+    ShotOfDialog("about.png", nullptr, [&] { form.HelpAbout(); });
+    ShotOfDialog("run-steps.png", nullptr, [&] { Action(&form, "RunStepsItem")->trigger(); });
+    ShotOfDialog("export-picture.png", nullptr,
+                 [&] { Action(&form, "ExportPictureItem")->trigger(); });
+
+    // A recording under way: the mark in the title and the pressed button.
+    auto* pictures = form.findChild<TPictureCommands*>();
+    if (!pictures) {
+        std::fprintf(stderr, "no picture commands\n");
+        std::exit(1);
+    }
+    pictures->StartRecording(scratch + "/film.mp4", 1);
+    for (int i = 0; i < 5; ++i)
+        form.SimulationStep();
+    Shot("main-recording.png");
+    pictures->StopRecording();
 }
 
 // Each page of the tools window: the select page with an organism selected,
@@ -140,8 +235,12 @@ int main(int argc, char** argv) {
     options.SettingsFile = config.path() + "/M2.ini";
     std::unique_ptr<TMainForm> form(CreateForms(splash, options));
     form->show();
-    // Without a window manager nothing maximises the window: fill the screen.
-    form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    // A first run asks for a maximised window: the window manager makes it
+    // fill its free area, frame and all. Only without one (no frame) does the
+    // program fill the screen itself.
+    Settle(500);
+    if (form->frameGeometry() == form->geometry())
+        form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     Shot("main-start.png");
 
     // A population of the three example species, a few steps old.
@@ -170,6 +269,7 @@ int main(int argc, char** argv) {
     Settle(3000);
     Shot("main-625.png");
     form->SimulationRun();
+    ShootWindowsAndDialogs(*form, config.path());
 
     // The painted pattern, with only the food layer shown.
     form->ViewOrgs();
