@@ -2,15 +2,17 @@
 // person sees it: the window right after start, then a running population at
 // 400 % and at 6,25 %, the tools window on each of its pages, the graph
 // (also with a logarithmic scale), the information window's pages, the
-// dialogs (options, about, run N steps, picture export), a recording under
-// way, and a food pattern painted with the three brushes. Run it on a
-// display of its own with a window manager, so that the main window is
-// maximised and the tool windows stand as a user sees them:
+// dialogs (options, about, run N steps, picture export), the progress
+// window of a save, a recording under way, and a food pattern painted with
+// the three brushes. Run it on a display of its own with a window manager,
+// so that the main window is maximised and the tool windows stand as a user
+// sees them:
 //   Xvfb :77 -screen 0 1280x800x24 &  DISPLAY=:77 openbox &
 //   DISPLAY=:77 <build>/zym_screenshots docs/screenshots
 #include "core/world/Env.h"
 #include "core/world/Org.h"
 #include "render/Viewport.h"
+#include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/PictureCommands.h"
 #include "ui/mainwindow/Startup.h"
 #include "ui/tools/ToolOptions.h"
@@ -30,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -145,6 +148,18 @@ void ShootWindowsAndDialogs(TMainForm& form, const QString& scratch) {
     ShotOfDialog("run-steps.png", nullptr, [&] { Action(&form, "RunStepsItem")->trigger(); });
     ShotOfDialog("export-picture.png", nullptr,
                  [&] { Action(&form, "ExportPictureItem")->trigger(); });
+
+    // The progress window of a long save, stopped at 40 %.
+    auto* progress = form.findChild<TFileProgress*>();
+    if (!progress) {
+        std::fprintf(stderr, "no progress window\n");
+        std::exit(1);
+    }
+    progress->ShowAfterMs = 0;
+    progress->Begin(QString::fromUtf8("Ukládání souboru…"));
+    progress->Report(400, 1000);
+    ShotOf(progress->Window(), "progress.png");
+    progress->End();
 
     // A recording under way: the mark in the title and the pressed button.
     auto* pictures = form.findChild<TPictureCommands*>();
