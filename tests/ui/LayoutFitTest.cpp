@@ -1,8 +1,10 @@
 // Every window and dialog shows its texts whole: no label, check box, radio
-// button, button, table header or table cell narrower than its text needs,
+// button, button, table or list header or cell narrower than its text needs,
 // at the platform's font. (With QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144
 // the same walk sees fonts half as large again.)
 #include "UiFixture.h"
+
+#include "tests/support/WorldCheck.h"
 
 #include "ui/windows/AboutBox.h"
 #include "ui/windows/GraphWindow.h"
@@ -23,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -87,6 +90,26 @@ QStringList Clipped(QWidget* window) {
                    TextWidth(button->fontMetrics(), button->text()) + icon +
                        2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w),
                    button->width());
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+            const QFontMetrics metrics = tree->fontMetrics();
+            const int margin = 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 2;
+            const int headerMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, w);
+            for (int c = 0; c < tree->columnCount(); ++c) {
+                const int has = tree->columnWidth(c);
+                if (!tree->header()->isHidden())
+                    report(w, tree->headerItem()->text(c),
+                           tree->header()->fontMetrics().horizontalAdvance(
+                               tree->headerItem()->text(c)) +
+                               headerMargin,
+                           has);
+                for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+                    const QTreeWidgetItem* item = tree->topLevelItem(r);
+                    if (item->text(c).isEmpty()) continue;
+                    const int icon = item->icon(c).isNull() ? 0 : tree->iconSize().width() + 4;
+                    report(w, item->text(c),
+                           metrics.horizontalAdvance(item->text(c)) + margin + icon, has);
+                }
+            }
         } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
             const QFontMetrics metrics = table->fontMetrics();
             const int margin = 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 2;
@@ -114,6 +137,10 @@ QStringList Clipped(QWidget* window) {
 
 TEST_F(MainFormTest, EveryWindowShowsItsTextsWhole) {
     Start();
+    // A crowded world: counts and sums of five and more digits in the lists.
+    for (int i = 0; i < 20000; ++i)
+        Env().AddUserOrg("Vornik", i % 256, i / 256);
+    Form->SimulationStep();
     TToolsForm* tools = Form->ToolsWindow;
     TDebugForm* info = Form->Windows().Info;
     TAboutDlg about(Form.get());
@@ -147,4 +174,5 @@ TEST_F(MainFormTest, EveryWindowShowsItsTextsWhole) {
         }
         if (!wasVisible) w.Window->hide();
     }
+    EXPECT_EQ(CheckWorld(Env()), "");
 }

@@ -1,18 +1,34 @@
 #include "ui/windows/GraphAxes.h"
 
+#include <QEvent>
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
-// Room for "190 000" in the window's 8-point font.
+// Room for "190 000" in the window's 8-point font: the least width.
 constexpr int ValueAxisWidth = 46;
+// Space between a label's right end and the plot.
+constexpr int LabelGap = 4;
 
 } // namespace
 
 TGraphValueAxis::TGraphValueAxis(QWidget* parent) : QWidget(parent) {
     setObjectName("ValueAxis");
-    setFixedWidth(ValueAxisWidth);
+    FitFont();
+}
+
+void TGraphValueAxis::FitFont() {
+    // A larger font widens the axis rather than cut the labels' left digits.
+    const int widest = fontMetrics().horizontalAdvance(QLocale().toString(qlonglong(190000)));
+    setFixedWidth(std::max(ValueAxisWidth, widest + LabelGap + 2));
+}
+
+void TGraphValueAxis::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitFont();
 }
 
 void TGraphValueAxis::SetTicks(std::vector<TGraphTick> ticks) {
@@ -30,7 +46,7 @@ void TGraphValueAxis::paintEvent(QPaintEvent*) {
     for (const TGraphTick& tick : Items) {
         const int top = int(tick.Y) - metrics.height() / 2;
         if (top + metrics.height() > lastTop) continue;
-        painter.drawText(QRect(0, top, width() - 4, metrics.height()),
+        painter.drawText(QRect(0, top, width() - LabelGap, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, locale.toString(qlonglong(tick.Value)));
         lastTop = top;
     }
@@ -39,6 +55,11 @@ void TGraphValueAxis::paintEvent(QPaintEvent*) {
 TGraphCycleAxis::TGraphCycleAxis(QWidget* parent) : QWidget(parent) {
     setObjectName("CycleAxis");
     setFixedHeight(fontMetrics().height() + 4);
+}
+
+void TGraphCycleAxis::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) setFixedHeight(fontMetrics().height() + 4);
 }
 
 void TGraphCycleAxis::SetTicks(std::vector<TGraphCycleTick> ticks) {

@@ -20,8 +20,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // As wide as the labels need in the current font, at least 46 pixels.
+    void FitFont();
     std::vector<TGraphTick> Items;
 };
 
@@ -37,6 +40,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::vector<TGraphCycleTick> Items;

@@ -273,6 +273,13 @@ void TGraphForm::RefreshGraph() {
         item->setText(1, QString::number(count));
         if (i < OrgAmountImages.size()) item->setIcon(0, OrgAmountImages[i]);
     }
+    // Columns grow to their texts (the list then scrolls), never shrink.
+    const QAbstractItemView* view = OrgAmountsView;
+    for (int c = 0; c < OrgAmountsView->columnCount(); ++c) {
+        const int fit =
+            std::max(view->sizeHintForColumn(c), OrgAmountsView->header()->sectionSizeHint(c));
+        if (OrgAmountsView->columnWidth(c) < fit) OrgAmountsView->setColumnWidth(c, fit);
+    }
     OrgAmountsView->setUpdatesEnabled(true);
 }
 
