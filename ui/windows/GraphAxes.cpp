@@ -82,7 +82,11 @@ void TGraphCycleAxis::paintEvent(QPaintEvent*) {
         const QString text = locale.toString(qlonglong(tick.Cycle));
         const int w = metrics.horizontalAdvance(text);
         const int x = tick.X - Offset;
+        if (x < 0 || x >= width()) continue; // scrolled out of sight
         painter.drawLine(x, 0, x, 2);
-        painter.drawText(QRect(x - w / 2, 2, w, metrics.height()), Qt::AlignCenter, text);
+        // Centred under its column, but kept whole inside the axis: the newest
+        // column lies on the right edge, the oldest on the left one.
+        const int left = std::clamp(x - w / 2, 0, std::max(0, width() - w));
+        painter.drawText(QRect(left, 2, w, metrics.height()), Qt::AlignCenter, text);
     }
 }
