@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -173,8 +174,33 @@ void BM_WriteLevel9(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteLevel9)->ArgName("world")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// CPU time of the calling thread, in seconds: on a busy machine it is a
+// steadier measure than the clock on the wall.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The mean CPU time of reading the whole file at `path` in one fread into a
+// buffer made beforehand, as BM_CopyRead does.
+double ByteReadSeconds(const std::string& path, int64_t runs) {
+    std::vector<uint8_t> buffer(FileSize(path));
+    double total = 0;
+    for (int64_t i = 0; i < runs; ++i) {
+        const double start = CpuSeconds();
+        FILE* f = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
+        std::fclose(f);
+        total += CpuSeconds() - start;
+    }
+    return total / double(runs);
+}
+
 // Reading replaces a world of as many organisms (range 1 = 1), as Open does,
-// or fills an emptied one (range 1 = 0; the emptying is not timed).
+// or fills an emptied one (range 1 = 0; the emptying is not timed). The
+// counter vs_bytes is the CPU time of a read against that of reading the same
+// file's bytes (BM_CopyRead), both taken in this run.
 void BM_Read(benchmark::State& state) {
     const bool replace = state.range(1) != 0;
     const std::string path = TempPath("read.env");
@@ -184,18 +210,24 @@ void BM_Read(benchmark::State& state) {
     Compress(world, false);
     auto env = std::make_unique<TEnv>(256, 256, TLoadSpeciesEvent{}, ZYM_ORG_DIR);
     LoadEnvFile(*env, path);
+    double loading = 0;
     for (auto _ : state) {
         if (!replace) {
             state.PauseTiming();
             env->NewEnvironment(1, 1);
             state.ResumeTiming();
         }
+        const double start = CpuSeconds();
         LoadEnvFile(*env, path);
+        loading += CpuSeconds() - start;
     }
     if (env->Orgs().size() != world.Orgs().size())
         state.SkipWithError("the world read back differs");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileSize(path)));
     state.counters["file_MB"] = double(FileSize(path)) / 1e6;
+    state.counters["organisms"] = double(env->Orgs().size());
+    const int64_t runs = std::max<int64_t>(state.iterations(), 20);
+    state.counters["vs_bytes"] = loading / double(state.iterations()) / ByteReadSeconds(path, runs);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_Read)

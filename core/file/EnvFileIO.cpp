@@ -43,12 +43,12 @@ void TEnvFileReader::Corrupt() const {
 }
 
 void TEnvFileReader::StartInflate() {
-    In.reset(new uint8_t[InCapacity]);
-    if (inflateInit(&Z) != Z_OK) throw std::bad_alloc();
-    Inflating = true;
     // What the plain reading buffered beyond the header is the start of the
     // zlib stream.
     size_t ahead = OutEnd - OutPos;
+    In.reset(new uint8_t[std::max(InCapacity, ahead)]);
+    if (inflateInit(&Z) != Z_OK) throw std::bad_alloc();
+    Inflating = true;
     std::memcpy(In.get(), Out.get() + OutPos, ahead);
     Z.next_in = In.get();
     Z.avail_in = unsigned(ahead);
@@ -121,6 +121,31 @@ size_t TEnvFileReader::ReadSome(void* buffer, size_t n) {
 
 void TEnvFileReader::ReadSlow(void* buffer, size_t n) {
     if (ReadSome(buffer, n) != n) Truncated();
+}
+
+const uint8_t* TEnvFileReader::TakeSlow(size_t n) {
+    // The bytes left move to the front of the buffer, which grows when it
+    // cannot hold n, and the rest is read behind them.
+    const size_t left = OutEnd - OutPos;
+    if (n > OutCapacity) {
+        std::unique_ptr<uint8_t[]> bigger(new uint8_t[n]);
+        std::memcpy(bigger.get(), Out.get() + OutPos, left);
+        Out = std::move(bigger);
+        OutCapacity = n;
+    } else {
+        std::memmove(Out.get(), Out.get() + OutPos, left);
+    }
+    OutPos = 0;
+    OutEnd = left;
+    while (OutEnd < n) {
+        uint8_t* at = Out.get() + OutEnd;
+        const size_t room = OutCapacity - OutEnd;
+        const size_t got = Inflating ? InflateInto(at, room) : Stream.Read(at, room);
+        if (got == 0) Truncated();
+        OutEnd += got;
+    }
+    OutPos = n;
+    return Out.get();
 }
 
 uint8_t TEnvFileReader::ReadByte() {

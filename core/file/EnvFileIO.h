@@ -41,6 +41,17 @@ public:
             ReadSlow(buffer, n);
         }
     }
+    // Reads exactly n bytes and returns them in place, valid until the
+    // reader is next used; the end of the data raises "je neúplný". Saves
+    // copying a record's fixed part before taking it apart.
+    const uint8_t* Take(size_t n) {
+        if (n <= OutEnd - OutPos) {
+            const uint8_t* at = Out.get() + OutPos;
+            OutPos += n;
+            return at;
+        }
+        return TakeSlow(n);
+    }
     uint8_t ReadByte();
     int32_t ReadInt32();
     uint32_t ReadUInt32();
@@ -56,6 +67,7 @@ public:
 private:
     size_t Fill(); // refills Out; 0 at the end of the data
     void ReadSlow(void* buffer, size_t n);
+    const uint8_t* TakeSlow(size_t n);
     size_t InflateInto(uint8_t* dst, size_t n);
     [[noreturn]] void Truncated() const;
     [[noreturn]] void Corrupt() const;

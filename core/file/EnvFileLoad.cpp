@@ -9,9 +9,12 @@
 #include "core/file/EnvFileFormat.h"
 #include "core/file/EnvFileIO.h"
 #include "core/world/Org.h"
+#include "core/world/OrgMemoryPool.h"
+#include "core/world/OrgPool.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 struct TLoadedEnv {
@@ -30,8 +33,13 @@ struct TLoadedEnv {
     std::vector<uint8_t> ChemMap;
     std::vector<uint32_t> FoodImage;
     std::vector<uint32_t> ChemImage;
-    std::vector<TOrg*> Orgs;    // in file order, species resolved, registered nowhere
-    std::vector<int32_t> Cells; // the cell index of each organism
+    // In file order, species resolved, ListIndex their place here, linked
+    // into the cell lists below and registered nowhere else.
+    std::vector<TOrg*> Orgs;
+    // The cell lists and counts of Orgs alone, GridCells entries each, built
+    // while the records are read (an organism is then still in the cache).
+    std::unique_ptr<int32_t[]> CellCount;
+    std::unique_ptr<TCellList[]> CellOrgs;
     std::vector<int32_t> History;
     int32_t Largest = 0;   // the largest History entry
     int32_t TotalFood = 0; // what RecountFood gives for the installed world
@@ -44,40 +52,98 @@ namespace {
 using TProgress = std::function<void(int32_t position, int32_t total)>;
 
 // Resolves the species names of organism records; names repeat, so the last
-// one is remembered.
+// name field is remembered with what it resolved to.
 class TNameResolver {
 public:
     explicit TNameResolver(const TEnv& env) : Env(env) {}
 
-    // The loaded species of a name as the file holds it, or nullptr; Utf8()
-    // is then the name in UTF-8.
-    TSpecies* Resolve(const std::string& raw) {
-        if (!HasLast || raw != LastRaw) {
-            LastRaw = raw;
-            LastUtf8 = Codec.ToUtf8(raw);
-            LastSpecies = nullptr;
-            // An empty name names no species; a name longer than any species
-            // name cannot match one.
-            if (!LastUtf8.empty() && LastUtf8.size() <= size_t(MaxSpeciesName))
-                for (const auto& species : Env.SpeciesList)
-                    if (SameSpeciesName(species->Name.c_str(), LastUtf8.c_str())) {
-                        LastSpecies = species.get();
-                        break;
-                    }
-            HasLast = true;
-        }
+    // The loaded species of a name field, or nullptr; Utf8() is then the
+    // name in UTF-8, and Species() the same as TOrg::Species holds it.
+    TSpecies* Resolve(const uint8_t (&field)[EnvNameField]) {
+        if (!HasLast || std::memcmp(field, LastField, EnvNameField) != 0) Lookup(field);
         return LastSpecies;
     }
     const std::string& Utf8() const { return LastUtf8; }
+    const char (&Species() const)[EnvNameField] { return LastSpeciesName; }
 
     TCp1250 Codec;
 
 private:
+    void Lookup(const uint8_t (&field)[EnvNameField]) {
+        std::memcpy(LastField, field, EnvNameField);
+        HasLast = true;
+        const void* zero = std::memchr(field, 0, EnvNameField);
+        const size_t length =
+            zero ? size_t(static_cast<const uint8_t*>(zero) - field) : EnvNameField;
+        LastUtf8 = Codec.ToUtf8({reinterpret_cast<const char*>(field), length});
+        LastSpecies = nullptr;
+        // An empty name names no species; a name longer than any species
+        // name cannot match one.
+        if (LastUtf8.empty() || LastUtf8.size() > size_t(MaxSpeciesName)) return;
+        for (const auto& species : Env.SpeciesList)
+            if (SameSpeciesName(species->Name.c_str(), LastUtf8.c_str())) {
+                LastSpecies = species.get();
+                break;
+            }
+        std::memset(LastSpeciesName, 0, sizeof LastSpeciesName);
+        std::memcpy(LastSpeciesName, LastUtf8.data(), LastUtf8.size());
+    }
+
     const TEnv& Env;
     bool HasLast = false;
-    std::string LastRaw;
+    uint8_t LastField[EnvNameField] = {};
     std::string LastUtf8;
     TSpecies* LastSpecies = nullptr;
+    char LastSpeciesName[EnvNameField] = {};
+};
+
+// Links organisms into the loaded world's cell lists as TOrg::EnterCell
+// links them into the world's, a few organisms behind the reading. The cells
+// are met in random order and the cell list's last organism, whose link
+// changes, was read long before: both have left the cache. So the cell's
+// entries are fetched when an organism is added, the last organism when the
+// entries have arrived, and the link is made when it has arrived too.
+class TCellLinker {
+public:
+    explicit TCellLinker(TLoadedEnv& file) : File(file) {}
+
+    // After `org` was appended to File.Orgs.
+    void Add(TOrg* org) {
+        const size_t cell = CellOf(org);
+        __builtin_prefetch(&File.CellOrgs[cell], 1);
+        __builtin_prefetch(&File.CellCount[cell], 1);
+        const size_t n = File.Orgs.size();
+        if (n > Near)
+            if (const TOrg* last = File.CellOrgs[CellOf(File.Orgs[n - 1 - Near])].Last)
+                __builtin_prefetch(&last->CellNext, 1);
+        if (n > Far) Link(File.Orgs[n - 1 - Far]);
+    }
+    // Links the organisms still waiting.
+    void Finish() {
+        const size_t n = File.Orgs.size();
+        for (size_t i = n > Far ? n - Far : 0; i < n; ++i)
+            Link(File.Orgs[i]);
+    }
+
+private:
+    static constexpr size_t Near = 4, Far = 8;
+
+    static size_t CellOf(const TOrg* org) { return size_t(TEnv::CellIndex(org->X, org->Y)); }
+
+    void Link(TOrg* org) {
+        const size_t cell = CellOf(org);
+        ++File.CellCount[cell];
+        TCellList& list = File.CellOrgs[cell];
+        org->CellNext = nullptr;
+        org->CellPrev = list.Last;
+        if (list.Last)
+            list.Last->CellNext = org;
+        else
+            list.First = org;
+        list.Last = org;
+    }
+
+    TLoadedEnv& File;
 };
 
 void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& progress) {
@@ -147,33 +213,40 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     // that may be a thousand times what it holds: there the lists grow with
     // the records actually read.
     file.Orgs.reserve(size_t(file.Facts.Compressed ? std::min(count, 1 << 12) : count));
-    file.Cells.reserve(file.Orgs.capacity());
-    std::string raw;
+    file.CellCount.reset(new int32_t[GridCells]());
+    file.CellOrgs.reset(new TCellList[GridCells]);
+    TCellLinker linker(file);
+    uint8_t name[EnvNameField];
+    // How many organisms ahead the memory they will take is fetched.
+    constexpr size_t ahead = 8;
     for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<TOrg, void (*)(TOrg*)> org(TOrg::ReadFromStream(in, version, &env, raw),
+        OrgPool::PrefetchAhead(ahead);
+        std::unique_ptr<TOrg, void (*)(TOrg*)> org(TOrg::ReadFromStream(in, version, &env, name),
                                                    TOrg::DeleteUnregistered);
         // A position outside the world would index outside the cell grids;
         // an age of 2147483647 cannot be reached alive and could not grow.
         if (org->X < 0 || org->X >= width || org->Y < 0 || org->Y >= height ||
             org->Age == INT32_MAX)
             in.FormatError();
-        TSpecies* species = names.Resolve(raw);
-        const std::string& utf8 = names.Utf8();
-        if (species) {
-            std::memcpy(org->Species, utf8.data(), utf8.size());
+        if (TSpecies* species = names.Resolve(name)) {
+            std::memcpy(org->Species, names.Species(), sizeof org->Species);
             org->SpeciesRec = species;
             ++live[size_t(species->Index)];
             orgFood += org->Mass + org->Vacuole + org->Energy;
-            file.Cells.push_back(TEnv::CellIndex(org->X, org->Y));
+            OrgMemoryPool::PrefetchAhead(org->MemorySize, ahead);
+            org->ListIndex = int32_t(file.Orgs.size());
             file.Orgs.push_back(org.release());
+            linker.Add(file.Orgs.back());
         } else {
             // An organism of a species that is not loaded, or of none (an
             // empty name), is left out whole: nothing of its body reaches the
             // food map, nothing counts it. Its name is reported once.
+            const std::string& utf8 = names.Utf8();
             if (unknown.insert(FoldedText(utf8)).second) file.Facts.UnknownSpecies.push_back(utf8);
         }
         if (i % 1000 == 0) progress(i + 8, total);
     }
+    linker.Finish();
     // OrgFood is a 32-bit sum; no world whose food is conserved comes near it.
     if (orgFood > INT32_MAX) in.FormatError();
     file.OrgFood = int32_t(orgFood);
@@ -266,24 +339,11 @@ void TEnv::InstallLoaded(TLoadedEnv& file) noexcept {
     FFoodImage.swap(file.FoodImage);
     FChemImage.swap(file.ChemImage);
     FOrgs.swap(file.Orgs);
-    // The cells are met in random order. Fetching the organisms and their
-    // cell entries far ahead, and the organism a new one is linked behind
-    // near ahead, hides most of the memory latency of a large population.
-    constexpr size_t far = 16, near = 4;
-    const size_t count = FOrgs.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + far < count) {
-            const size_t cell = size_t(file.Cells[i + far]);
-            __builtin_prefetch(FOrgs[i + far], 1);
-            __builtin_prefetch(&FCellCount[cell], 1);
-            __builtin_prefetch(&FCellOrgs[cell], 1);
-        }
-        if (i + near < count)
-            if (const TOrg* last = FCellOrgs[size_t(file.Cells[i + near])].Last)
-                __builtin_prefetch(&last->CellNext, 1);
-        FOrgs[i]->ListIndex = int32_t(i);
-        FOrgs[i]->EnterCell();
-    }
+    // Releasing emptied every cell list; a count stays raised only for an
+    // organism a plug-in still holds, and its later release lowers it.
+    FCellOrgs.swap(file.CellOrgs);
+    for (size_t cell = 0; cell < size_t(GridCells); ++cell)
+        FCellCount[cell] += file.CellCount[cell];
     FHistory.swap(file.History);
     // MaxCount keeps its value unless the history read exceeds it: the graph
     // scales by it and must hold every entry until the next step recomputes it.

@@ -4,6 +4,7 @@
 
 #include "core/file/EnvFileFormat.h"
 #include "core/file/EnvFileIO.h"
+#include "core/world/OrgMemoryPool.h"
 
 #include <cstring>
 #include <memory>
@@ -23,14 +24,6 @@ int32_t Load(const uint8_t* at) {
     int32_t v;
     std::memcpy(&v, at, 4);
     return v;
-}
-
-// Sets `text` to a name field's text: up to the first zero byte, or all of
-// it. Assigning in place keeps the string's storage from record to record.
-void FieldText(const uint8_t* field, size_t size, std::string& text) {
-    const void* zero = std::memchr(field, 0, size);
-    size_t length = zero ? size_t(static_cast<const uint8_t*>(zero) - field) : size;
-    text.assign(reinterpret_cast<const char*>(field), length);
 }
 
 } // namespace
@@ -54,17 +47,17 @@ void TOrg::WriteToStream(TEnvFileWriter& out) const {
 }
 
 void TOrg::DeleteUnregistered(TOrg* org) {
-    delete[] org->Memory;
+    OrgMemoryPool::Free(org->Memory, org->MemorySize);
     delete org;
 }
 
-TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, std::string& name) {
+TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, uint8_t (&name)[64]) {
     std::unique_ptr<TOrg, void (*)(TOrg*)> org(new TOrg, DeleteUnregistered);
     TOrg& o = *org;
-    // What a file creation starts from; the record overwrites all of it.
+    // What a file creation starts from; the record overwrites the rest.
+    // Species stays to be filled by the caller, who resolves the name.
     o.Vtbl = &OrgVtbl;
     o.Env = env;
-    std::memset(o.Species, 0, sizeof o.Species);
     o.Memory = nullptr;
     o.MemorySize = 0;
     o.OnDestroy = {};
@@ -78,9 +71,8 @@ TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, std:
     o.CellPrev = o.CellNext = nullptr;
 
     if (version == EnvVersion5) {
-        uint8_t head[OrgRecordHead5];
-        in.Read(head, sizeof head);
-        FieldText(head, EnvNameField, name);
+        const uint8_t* head = in.Take(OrgRecordHead5);
+        std::memcpy(name, head, EnvNameField);
         o.Mass = head[64];
         o.Vacuole = head[65];
         o.Energy = head[66];
@@ -93,7 +85,7 @@ TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, std:
         int32_t size = Load(head + 92);
         if (size < 0 || size > MaxMemorySize) in.FormatError();
         if (size > 0) {
-            o.Memory = new int32_t[size_t(size)];
+            o.Memory = OrgMemoryPool::Allocate(size);
             o.MemorySize = size;
             in.Read(o.Memory, size_t(size) * sizeof(int32_t));
         }
@@ -108,15 +100,16 @@ TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, std:
         o.Color = TColor(Load(head + 11));
         int32_t length = Load(head + 15);
         if (length < 0 || length > MaxNameLength4 || length > in.MaxAvailable()) in.FormatError();
-        uint8_t text[MaxNameLength4];
-        in.Read(text, size_t(length));
-        FieldText(text, size_t(length), name);
+        // The name padded with zeros to a name field: the same text, since
+        // it is shorter than the field.
+        std::memset(name, 0, EnvNameField);
+        in.Read(name, size_t(length));
         uint8_t tail[3 * 4];
         in.Read(tail, sizeof tail);
         o.Age = Load(tail);
         o.MaxAge = Load(tail + 4);
         o.Generation = Load(tail + 8);
-        o.Memory = new int32_t[OrgMemory4];
+        o.Memory = OrgMemoryPool::Allocate(OrgMemory4);
         o.MemorySize = OrgMemory4;
         in.Read(o.Memory, OrgMemory4 * sizeof(int32_t));
     }

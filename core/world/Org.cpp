@@ -9,6 +9,7 @@
 #include "core/plugin/PluginError.h"
 #include "core/plugin/PluginFault.h"
 #include "core/world/Env.h"
+#include "core/world/OrgMemoryPool.h"
 #include "core/world/OrgPool.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ void TOrg::Destroy() {
     }
     --env.FCellCount[size_t(cell)];
     if (!env.FClearing) Unlink(env.FCellOrgs[size_t(cell)]);
-    delete[] Memory;
+    OrgMemoryPool::Free(Memory, MemorySize);
     if (SpeciesRec) --env.FHistory[size_t(SpeciesRec->Index)];
     // A death no rule has named is a kill from outside the organism's turn.
     CountDeath(SpeciesRec, DeathCause != DeathNone ? DeathCause : DeathKilled);
@@ -311,10 +312,11 @@ bool TOrg::SetMemory(uint8_t index, int32_t value) {
 int32_t TOrg::SetMemorySize(int32_t size) {
     if (size < 0 || size > MaxMemorySize) return MemorySize;
     if (size != MemorySize) {
-        int32_t* memory = size ? new int32_t[size_t(size)]() : nullptr;
-        if (memory && Memory)
-            std::memcpy(memory, Memory, size_t(std::min(size, MemorySize)) * sizeof(int32_t));
-        delete[] Memory;
+        int32_t* memory = size ? OrgMemoryPool::Allocate(size) : nullptr;
+        const int32_t kept = std::min(size, MemorySize);
+        if (kept > 0) std::memcpy(memory, Memory, size_t(kept) * sizeof(int32_t));
+        if (size > kept) std::memset(memory + kept, 0, size_t(size - kept) * sizeof(int32_t));
+        OrgMemoryPool::Free(Memory, MemorySize);
         Memory = memory;
         MemorySize = size;
     }

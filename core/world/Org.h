@@ -112,11 +112,13 @@ public:
     void WriteToStream(TEnvFileWriter& out) const;
     // Reads one record in the layout of `version` into a new organism of
     // `env` that is registered nowhere: in no cell, not in Orgs, OrgFood or
-    // History. Its species name comes back in `name` as the file holds it
-    // (code page 1250), unresolved. Raises EZymError for a memory size outside
-    // 0..256, a version 4 name length outside 0..63 or beyond the data, and
-    // when the data ends.
-    static TOrg* ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, std::string& name);
+    // History. Its species name comes back in `name` as a name field of the
+    // file (code page 1250, the text up to the first zero byte or all 64
+    // bytes), unresolved; Species is left for the caller to fill. Raises
+    // EZymError for a memory size outside 0..256, a version 4 name length
+    // outside 0..63 or beyond the data, and when the data ends.
+    static TOrg* ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env,
+                                uint8_t (&name)[64]);
     // Frees an organism from ReadFromStream that was never registered.
     static void DeleteUnregistered(TOrg* org);
 

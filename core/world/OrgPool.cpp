@@ -2,6 +2,7 @@
 
 #include "core/world/Org.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -22,6 +23,7 @@ void Free(void* block) noexcept {
     if (block) --Live;
     ::operator delete(block);
 }
+void PrefetchAhead(size_t) noexcept {}
 size_t BytesInUse() {
     return Live * sizeof(TOrg);
 }
@@ -36,45 +38,60 @@ namespace {
 constexpr size_t BlockSize = (sizeof(TOrg) + alignof(TOrg) - 1) / alignof(TOrg) * alignof(TOrg);
 constexpr size_t BlocksPerSlab = 2048;
 
-struct TFreeBlock {
-    TFreeBlock* Next;
-};
-
-TFreeBlock* FreeList = nullptr;
 size_t Live = 0;
 std::vector<std::unique_ptr<std::byte[]>>& Slabs() {
     static std::vector<std::unique_ptr<std::byte[]>> slabs;
     return slabs;
 }
+// The free blocks, the next one to hand out last. Kept apart from the blocks
+// themselves: handing out a block then reads nothing of it, so filling a
+// large population does not wait for each block's memory in turn the way an
+// intrusive free list would. Its capacity always covers every block of every
+// slab, so Free never allocates. Never destroyed, so an organism that
+// outlives static destruction can still be freed.
+std::vector<void*>& FreeBlocks() {
+    static auto* blocks = new std::vector<void*>;
+    return *blocks;
+}
 
 void Grow() {
-    auto slab = std::make_unique<std::byte[]>(BlockSize * BlocksPerSlab);
-    // Thread the new blocks so the lowest address is handed out first.
-    for (size_t i = BlocksPerSlab; i-- > 0;) {
-        auto* block = reinterpret_cast<TFreeBlock*>(slab.get() + i * BlockSize);
-        block->Next = FreeList;
-        FreeList = block;
-    }
-    Slabs().push_back(std::move(slab));
+    auto& slabs = Slabs();
+    auto& free = FreeBlocks();
+    const size_t blocks = (slabs.size() + 1) * BlocksPerSlab;
+    if (free.capacity() < blocks) free.reserve(std::max(blocks, 2 * free.capacity()));
+    slabs.reserve(slabs.size() + 1);
+    auto slab = std::make_unique_for_overwrite<std::byte[]>(BlockSize * BlocksPerSlab);
+    // The lowest address is handed out first.
+    for (size_t i = BlocksPerSlab; i-- > 0;)
+        free.push_back(slab.get() + i * BlockSize);
+    slabs.push_back(std::move(slab));
 }
 
 } // namespace
 
 void* Allocate(size_t size) {
     if (size != sizeof(TOrg)) return ::operator new(size);
-    if (!FreeList) Grow();
+    auto& free = FreeBlocks();
+    if (free.empty()) Grow();
     ++Live;
-    TFreeBlock* block = FreeList;
-    FreeList = block->Next;
+    void* block = free.back();
+    free.pop_back();
     return block;
 }
 
 void Free(void* block) noexcept {
     if (!block) return;
     --Live;
-    auto* free = static_cast<TFreeBlock*>(block);
-    free->Next = FreeList;
-    FreeList = free;
+    FreeBlocks().push_back(block);
+}
+
+void PrefetchAhead(size_t ahead) noexcept {
+    const auto& free = FreeBlocks();
+    if (ahead >= free.size()) return;
+    const auto* block = static_cast<const char*>(free[free.size() - 1 - ahead]);
+    for (size_t line = 0; line < BlockSize; line += 64)
+        __builtin_prefetch(block + line, 1);
+    __builtin_prefetch(block + BlockSize - 1, 1);
 }
 
 size_t BytesInUse() {

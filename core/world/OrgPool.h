@@ -16,6 +16,10 @@ namespace OrgPool {
 
 void* Allocate(size_t size);
 void Free(void* block) noexcept;
+// Starts fetching, for writing, the block that the allocation `ahead` calls
+// from now will hand out, if nothing is freed before it. Filling many new
+// organisms in a row then overlaps the wait for their memory.
+void PrefetchAhead(size_t ahead) noexcept;
 // Bytes of the blocks handed out and not yet freed, and bytes of all slabs.
 size_t BytesInUse();
 size_t SlabBytes();

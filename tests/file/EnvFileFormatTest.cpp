@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -145,36 +147,45 @@ TEST_F(EnvFileFormat, VersionFourFileIsRead) {
     EXPECT_EQ(CheckWorld(*env), "");
 }
 
-class EnvFileRoundTrip : public EnvFileFormat, public ::testing::WithParamInterface<bool> {};
+// Compressed or not, and a world small enough for the reader's buffer or one
+// whose records straddle the buffer's refills.
+class EnvFileRoundTrip : public EnvFileFormat,
+                         public ::testing::WithParamInterface<std::tuple<bool, int32_t>> {};
 
 TEST_P(EnvFileRoundTrip, WorldReadsBackExactly) {
+    const auto [compressed, organisms] = GetParam();
     auto env = MakeWorld("abc", 16, 12);
-    SetOption(*env, &TSimOptions::CompressENVFiles, GetParam());
+    SetOption(*env, &TSimOptions::CompressENVFiles, compressed);
     Decorate(*env, 4242);
     const char* names[] = {"A", "B", "C"};
-    for (int32_t i = 0; i < 60; ++i) {
-        // Several organisms share cells, so the order of the cell lists shows.
-        std::vector<int32_t> memory(size_t(i % 5 == 0 ? 256 : i % 4), i);
+    for (int32_t i = 0; i < organisms; ++i) {
+        // Several organisms share cells, so the order of the cell lists shows;
+        // memories of many sizes lie side by side.
+        std::vector<int32_t> memory(size_t(i % 5 == 0 ? 256 : (i * 7) % 40), i);
         AddOrg(*env, names[i % 3], (i * 5) % 16, (i * 3) % 4, uint8_t(i), uint8_t(255 - i),
                uint8_t(i * 3), memory);
     }
     std::vector<uint8_t> file = SaveToBytes(*env);
-    EXPECT_EQ(file[12], GetParam() ? 1 : 0);
+    EXPECT_EQ(file[12], compressed ? 1 : 0);
     env->FileVersion = EnvVersion5;
 
     auto other = MakeWorld("abc");
-    SetOption(*other, &TSimOptions::CompressENVFiles, GetParam());
+    SetOption(*other, &TSimOptions::CompressENVFiles, compressed);
     AddOrg(*other, "B", 3, 3);
     TEnvFileFacts facts = LoadBytes(*other, file);
-    EXPECT_EQ(facts.Compressed, GetParam());
-    EXPECT_EQ(facts.OrgsInFile, 60);
+    EXPECT_EQ(facts.Compressed, compressed);
+    EXPECT_EQ(facts.OrgsInFile, organisms);
     EXPECT_EQ(facts.FileSpecies, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(FirstDifference(DumpWorld(*env), DumpWorld(*other)), "");
     EXPECT_EQ(CheckWorld(*other), "");
     EXPECT_EQ(SaveToBytes(*other), file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Compression, EnvFileRoundTrip, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "zlib" : "plain"; });
+INSTANTIATE_TEST_SUITE_P(Worlds, EnvFileRoundTrip,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(60, 3000)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "zlib" : "plain") +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
