@@ -15,6 +15,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 std::function<bool(const QUrl&)> TAboutDlg::OpenUrl = [](const QUrl& url) {
     return QDesktopServices::openUrl(url);
 };
@@ -129,6 +131,13 @@ void TAboutDlg::Fill(const QString& name, const QString& version, const QString&
     WWWLabel->setText(web);
     for (QLabel* label : {NameLabel, VersionLabel, CopyrightLabel, EmailLabel, WWWLabel})
         label->adjustSize();
+    // The links stand at x 72 unless a larger font makes their captions
+    // reach that far; then they move right so that caption and link never
+    // overlap.
+    const int linkX =
+        std::max({72, EmailCaption->geometry().right() + 6, WWWCaption->geometry().right() + 6});
+    EmailLabel->move(linkX, EmailLabel->y());
+    WWWLabel->move(linkX, WWWLabel->y());
     if (additional.isEmpty()) {
         setFixedSize(296, 184);
         Bevel2->move(0, 138);
@@ -139,6 +148,21 @@ void TAboutDlg::Fill(const QString& name, const QString& version, const QString&
         QString text = additional;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         AdditionalMemo->setPlainText(text);
+    }
+    // At the usual fonts every text fits the box's 296 pixels; a larger font
+    // widens the box (never narrows it) so that no name or link is cut off.
+    int right = 0;
+    for (QLabel* label : {NameLabel, VersionLabel, CopyrightLabel})
+        right = std::max(right, label->geometry().right());
+    for (QLabel* label : {EmailLabel, WWWLabel})
+        right = std::max(right, Panel->x() + label->geometry().right());
+    const int width = std::max(296, right + 12);
+    if (width > 296) {
+        setFixedSize(width, height());
+        Panel->resize(width + 1, Panel->height());
+        Bevel1->resize(width, Bevel1->height());
+        Bevel2->resize(width, Bevel2->height());
+        OKBtn->move(width - 84, OKBtn->y());
     }
 }
 
