@@ -2,7 +2,8 @@
 // status bar) with the view at 50 % in a 1280 x 800 window and the map
 // window shown, on a 256 x 256 world holding a population of the example
 // grazer; the running simulation at 25 % with the map and the graph shown
-// (BM_WindowRunning); frames of the composer alone.
+// (BM_WindowRunning), and the same while recording a movie
+// (BM_WindowRecording); frames of the composer alone.
 //
 // In BM_WindowTick the grazers divide about every step while food lasts, so every measured
 // tick starts from the same freshly made population of exactly the given
@@ -314,7 +315,10 @@ BENCHMARK(BM_WindowTick)
 //
 // Counters: ticks/s without (plain_ticks/s) and with recording
 // (recording_ticks/s); ratio, the second over the first; cost, 1 - ratio;
-// finish_ms, the time completing a movie took on average; frames_lost, the
+// finish_ms, the time completing a movie took on average; plain_cpu_ms and
+// recording_cpu_ms, the UI thread's processor time a tick (the rest of
+// recording's cost is the encoder's share of the processors and the waits
+// for it); frames_lost, the
 // steps of the recording blocks that did not reach the movie (0 unless the
 // recorder drops frames).
 constexpr double BlockSeconds = 2.0;
@@ -340,7 +344,7 @@ void BM_WindowRecording(benchmark::State& state) {
     const QMetaObject::Connection counting =
         QObject::connect(&runner, &TSimulationRunner::TickEnded, [&ticks](bool) { ++ticks; });
     runner.SetRunning(true);
-    double blockMs[2] = {0, 0}, finishMs = 0;
+    double blockMs[2] = {0, 0}, blockCpuMs[2] = {0, 0}, finishMs = 0;
     int64_t blockTicks[2] = {0, 0}, lost = 0, movies = 0;
     using TClock = std::chrono::steady_clock;
     auto since = [](TClock::time_point start) {
@@ -357,9 +361,11 @@ void BM_WindowRecording(benchmark::State& state) {
                 const int64_t population = int64_t(form->Env().Orgs().size());
                 if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5))
                     PrepareRunningWorld(*form, count);
+                const double cpu0 = ThreadCpuMs();
                 const auto start = TClock::now();
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
                 ms += since(start);
+                blockCpuMs[recording] += ThreadCpuMs() - cpu0;
             }
             blockTicks[recording] += ticks - ticks0;
             if (recording) {
@@ -387,6 +393,9 @@ void BM_WindowRecording(benchmark::State& state) {
     state.counters["ratio"] = plain > 0 ? recorded / plain : 0.0;
     state.counters["cost"] = plain > 0 ? 1.0 - recorded / plain : 0.0;
     state.counters["finish_ms"] = movies > 0 ? finishMs / double(movies) : 0.0;
+    for (int recording = 0; recording < 2; ++recording)
+        state.counters[recording ? "recording_cpu_ms" : "plain_cpu_ms"] =
+            blockTicks[recording] > 0 ? blockCpuMs[recording] / double(blockTicks[recording]) : 0.0;
     state.counters["frames_lost"] = double(lost);
 }
 
