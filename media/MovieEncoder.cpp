@@ -13,6 +13,7 @@ extern "C" {
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,7 +44,8 @@ struct TMovieEncoder::TState {
     AVFrame* Frame = nullptr;
     AVPacket* Packet = nullptr;
     SwsContext* Scaler = nullptr;
-    // The frame padded to even sizes, black outside the picture.
+    // The frame padded to even sizes, black outside the picture (odd sizes
+    // only).
     std::vector<uint32_t> Padded;
     int32_t PaddedWidth = 0;
     int32_t PaddedHeight = 0;
@@ -76,7 +78,8 @@ TMovieEncoder::TMovieEncoder(const std::string& path, int32_t width, int32_t hei
     TState& s = *State;
     s.PaddedWidth = (width + 1) & ~1;
     s.PaddedHeight = (height + 1) & ~1;
-    s.Padded.assign(size_t(s.PaddedWidth) * size_t(s.PaddedHeight), 0xFF000000u);
+    if (s.PaddedWidth != width || s.PaddedHeight != height)
+        s.Padded.assign(size_t(s.PaddedWidth) * size_t(s.PaddedHeight), 0xFF000000u);
 
     auto fail = [&](const std::string& what, int code) {
         Abandon();
@@ -106,15 +109,25 @@ TMovieEncoder::TMovieEncoder(const std::string& path, int32_t width, int32_t hei
     // an edit list, and every player shows its first frame.
     c->max_b_frames = 0;
     if (s.Format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // Pictures of the world are flat areas and sharp discs: a fast preset at a
-    // good constant quality keeps them crisp and the encoder thread light.
+    // Pictures of the world are flat areas and sharp discs that change all
+    // over from step to step: a good constant quality keeps them crisp, and
+    // the encoders' fastest live settings keep up with a running simulation.
+    // Without look-ahead no frames wait inside the encoder, so stopping a
+    // recording completes the file at once. H.264's fastest preset takes
+    // about a third of the processor time of "veryfast" per frame for files
+    // about 1.7 times as large (bench/media). VP9 encodes with one thread a
+    // processor (at most 4), rows in parallel.
     if (webm) {
         av_opt_set(c->priv_data, "deadline", "realtime", 0);
         av_opt_set_int(c->priv_data, "cpu-used", 8, 0);
         av_opt_set_int(c->priv_data, "crf", 30, 0);
+        av_opt_set_int(c->priv_data, "row-mt", 1, 0);
+        av_opt_set_int(c->priv_data, "lag-in-frames", 0, 0);
+        c->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
         c->bit_rate = 0;
     } else {
-        av_opt_set(c->priv_data, "preset", "veryfast", 0);
+        av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(c->priv_data, "tune", "zerolatency", 0);
         av_opt_set(c->priv_data, "crf", "20", 0);
     }
     int rc = avcodec_open2(c, codec, nullptr);
@@ -158,13 +171,19 @@ void TMovieEncoder::AddFrame(const uint32_t* pixels, ptrdiff_t strideBytes) {
     if (!State || Finished) throw EZymError("Video \"" + Path + "\" je již uzavřeno.");
     TState& s = *State;
     const auto* src = reinterpret_cast<const uint8_t*>(pixels);
-    for (int32_t y = 0; y < FrameHeight; ++y)
-        std::memcpy(s.Padded.data() + size_t(y) * size_t(s.PaddedWidth), src + y * strideBytes,
-                    size_t(FrameWidth) * sizeof(uint32_t));
+    // Even sizes are converted straight from the caller's pixels; odd ones
+    // through the padded copy.
+    const uint8_t* planes[1] = {src};
+    int strides[1] = {int(strideBytes)};
+    if (FrameWidth != s.PaddedWidth || FrameHeight != s.PaddedHeight) {
+        for (int32_t y = 0; y < FrameHeight; ++y)
+            std::memcpy(s.Padded.data() + size_t(y) * size_t(s.PaddedWidth), src + y * strideBytes,
+                        size_t(FrameWidth) * sizeof(uint32_t));
+        planes[0] = reinterpret_cast<const uint8_t*>(s.Padded.data());
+        strides[0] = s.PaddedWidth * int(sizeof(uint32_t));
+    }
     int rc = av_frame_make_writable(s.Frame);
     if (rc < 0) throw EZymError("Video \"" + Path + "\": nedostatek paměti.");
-    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(s.Padded.data())};
-    const int strides[1] = {s.PaddedWidth * int(sizeof(uint32_t))};
     sws_scale(s.Scaler, planes, strides, 0, s.PaddedHeight, s.Frame->data, s.Frame->linesize);
     s.Frame->pts = FrameCount;
     rc = avcodec_send_frame(s.Codec, s.Frame);

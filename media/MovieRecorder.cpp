@@ -27,23 +27,32 @@ void TMovieRecorder::RethrowError() {
 }
 
 void TMovieRecorder::Push(const uint32_t* pixels, ptrdiff_t strideBytes) {
-    std::vector<uint32_t> buffer;
-    {
-        std::unique_lock<std::mutex> guard(Lock);
-        Changed.wait(guard, [this] { return !Free.empty() || Error; });
-        RethrowError();
-        buffer = std::move(Free.back());
-        Free.pop_back();
-    }
+    uint32_t* buffer = NextFrame();
     const auto* src = reinterpret_cast<const uint8_t*>(pixels);
     const size_t rowBytes = size_t(FrameWidth) * sizeof(uint32_t);
     for (int32_t y = 0; y < FrameHeight; ++y)
-        std::memcpy(buffer.data() + size_t(y) * size_t(FrameWidth), src + y * strideBytes,
-                    rowBytes);
+        std::memcpy(buffer + size_t(y) * size_t(FrameWidth), src + y * strideBytes, rowBytes);
+    Commit();
+}
+
+uint32_t* TMovieRecorder::NextFrame() {
+    if (Filling.empty()) {
+        std::unique_lock<std::mutex> guard(Lock);
+        Changed.wait(guard, [this] { return !Free.empty() || Error; });
+        RethrowError();
+        Filling = std::move(Free.back());
+        Free.pop_back();
+    }
+    return Filling.data();
+}
+
+void TMovieRecorder::Commit() {
+    if (Filling.empty()) return;
     {
         std::lock_guard<std::mutex> guard(Lock);
-        Queue.push_back(std::move(buffer));
+        Queue.push_back(std::move(Filling));
     }
+    Filling.clear();
     ++Pushed;
     Changed.notify_all();
 }

@@ -37,6 +37,13 @@ public:
     // Queues a copy of one frame (layout as TMovieEncoder::AddFrame).
     // Raises the encoder thread's error, if one happened.
     void Push(const uint32_t* pixels, ptrdiff_t strideBytes);
+    // The same in two halves, for a caller that makes the frame in place
+    // rather than copying it: NextFrame gives a free buffer of Height() rows
+    // of Width() pixels without padding, waiting while every buffer is
+    // queued (the same buffer again until Commit), and raises the encoder
+    // thread's error; Commit queues it.
+    uint32_t* NextFrame();
+    void Commit();
     // Encodes what is queued and completes the file; raises the first error
     // (the file is removed then). Once only.
     void Finish();
@@ -59,6 +66,7 @@ private:
     std::mutex Lock;
     std::condition_variable Changed;
     std::vector<std::vector<uint32_t>> Free; // buffers ready for Push
+    std::vector<uint32_t> Filling;           // NextFrame's buffer until Commit
     std::deque<std::vector<uint32_t>> Queue; // frames waiting for the encoder
     bool Closing = false;
     bool Busy = false; // the encoder thread holds a frame

@@ -69,11 +69,18 @@ void TViewComposer::Compose(const TEnv& env, const QImage& background, int32_t s
     const bool orgs = layers & LayerOrgs;
     if (orgs) Organisms(env, area, target);
     Ground(env, background, scale, layers, area, target, orgs);
-    // The marker last, over every organism, so the selection never hides;
-    // only for an organism of this world's list.
-    if (orgs && selected &&
-        std::find(env.Orgs().begin(), env.Orgs().end(), selected) != env.Orgs().end())
-        Marker(env, scale, selected, area, target);
+    // The marker last, over every organism, so the selection never hides.
+    if (orgs) InvertMarker(env, scale, selected, area, target);
+}
+
+// Only for an organism of this world's list.
+void TViewComposer::InvertMarker(const TEnv& env, int32_t scale, const TOrg* selected,
+                                 const QRect& area, QImage& target) {
+    if (area.isEmpty() || !selected ||
+        std::find(env.Orgs().begin(), env.Orgs().end(), selected) == env.Orgs().end())
+        return;
+    PrepareScale(scale);
+    Marker(env, scale, selected, area, target);
 }
 
 void TViewComposer::Ground(const TEnv& env, const QImage& background, int32_t scale, int32_t layers,

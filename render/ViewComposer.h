@@ -54,6 +54,14 @@ public:
     void InvertBrushOutline(QImage& image, QPoint origin, int32_t gx, int32_t gy, int32_t half,
                             bool round);
 
+    // Inverts the selection marker of `selected` in the view pixels of
+    // `area` of `target` (as in Compose) exactly as Compose draws it, and
+    // nothing when `selected` is null or not in the world's list. Inverting
+    // twice leaves the pixels as they were: a composed picture with the
+    // marker becomes the same picture without it.
+    void InvertMarker(const TEnv& env, int32_t scale, const TOrg* selected, const QRect& area,
+                      QImage& target);
+
     TDiscShapes& Discs() { return Shapes; }
 
 private:

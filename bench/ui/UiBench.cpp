@@ -2,7 +2,8 @@
 // status bar) with the view at 50 % in a 1280 x 800 window and the map
 // window shown, on a 256 x 256 world holding a population of the example
 // grazer; the running simulation at 25 % with the map and the graph shown
-// (BM_WindowRunning); frames of the composer alone.
+// (BM_WindowRunning), and the same while recording a movie
+// (BM_WindowRecording); frames of the composer alone.
 //
 // In BM_WindowTick the grazers divide about every step while food lasts, so every measured
 // tick starts from the same freshly made population of exactly the given
@@ -14,6 +15,7 @@
 #include "core/world/Env.h"
 #include "core/world/Org.h"
 #include "render/ViewComposer.h"
+#include "ui/mainwindow/PictureCommands.h"
 #include "ui/mainwindow/Startup.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/tools/ToolOptions.h"
@@ -26,6 +28,7 @@
 #include "ui/windows/ToolsWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -300,6 +303,109 @@ BENCHMARK(BM_WindowTick)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
+
+// Recording a movie while the simulation runs, against the same run without:
+// the window as in BM_WindowRunning (25 % in 1280 x 800, map and graph shown,
+// the timer at its shortest interval) records the view after every step
+// through the File menu's command, to MP4 (H.264, second Arg 0) or WebM
+// (VP9, 1). Blocks of BlockSeconds without and with recording alternate, so
+// that a change of the machine's load falls on both alike; each recording
+// block is a movie of its own, started outside the measured time and
+// finished inside it (the encoder's backlog is recording's cost too).
+//
+// Counters: ticks/s without (plain_ticks/s) and with recording
+// (recording_ticks/s); ratio, the second over the first; cost, 1 - ratio;
+// finish_ms, the time completing a movie took on average; plain_cpu_ms and
+// recording_cpu_ms, the UI thread's processor time a tick (the rest of
+// recording's cost is the encoder's share of the processors and the waits
+// for it); frames_lost, the
+// steps of the recording blocks that did not reach the movie (0 unless the
+// recorder drops frames).
+constexpr double BlockSeconds = 2.0;
+
+void BM_WindowRecording(benchmark::State& state) {
+    std::unique_ptr<TMainForm> form = MakeWindow();
+    form->SetScale(4);
+    form->EnvView().SetPositions(0, 0);
+    if (form->Windows().Graph->isHidden()) form->ViewGraph();
+    QApplication::processEvents();
+    auto* pictures = form->findChild<TPictureCommands*>();
+    if (!form->MapForm().isVisible() || !form->Windows().Graph->isVisible() || !pictures) {
+        state.SkipWithError("the map or the graph window is not shown, or no movie command");
+        return;
+    }
+    const int count = int(state.range(0));
+    const QString extension = state.range(1) == 1 ? ".webm" : ".mp4";
+    QTemporaryDir folder;
+    PrepareRunningWorld(*form, count);
+    TSimulationRunner& runner = form->Runner();
+    runner.SetInterval(TSimulationRunner::MinInterval);
+    int64_t ticks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&runner, &TSimulationRunner::TickEnded, [&ticks](bool) { ++ticks; });
+    runner.SetRunning(true);
+    double blockMs[2] = {0, 0}, blockCpuMs[2] = {0, 0}, finishMs = 0;
+    int64_t blockTicks[2] = {0, 0}, lost = 0, movies = 0;
+    using TClock = std::chrono::steady_clock;
+    auto since = [](TClock::time_point start) {
+        return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+    };
+    for (auto _ : state) {
+        double iterationMs = 0;
+        for (int recording = 0; recording < 2; ++recording) {
+            const QString movie = folder.filePath(QString("film%1%2").arg(movies).arg(extension));
+            if (recording) pictures->StartRecording(movie, 1);
+            const int64_t ticks0 = ticks;
+            double ms = 0;
+            while (ms < BlockSeconds * 1e3) {
+                const int64_t population = int64_t(form->Env().Orgs().size());
+                if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5))
+                    PrepareRunningWorld(*form, count);
+                const double cpu0 = ThreadCpuMs();
+                const auto start = TClock::now();
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                ms += since(start);
+                blockCpuMs[recording] += ThreadCpuMs() - cpu0;
+            }
+            blockTicks[recording] += ticks - ticks0;
+            if (recording) {
+                // The start's frame and one a step.
+                lost += ticks - ticks0 + 1 - pictures->RecordedFrames();
+                const auto start = TClock::now();
+                pictures->StopRecording();
+                const double finish = since(start);
+                ms += finish;
+                finishMs += finish;
+                ++movies;
+                QFile::remove(movie);
+            }
+            blockMs[recording] += ms;
+            iterationMs += ms;
+        }
+        state.SetIterationTime(iterationMs / 1e3);
+    }
+    runner.SetRunning(false);
+    QObject::disconnect(counting);
+    const double plain = blockMs[0] > 0 ? double(blockTicks[0]) * 1e3 / blockMs[0] : 0.0;
+    const double recorded = blockMs[1] > 0 ? double(blockTicks[1]) * 1e3 / blockMs[1] : 0.0;
+    state.counters["plain_ticks/s"] = plain;
+    state.counters["recording_ticks/s"] = recorded;
+    state.counters["ratio"] = plain > 0 ? recorded / plain : 0.0;
+    state.counters["cost"] = plain > 0 ? 1.0 - recorded / plain : 0.0;
+    state.counters["finish_ms"] = movies > 0 ? finishMs / double(movies) : 0.0;
+    for (int recording = 0; recording < 2; ++recording)
+        state.counters[recording ? "recording_cpu_ms" : "plain_cpu_ms"] =
+            blockTicks[recording] > 0 ? blockCpuMs[recording] / double(blockTicks[recording]) : 0.0;
+    state.counters["frames_lost"] = double(lost);
+}
+
+BENCHMARK(BM_WindowRecording)
+    ->ArgNames({"orgs", "webm"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
+    ->UseManualTime();
 
 } // namespace
 

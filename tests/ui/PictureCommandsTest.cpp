@@ -6,7 +6,10 @@
 
 #include "core/base/ZymError.h"
 #include "core/world/Env.h"
+#include "render/ViewComposer.h"
+#include "tests/support/WorldCheck.h"
 #include "ui/mainwindow/PictureCommands.h"
+#include "ui/tools/OrgSelection.h"
 #include "ui/view/EnvView.h"
 #include "ui/windows/GraphPicture.h"
 #include "ui/windows/GraphWindow.h"
@@ -14,6 +17,8 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+
+#include <vector>
 
 namespace {
 
@@ -74,6 +79,56 @@ TEST_F(MainFormTest, RecordMovieTakesEveryNthStepUntilStopped) {
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(Form->windowTitle(), title);
     EXPECT_GT(QFileInfo(movie).size(), 0);
+}
+
+// A frame after a step is the view's visible part without the selection
+// marker, whether it is copied from the picture the view composed for the
+// step or composed afresh: without double buffering, with the organisms
+// hidden (the view then shows no marker to take out), and after a step the
+// view has not drawn (its picture is of the world before the last kills and
+// the step).
+TEST_F(MainFormTest, MovieFrameIsTheViewWithoutTheSelectionMarker) {
+    Start();
+    TEnvView& view = *Form->View;
+    Env().Generator().Seed(3);
+    for (int i = 0; i < 400; ++i)
+        Env().AddUserOrg("Vornik", Env().Random(Env().Width), Env().Random(Env().Height));
+    const QPoint middle = view.CellAt(view.VisibleRect().center());
+    TOrg* selected = Env().AddUserOrg("Vornik", middle.x(), middle.y());
+    Form->Selection->Select(selected);
+    const struct {
+        const char* Name;
+        bool Buffered, Drawn;
+        int32_t Layers;
+    } cases[] = {
+        {"copied from the view", true, true, LayerFood | LayerOrgs},
+        {"without double buffering", false, true, LayerFood | LayerOrgs},
+        {"organisms hidden", true, true, LayerFood},
+        {"copied again", true, true, LayerFood | LayerChem | LayerOrgs},
+        {"a step the view has not drawn", true, false, LayerFood | LayerChem | LayerOrgs},
+    };
+    for (const auto& c : cases) {
+        // Either change makes the view's picture stale: only when needed.
+        if (view.DoubleBuffer() != c.Buffered) view.SetDoubleBuffer(c.Buffered);
+        if (view.Layers() != c.Layers) view.SetLayers(c.Layers);
+        if (c.Drawn) {
+            Form->SimulationStep();
+        } else {
+            for (TOrg* org : std::vector<TOrg*>(Env().Orgs()))
+                if (org != selected) Form->Doc().KillOrganism(org);
+            Form->Doc().Step();
+        }
+        ASSERT_EQ(Form->Selection->Org(), selected) << c.Name << ": the marker is there";
+        const QRect visible = view.VisibleRect();
+        QImage frame(visible.size(), QImage::Format_RGB32);
+        Form->Pictures->ComposeFrame(frame);
+        QImage expected(visible.size(), QImage::Format_RGB32);
+        TViewComposer composer;
+        composer.Compose(Env(), view.Background, view.Scale(), c.Layers, nullptr, visible,
+                         expected);
+        EXPECT_TRUE(frame == expected) << c.Name;
+    }
+    EXPECT_EQ(CheckWorld(Env()), "");
 }
 
 TEST_F(MainFormTest, GraphPictureGoesToPngOrSvg) {

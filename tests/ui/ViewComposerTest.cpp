@@ -109,5 +109,14 @@ TEST(ViewComposer, MatchesPaintingInListOrder) {
             for (int x = 0; x < target.width(); ++x)
                 differing += (target.pixel(x, y) | 0xFF000000u) != expected.pixel(x, y);
         EXPECT_EQ(differing, 0) << "scale " << c.Scale << " layers " << c.Layers;
+        if (!(c.Layers & LayerOrgs)) continue;
+        // Inverting the marker once more gives the picture without it.
+        composer.InvertMarker(env, c.Scale, selected, c.Area, target);
+        const QImage unmarked = Reference(env, background, c.Scale, c.Layers, nullptr, c.Area);
+        differing = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x)
+                differing += (target.pixel(x, y) | 0xFF000000u) != unmarked.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "unmarked, scale " << c.Scale << " layers " << c.Layers;
     }
 }

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -47,13 +48,8 @@ TPictureCommands::TPictureCommands(QWidget* window, std::function<const TEnv&()>
         U("Nahrává pohled během simulace do videa MP4 nebo WebM; znovu zvolením skončí."));
     connect(ExportItem, &QAction::triggered, this, &TPictureCommands::ExportCommand);
     connect(RecordItem, &QAction::triggered, this, &TPictureCommands::RecordCommand);
+    // After the main window's own slot, which has composed the view.
     connect(&runner, &TSimulationRunner::Stepped, this, &TPictureCommands::AfterStep);
-    // The ground where the food layer is off, as the view shows it.
-    Background = QImage(":/bgbitmap.png").convertToFormat(QImage::Format_RGB32);
-    if (Background.size() != QSize(256, 256)) {
-        Background = QImage(256, 256, QImage::Format_RGB32);
-        Background.fill(Qt::black);
-    }
 }
 
 // A movie still recording when the window closes is completed, not lost.
@@ -74,7 +70,7 @@ void TPictureCommands::ComposeView(QImage& target) {
     if (visible.isEmpty()) throw EZymError("Pohled je prázdný, není co uložit.");
     if (target.size() != visible.size() || target.format() != QImage::Format_RGB32)
         target = QImage(visible.size(), QImage::Format_RGB32);
-    Composer.Compose(Env(), Background, View.Scale(), View.Layers(), nullptr, visible, target);
+    Composer.Compose(Env(), View.Background, View.Scale(), View.Layers(), nullptr, visible, target);
 }
 
 void TPictureCommands::ExportPicture(const QString& path, int32_t scale) {
@@ -82,7 +78,7 @@ void TPictureCommands::ExportPicture(const QString& path, int32_t scale) {
     if (scale == 0) {
         ComposeView(picture);
     } else {
-        ComposeWorldPicture(Env(), scale, View.Layers(), Background, Composer, picture);
+        ComposeWorldPicture(Env(), scale, View.Layers(), View.Background, Composer, picture);
     }
     SavePngFile(picture, path.toStdString());
 }
@@ -121,11 +117,12 @@ void TPictureCommands::ExportCommand() {
 }
 
 void TPictureCommands::StartRecording(const QString& path, int32_t every) {
-    ComposeView(Frame);
-    Recorder = std::make_unique<TMovieRecorder>(path.toStdString(), Frame.width(), Frame.height());
+    QImage first;
+    ComposeView(first);
+    Recorder = std::make_unique<TMovieRecorder>(path.toStdString(), first.width(), first.height());
     Every = std::max(every, 1);
     StepsSinceFrame = 0;
-    Recorder->Push(reinterpret_cast<const uint32_t*>(Frame.constBits()), Frame.bytesPerLine());
+    Recorder->Push(reinterpret_cast<const uint32_t*>(first.constBits()), first.bytesPerLine());
     ShowRecording(true);
 }
 
@@ -137,25 +134,48 @@ void TPictureCommands::StopRecording() {
 }
 
 // The view's size when recording started is the movie's size; a smaller view
-// later leaves the rest of the frame black, a larger one is cut.
+// later leaves the rest of the frame black, a larger one is cut. The frame
+// is made in the recorder's buffer: copied from the picture the view has
+// just composed, with the selection marker taken out, or composed afresh
+// when the view has none of this cycle.
 void TPictureCommands::AfterStep() {
     if (!Recorder || ++StepsSinceFrame < Every) return;
     StepsSinceFrame = 0;
-    const QRect visible = View.VisibleRect();
-    const QRect area(visible.topLeft(), Frame.size());
-    const QRect inside =
-        area.intersected(QRect(0, 0, Env().Width * View.Scale(), Env().Height * View.Scale()));
     try {
-        if (inside != area) Frame.fill(Qt::black);
-        if (!inside.isEmpty())
-            Composer.Compose(Env(), Background, View.Scale(), View.Layers(), nullptr, inside,
-                             Frame);
-        Recorder->Push(reinterpret_cast<const uint32_t*>(Frame.constBits()), Frame.bytesPerLine());
+        const int32_t w = Recorder->Width(), h = Recorder->Height();
+        QImage frame(reinterpret_cast<uchar*>(Recorder->NextFrame()), w, h,
+                     qsizetype(w) * qsizetype(sizeof(uint32_t)), QImage::Format_RGB32);
+        ComposeFrame(frame);
+        Recorder->Commit();
     } catch (const EZymError& e) {
         Recorder.reset();
         ShowRecording(false);
         ShowError(Window, e);
     }
+}
+
+void TPictureCommands::ComposeFrame(QImage& frame) {
+    const TEnv& env = Env();
+    const QRect visible = View.VisibleRect();
+    const QRect area(visible.topLeft(), frame.size());
+    const QRect inside =
+        area.intersected(QRect(0, 0, env.Width * View.Scale(), env.Height * View.Scale()));
+    QPoint origin;
+    const TOrg* marked = nullptr;
+    const QImage* shown = View.CurrentPicture(origin, marked);
+    if (shown && inside == area && QRect(origin, shown->size()).contains(area)) {
+        const size_t rowBytes = size_t(area.width()) * sizeof(uint32_t);
+        const QPoint at = area.topLeft() - origin;
+        for (int32_t y = 0; y < area.height(); ++y)
+            std::memcpy(frame.scanLine(y),
+                        shown->constScanLine(at.y() + y) + size_t(at.x()) * sizeof(uint32_t),
+                        rowBytes);
+        Composer.InvertMarker(env, View.Scale(), marked, area, frame);
+        return;
+    }
+    if (inside != area) frame.fill(Qt::black);
+    if (!inside.isEmpty())
+        Composer.Compose(env, View.Background, View.Scale(), View.Layers(), nullptr, inside, frame);
 }
 
 void TPictureCommands::RecordCommand() {

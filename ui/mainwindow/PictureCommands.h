@@ -2,9 +2,11 @@
 // as shown, or the whole world at a chosen zoom with the view's layers, to a
 // PNG file; "Nahrávat video…" records the view after every N-th step while
 // the simulation runs, until the item is chosen again, to MP4 (H.264) or WebM
-// (VP9). Frames are composed on the UI thread into one reused image and
-// copied into the recorder's queue; the encoding runs on the recorder's own
-// thread (media/MovieRecorder.h). While recording, the window's title says so.
+// (VP9). Each frame is made on the UI thread right in a buffer of the
+// recorder's queue, from the picture the view composed for the step when it
+// has one (so recording costs little more than a copy), else composed; the
+// encoding runs on the recorder's own thread (media/MovieRecorder.h). While
+// recording, the window's title says so.
 #pragma once
 
 #include "render/ViewComposer.h"
@@ -43,6 +45,10 @@ public:
     void StartRecording(const QString& path, int32_t every);
     // Completes the movie; raises EZymError when it cannot be written.
     void StopRecording();
+    // Makes the frame a recording takes after a step in `frame` (RGB32, the
+    // movie's size): the view's visible part as shown, without the
+    // selection marker, black beyond the world.
+    void ComposeFrame(QImage& frame);
 
 private:
     void ExportCommand();
@@ -56,9 +62,7 @@ private:
     TEnvView& View;
     QAction* ExportItem;
     QAction* RecordItem;
-    QImage Background; // the ground where the food layer is off
     TViewComposer Composer;
-    QImage Frame;
     std::unique_ptr<TMovieRecorder> Recorder;
     int32_t Every = 1;
     int64_t StepsSinceFrame = 0;

@@ -229,8 +229,21 @@ void TEnvView::DrawView() {
         Composer.Compose(Env, Background, ScaleValue, LayerBits, Selection.Org(), visible, Buffer);
         BufferOrigin = visible.topLeft();
         BufferValid = true;
+        BufferCycle = Env.Cycle;
+        BufferMarked = LayerBits & LayerOrgs ? Selection.Org() : nullptr;
     }
     CanvasWidget->repaint(visible);
+}
+
+const QImage* TEnvView::CurrentPicture(QPoint& origin, const TOrg*& marked) const {
+    const QRect visible = VisibleRect();
+    if (!Buffered || !BufferValid || BufferCycle != Env.Cycle ||
+        BufferOrigin != visible.topLeft() || Buffer.width() < visible.width() ||
+        Buffer.height() < visible.height())
+        return nullptr;
+    origin = BufferOrigin;
+    marked = BufferMarked;
+    return &Buffer;
 }
 
 void TEnvView::DrawCells(const QRect& cells) {
@@ -283,6 +296,8 @@ void TEnvView::Paint(QPaintEvent* event) {
                              Buffer);
             BufferOrigin = visible.topLeft();
             BufferValid = true;
+            BufferCycle = Env.Cycle;
+            BufferMarked = LayerBits & LayerOrgs ? Selection.Org() : nullptr;
         }
         source = &Buffer;
         origin = BufferOrigin;

@@ -25,6 +25,7 @@
 
 class QTimer;
 class TEnv;
+class TOrg;
 class TOrgSelection;
 class TRegistryEx;
 class TToolOptionsModel;
@@ -77,6 +78,13 @@ public:
     // Redraws the view pixels of the cells in `cells` only.
     void DrawCells(const QRect& cells);
     void InvalidateBuffer() { BufferValid = false; }
+    // The buffer, when it holds the whole visible part composed at the
+    // world's current cycle (for a movie, which then need not compose the
+    // same picture again); null without double buffering or when it is
+    // stale. `origin` gets the view pixel of its pixel (0, 0), `marked` the
+    // organism whose selection marker it shows (nullptr: none). The image
+    // may be larger than the visible part.
+    const QImage* CurrentPicture(QPoint& origin, const TOrg*& marked) const;
 
     // The cell of a view pixel at the current scale.
     QPoint CellAt(QPoint p) const;
@@ -154,7 +162,10 @@ private:
     bool Buffered = false;
     QImage Buffer; // the visible part when DoubleBuffer is on
     bool BufferValid = false;
-    QPoint BufferOrigin;  // view pixel of Buffer's pixel (0, 0)
+    QPoint BufferOrigin; // view pixel of Buffer's pixel (0, 0)
+    // The world's cycle and the selection when Buffer was last composed whole.
+    int32_t BufferCycle = -1;
+    const TOrg* BufferMarked = nullptr;
     QImage ScratchBuffer; // per-paint composition when DoubleBuffer is off
     QPoint LastPoint{0, 0};
     int SavedCursor = 0;
