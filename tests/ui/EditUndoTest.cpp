@@ -156,6 +156,29 @@ TEST_F(EditUndoTest, StepsAreNotUndoneAndTheStrokeComesBackAfterThem) {
         EXPECT_EQ(Env().FoodMap()[i], food[i]) << i;
 }
 
+// A step makes every earlier edit inexact, and so does an inexact undo or
+// redo for the edits after it: an exact redo there would put back a stale
+// tally (the food held by organisms among it).
+TEST_F(EditUndoTest, AStepOrAnInexactUndoEndsExactnessForTheEditsAround) {
+    Tool(ToolAddOrg);
+    QTest::mouseClick(Form->View->Canvas(), Qt::LeftButton, {}, Pixel(2, 1));
+    Form->SimulationStep();
+    Tool(ToolMassKill);
+    QTest::mouseClick(Form->View->Canvas(), Qt::LeftButton, {}, Pixel(2, 1));
+    ASSERT_EQ(Stack().count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        Form->UndoItem->trigger();
+        EXPECT_EQ(CheckWorld(Env()), "");
+    }
+    for (int i = 0; i < 2; ++i) {
+        Form->RedoItem->trigger();
+        EXPECT_EQ(CheckWorld(Env()), "");
+    }
+    Form->SimulationStep();
+    Form->UndoItem->trigger();
+    EXPECT_EQ(CheckWorld(Env()), "");
+}
+
 TEST_F(EditUndoTest, NewAndOpenEmptyTheStackAndTheLimitsDropTheOldest) {
     for (int i = 0; i < TEditHistory::Limit + 5; ++i)
         Stroke(Pixel(i % 12, (i / 12) % 10), Pixel(i % 12, (i / 12) % 10));

@@ -69,7 +69,7 @@ private:
     // undo or redo, never with an exact one.
     uint64_t Version() const;
     void Apply(TEntry& entry, bool redo);
-    // Makes room for a record of `bytes`, then pushes `entry`, already done.
+    // Makes room for `entry` under the limits, then pushes it, already done.
     void Push(const std::shared_ptr<TEntry>& entry);
 
     TAppDocument& Doc;
