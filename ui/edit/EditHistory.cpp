@@ -124,10 +124,3 @@ void TEditHistory::Clear() {
     OpenPushed = false;
     UndoStack->clear();
 }
-
-size_t TEditHistory::Bytes() const {
-    size_t bytes = 0;
-    for (int i = 0; i < UndoStack->count(); ++i)
-        bytes += static_cast<const TCommand*>(UndoStack->command(i))->Record()->Edit.Bytes();
-    return bytes;
-}

@@ -51,8 +51,6 @@ public:
     void Edit(TWorldEditKind kind, bool join, const std::function<void()>& work);
     // Forgets every edit.
     void Clear();
-    // The bytes the records of the stack hold.
-    size_t Bytes() const;
 
     // An undo (`undone`) or a redo changed the world.
     std::function<void(const TWorldEdit& edit, bool undone)> OnWorldChanged;
