@@ -41,10 +41,12 @@ void TMainForm::CreateEditMenu() {
     RedoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     SetHint(RedoItem, QString::fromUtf8("Znovu|Provede vrácenou úpravu prostředí znovu."));
     // Connected after the stack's own updates of the items, so these win.
+    // They name the items, not the window: the stack goes after the window
+    // has been taken apart, and may still tell of its last change.
     connect(&stack, &QUndoStack::undoTextChanged, UndoItem,
-            [this, undo](const QString& text) { FollowStackText(UndoItem, undo, text); });
+            [item = UndoItem, undo](const QString& text) { FollowStackText(item, undo, text); });
     connect(&stack, &QUndoStack::redoTextChanged, RedoItem,
-            [this, redo](const QString& text) { FollowStackText(RedoItem, redo, text); });
+            [item = RedoItem, redo](const QString& text) { FollowStackText(item, redo, text); });
     FollowStackText(UndoItem, undo, stack.undoText());
     FollowStackText(RedoItem, redo, stack.redoText());
     EditMenu->addAction(UndoItem);
