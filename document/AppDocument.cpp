@@ -2,6 +2,7 @@
 
 #include "core/file/EnvFile.h"
 #include "core/world/Org.h"
+#include "document/WorldEdit.h"
 
 TAppDocument::TAppDocument(TLoadSpeciesEvent onLoadSpecies, const std::string& orgDir,
                            int32_t width, int32_t height)
@@ -29,21 +30,36 @@ void TAppDocument::OpenRecovered(const std::string& path) {
 
 void TAppDocument::Step() {
     Modified = true;
+    ++Steps;
     Env->Step();
 }
 
 TOrg* TAppDocument::AddOrganism(const char* species, int32_t x, int32_t y) {
     TOrg* org = Env->AddUserOrg(species, x, y);
     Modified = true;
+    if (Recording) Recording->NoteAdded(*org);
     return org;
 }
 
 void TAppDocument::KillOrganism(TOrg* org) {
+    if (Recording) Recording->NoteRemoving(*org);
     org->Die();
     Modified = true;
 }
 
+void TAppDocument::KillOrganisms(const std::vector<TOrg*>& orgs) {
+    if (orgs.empty()) return;
+    if (Recording)
+        for (TOrg* org : orgs)
+            Recording->NoteRemoving(*org);
+    Env->KillOrgs(orgs);
+    Modified = true;
+}
+
 int32_t TAppDocument::KillSpecies(const TSpecies* species) {
+    if (Recording)
+        for (TOrg* org : Env->Orgs())
+            if (org->SpeciesRec == species) Recording->NoteRemoving(*org);
     const int32_t killed = Env->KillSpecies(species);
     if (killed > 0) Modified = true;
     return killed;

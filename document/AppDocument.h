@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+class TWorldEdit;
 
 class TAppDocument : public TDocument {
 public:
@@ -35,13 +38,24 @@ public:
     void Step();
     TOrg* AddOrganism(const char* species, int32_t x, int32_t y);
     void KillOrganism(TOrg* org);
+    // Kills `orgs` (alive, all different) in their order, at once.
+    void KillOrganisms(const std::vector<TOrg*>& orgs);
     // Kills every organism of `species`; returns how many.
     int32_t KillSpecies(const TSpecies* species);
     void SetFood(int32_t x, int32_t y, uint8_t value);
+
+    // The steps taken since the document was made (failed ones included).
+    int64_t StepsTaken() const { return Steps; }
+    // The edit being recorded for undo (WorldEdit.h), told of each organism
+    // the changes above add or take out; nullptr when none is.
+    TWorldEdit* Recording = nullptr;
 
     std::unique_ptr<TEnv> Env;
     // The size of the next New: the positions of the size dialog.
     int32_t NewWidth = 256;
     int32_t NewHeight = 256;
     std::function<void(const std::string& title, const std::string& text)> OnUnknownSpecies;
+
+private:
+    int64_t Steps = 0;
 };

@@ -18,6 +18,7 @@
 #include "core/plugin/AbandonPoint.h"
 #include "core/plugin/RejectedLibrary.h"
 #include "core/world/Options.h"
+#include "core/world/OrgSnapshot.h"
 #include "core/world/Palettes.h"
 #include "core/world/Random.h"
 #include "core/world/Species.h"
@@ -146,6 +147,22 @@ public:
     // Kills every organism of `species` outside a step, packing Orgs once
     // (not once per organism). Returns how many were killed.
     int32_t KillSpecies(const TSpecies* species);
+
+    // Kills `orgs` (alive, all different) outside a step in their order,
+    // packing Orgs once; each dies as the user's kill does. Returns how many.
+    int32_t KillOrgs(const std::vector<TOrg*>& orgs);
+
+    // Undoing the user's edits (OrgSnapshot.h). RestoreOrgs re-creates the
+    // organisms of `snapshots` (taken from one world before one edit took
+    // them out) with their identity, body and memory at their places in Orgs
+    // and in their cells' lists, as far as those lists reach; they count in
+    // History and OrgFood as any new organism. Returns them in the order
+    // given. Raises for a species the world no longer has, leaving the ones
+    // made so far in the world. Tally and RestoreTally read and put back
+    // what an edit changes besides the layers and the organisms.
+    std::vector<TOrg*> RestoreOrgs(const std::vector<TOrgSnapshot>& snapshots);
+    TEnvTally Tally() const;
+    void RestoreTally(const TEnvTally& tally);
 
     // Appends an organism (holding the reference the environment keeps) to Orgs.
     void AppendOrg(TOrg* org);

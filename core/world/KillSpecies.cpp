@@ -1,4 +1,4 @@
-// Removing a whole species from the world at once.
+// Removing a whole species, or a chosen set of organisms, from the world at once.
 #include "core/world/Env.h"
 
 #include "core/world/Org.h"
@@ -16,4 +16,14 @@ int32_t TEnv::KillSpecies(const TSpecies* species) {
     PackLists();
     FStepping = false;
     return killed;
+}
+
+int32_t TEnv::KillOrgs(const std::vector<TOrg*>& orgs) {
+    // As above: one packing for the whole set.
+    FStepping = true;
+    for (TOrg* org : orgs)
+        org->Die();
+    PackLists();
+    FStepping = false;
+    return int32_t(orgs.size());
 }

@@ -154,6 +154,10 @@ public:
     int32_t* Memory; // MemorySize entries, nullptr for 0
     TOrgNotify OnDestroy;
     char Species[64]; // zero-terminated species name
+    // The organism's identity for undoing the user's edits (OrgSnapshot.h):
+    // 0 until OrgSerial first asks for it, then unique in the process. Set
+    // by the allocation itself, so creation pays nothing for it.
+    uint64_t Serial = 0;
 
 private:
     TOrg() = default;

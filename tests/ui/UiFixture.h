@@ -109,6 +109,11 @@ public:
     using TMainForm::RecentFiles;
     using TMainForm::RecentMenu;
     using TMainForm::RunStepsItem;
+    // Undo and redo of world edits (menu Úpravy).
+    using TMainForm::EditMenu;
+    using TMainForm::Edits;
+    using TMainForm::RedoItem;
+    using TMainForm::UndoItem;
 
     // Answers to "Uložit změny..."; Cancel when empty.
     std::deque<TSaveChangesAnswer> SaveAnswers;

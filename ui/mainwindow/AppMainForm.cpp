@@ -73,6 +73,7 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     GuardSingleKeyShortcuts(*this);
     KeepFloatingWindowsAbove(*this);
     CreateComforts();
+    CreateEditMenu();
     setAcceptDrops(true);
 }
 

@@ -380,4 +380,18 @@ private:
     class TFileProgress* FileProgress = nullptr;
     void CreateComforts();
     void UpdateRecentMenu();
+
+    // --- Undo and redo of the user's world edits (MainFormEdits.cpp) ---
+    // The menu "Úpravy" between "Soubor" and "Zobrazit" with "Zpět" and
+    // "Znovu", made from the edit history's stack.
+    void CreateEditMenu();
+    // Runs `work` as an undoable edit of the world (EditHistory.h),
+    // showing an error it raises; false when it raised.
+    bool EditWorld(TWorldEditKind kind, const std::function<void()>& work);
+    // An undo or redo changed the world: show it as it now is.
+    void EditsChangedWorld(const TWorldEdit& edit, bool undone);
+    class TEditHistory* Edits = nullptr;
+    QMenu* EditMenu = nullptr;
+    QAction* UndoItem = nullptr;
+    QAction* RedoItem = nullptr;
 };

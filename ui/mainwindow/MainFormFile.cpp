@@ -3,6 +3,7 @@
 // commands' logic is the document's (FileCommands.h).
 #include "ui/mainwindow/AppMainForm.h"
 
+#include "ui/edit/EditHistory.h"
 #include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/WorldFolder.h"
@@ -78,6 +79,8 @@ void TMainForm::SetBusy(bool busy) {
 }
 
 void TMainForm::DocumentReplaced() {
+    // The edits belonged to the old world.
+    Edits->Clear();
     Selection->Select(nullptr);
     UpdateCaption();
     // The cell shown belonged to the old world (perhaps outside the new

@@ -18,9 +18,11 @@ void TMainForm::AnswerPluginError(TOrg* org, TSpecies* species, const QString& t
     switch (AskPluginErrorAction(text)) {
     case TPluginErrorAction::KillOrganism:
         // The selection hears of the death and empties itself.
-        Doc().KillOrganism(org);
+        EditWorld(TWorldEditKind::KillOrganism, [&] { Doc().KillOrganism(org); });
         break;
-    case TPluginErrorAction::KillSpecies: Doc().KillSpecies(species); break;
+    case TPluginErrorAction::KillSpecies:
+        EditWorld(TWorldEditKind::KillSpecies, [&] { Doc().KillSpecies(species); });
+        break;
     case TPluginErrorAction::Leave: return;
     }
     RefreshAll();

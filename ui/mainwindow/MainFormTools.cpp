@@ -5,6 +5,7 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "ui/edit/EditHistory.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolEnvironment.h"
@@ -32,6 +33,9 @@ public:
         Main.EnvProgress(&Main.Env(), position, total);
     }
     bool Guarded(const std::function<void()>& work) override { return Main.Guarded(work); }
+    void Edit(TWorldEditKind kind, bool join, const std::function<void()>& work) override {
+        Main.Edits->Edit(kind, join, work);
+    }
 
 private:
     TMainForm& Main;
@@ -50,7 +54,7 @@ void TMainForm::KillSelectedOrg() {
     TOrg* org = Selection->Org();
     if (!org) return;
     // The selection hears of the death and empties itself.
-    Doc().KillOrganism(org);
+    EditWorld(TWorldEditKind::DeleteOrganism, [&] { Doc().KillOrganism(org); });
     RefreshAll();
 }
 

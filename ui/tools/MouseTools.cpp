@@ -72,7 +72,9 @@ protected:
         const QByteArray species = Environment.Options().Get().AddSpecies.toUtf8();
         TOrg* org = nullptr;
         if (!Environment.Guarded([&] {
-                org = Environment.Doc().AddOrganism(species.constData(), cell.x(), cell.y());
+                Environment.Edit(TWorldEditKind::AddOrganism, false, [&] {
+                    org = Environment.Doc().AddOrganism(species.constData(), cell.x(), cell.y());
+                });
             }))
             return;
         Environment.Selection().Select(org);
@@ -116,10 +118,15 @@ protected:
         const QPoint cell = Environment.CellAt(p);
         const TToolOptions& options = Environment.Options().Get();
         TBusyCursor busy;
-        MassKill(Environment.Doc(), cell.x(), cell.y(), options.KillSize, options.KillSquare,
-                 options.KillSpecies, [this](int32_t position, int32_t total) {
-                     Environment.Progress(position, total);
-                 });
+        Environment.Guarded([&] {
+            Environment.Edit(TWorldEditKind::MassKill, false, [&] {
+                MassKill(Environment.Doc(), cell.x(), cell.y(), options.KillSize,
+                         options.KillSquare, options.KillSpecies,
+                         [this](int32_t position, int32_t total) {
+                             Environment.Progress(position, total);
+                         });
+            });
+        });
         Environment.WorldChanged();
         Environment.Progress(0, 0);
     }
@@ -131,13 +138,14 @@ class TBrushTool : public IMouseTool {
 public:
     explicit TBrushTool(IToolEnvironment& environment) : Environment(environment) {}
 
-    void Begin(QPoint p) override { Paint(p); }
-    void Draw(QPoint p) override { Paint(p); }
+    // A press begins a new stroke; the moves and repeats join it.
+    void Begin(QPoint p) override { Paint(p, false); }
+    void Draw(QPoint p) override { Paint(p, true); }
     void End(QPoint) override {}
     bool ActsWhenHeld() const override { return true; }
     void Hold(QPoint p) override {
         // A brush that moves acts on its moves, not on the repeat.
-        if (p == Last) PaintAt(p);
+        if (p == Last) PaintAt(p, true);
     }
     bool OutlineShape(const TToolOptions& options, int32_t scale, int32_t& half,
                       bool& round) const override {
@@ -148,14 +156,19 @@ public:
     }
 
 private:
-    void Paint(QPoint p) {
-        PaintAt(p);
+    void Paint(QPoint p, bool join) {
+        PaintAt(p, join);
         Last = p;
     }
-    void PaintAt(QPoint p) {
+    void PaintAt(QPoint p, bool join) {
         const QPoint cell = Environment.CellAt(p);
-        const QRect cells = ApplyFoodBrush(Environment.Doc(), cell.x(), cell.y(),
-                                           Environment.Options().Get().FoodBrush());
+        QRect cells;
+        Environment.Guarded([&] {
+            Environment.Edit(TWorldEditKind::FoodStroke, join, [&] {
+                cells = ApplyFoodBrush(Environment.Doc(), cell.x(), cell.y(),
+                                       Environment.Options().Get().FoodBrush());
+            });
+        });
         Environment.RedrawCells(cells);
         Environment.FoodChanged();
     }

@@ -1,9 +1,12 @@
 // IToolEnvironment: all a mouse tool may see and change. A tool edits the
-// world through the document (so every change marks it modified), maps view
+// world through the document (so every change marks it modified) inside
+// Edit (so every change can be undone), maps view
 // pixels to cells, reads and writes the tool options, selects organisms and
 // says what must be redrawn; it knows no window. The main window provides
 // the one implementation; a test may provide another.
 #pragma once
+
+#include "document/WorldEdit.h"
 
 #include <QPoint>
 #include <QRect>
@@ -43,4 +46,12 @@ public:
     // Runs `work`; an error it raises is shown to the user in the error box.
     // Returns whether it succeeded.
     virtual bool Guarded(const std::function<void()>& work) = 0;
+    // Runs `work`, which changes the world through Doc(), as a user edit of
+    // `kind` that can be undone (ui/edit/EditHistory.h); with `join`, as a
+    // part of the last edit when that is a stroke still open. Raises what
+    // the work raises. An environment without undo just runs the work.
+    virtual void Edit(TWorldEditKind kind, bool join, const std::function<void()>& work) {
+        (void)kind, (void)join;
+        work();
+    }
 };

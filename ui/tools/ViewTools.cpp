@@ -101,22 +101,18 @@ int32_t MassKill(TAppDocument& doc, int32_t cx, int32_t cy, int32_t size, bool s
     names.sort();
     const std::vector<TOrg*>& orgs = doc.Env->Orgs();
     const int32_t step = int32_t(orgs.size()) / 20;
-    int32_t killed = 0;
-    size_t index = 0;
-    while (index < orgs.size()) {
+    std::vector<TOrg*> victims;
+    for (size_t index = 0; index < orgs.size();) {
         TOrg* org = orgs[index];
         if (org && InKillBrush(cx, cy, size, square, org->X, org->Y) &&
             std::binary_search(names.cbegin(), names.cend(),
-                               QString::fromUtf8(org->Species).toCaseFolded())) {
-            // Outside a step Die destroys the organism at once and removes
-            // it from Orgs: the next one moves up to this index.
-            doc.KillOrganism(org);
-            ++killed;
-            continue;
-        }
+                               QString::fromUtf8(org->Species).toCaseFolded()))
+            victims.push_back(org);
         ++index;
         if (step > 0 && index % size_t(step) == 0 && progress)
             progress(int32_t(index), int32_t(orgs.size()));
     }
-    return killed;
+    // One kill of the whole set packs Orgs once.
+    doc.KillOrganisms(victims);
+    return int32_t(victims.size());
 }

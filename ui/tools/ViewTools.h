@@ -60,9 +60,10 @@ int32_t BrushOutlineHalf(int32_t size, int32_t scale);
 // Reports progress: the organisms passed and the current number in Orgs.
 using TKillProgress = std::function<void(int32_t position, int32_t total)>;
 
-// Kills, through Die, every organism that the brush reaches and whose
-// species name is in `species` (compared without regard to case). Progress
-// is reported every Orgs.size() div 20 organisms passed; with fewer than 20
+// Kills every organism that the brush reaches and whose species name is in
+// `species` (compared without regard to case), in list order and at once
+// (TAppDocument::KillOrganisms). Progress is reported while the organisms
+// are looked over, every Orgs.size() div 20 of them; with fewer than 20
 // organisms there is no report. Returns the number killed.
 int32_t MassKill(TAppDocument& doc, int32_t cx, int32_t cy, int32_t size, bool square,
                  const QStringList& species, const TKillProgress& progress);
