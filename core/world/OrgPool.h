@@ -6,7 +6,8 @@
 //
 // Slabs are 2 MiB, aligned and advised as huge pages (one TLB entry each),
 // and are kept for the life of the process (a population that shrinks leaves
-// its blocks for the next one). One thread only, like all organism code. Sanitizer builds use the general allocator instead, so that a stale
+// its blocks for the next one). One thread only, like all organism code.
+// Sanitizer builds use the general allocator instead, so that a stale
 // organism pointer is still reported.
 #pragma once
 
