@@ -75,16 +75,38 @@ void TEnv::Step() {
 
     // Organisms born in this step are appended behind `count` and first run
     // in the next step; slots emptied earlier in this step get no turn.
+    //
+    // The list is packed as the turns go: an organism that survives its turn
+    // moves down to the first free slot while it is still in the cache, so
+    // no second pass over the whole population is needed. The list keeps its
+    // order at every moment, the holes between the packed part and the
+    // organism whose turn runs being empty slots; a turn still sees itself at
+    // CurrentIndex.
     size_t count = FOrgs.size();
+    size_t kept = 0;    // Orgs[0, kept) is packed
+    int32_t passed = 0; // empty slots the loop went past
     try {
         TSpeciesTimer timer;
         for (size_t index = 0; index < count; ++index) {
             Prefetch(index, count);
             TOrg* org = FOrgs[index];
-            if (!org) continue;
-            FCurrentIndex = int32_t(index);
-            timer.Turn(org->SpeciesRec);
-            org->Step();
+            if (org) {
+                FCurrentIndex = int32_t(index);
+                timer.Turn(org->SpeciesRec);
+                org->Step();
+                // A death in the turn emptied the slot; the organism may be gone.
+                org = FOrgs[index];
+            }
+            if (!org) {
+                ++passed;
+                continue;
+            }
+            if (kept != index) {
+                FOrgs[kept] = org;
+                FOrgs[index] = nullptr;
+                org->ListIndex = int32_t(kept);
+            }
+            ++kept;
         }
     } catch (...) {
         EndStepStats(*this);
@@ -92,6 +114,20 @@ void TEnv::Step() {
         FStepping = false;
         throw;
     }
+    // The children born in this step follow the packed part.
+    for (size_t index = count; index < FOrgs.size(); ++index) {
+        TOrg* org = FOrgs[index];
+        if (!org) {
+            ++passed;
+            continue;
+        }
+        FOrgs[kept] = org;
+        org->ListIndex = int32_t(kept++);
+    }
+    // Deaths the loop did not go past (a fight lost by an organism already
+    // moved down) left holes in the packed part: those need a full packing.
+    FOrgs.resize(kept);
+    FEmptiedOrgSlots -= passed;
     PackLists();
     EndStepStats(*this);
 
@@ -104,8 +140,9 @@ void TEnv::Step() {
     FStepping = false;
 }
 
-// Removes the empty slots of Orgs, keeping the order of the rest. The cell
-// lists never hold empty slots (see TCellList).
+// Removes the empty slots of Orgs, keeping the order of the rest; skipped
+// when EmptiedOrgSlots says there are none. The cell lists never hold empty
+// slots (see TCellList).
 void TEnv::PackLists() {
     if (FEmptiedOrgSlots > 0) {
         size_t kept = 0;

@@ -102,7 +102,7 @@ void TOrg::Destroy() {
         if (env.FStepping) {
             // Only the organism whose turn runs (or the loser a fight points
             // CurrentIndex at) dies during a step: its slot is emptied, and the
-            // step packs the list once at its end.
+            // step packs the list behind its turns.
             env.FOrgs[size_t(ListIndex)] = nullptr;
             ++env.FEmptiedOrgSlots;
         } else {

@@ -3,9 +3,12 @@
 #include "core/world/Org.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace OrgPool {
 
@@ -36,11 +39,20 @@ size_t SlabBytes() {
 namespace {
 
 constexpr size_t BlockSize = (sizeof(TOrg) + alignof(TOrg) - 1) / alignof(TOrg) * alignof(TOrg);
-constexpr size_t BlocksPerSlab = 2048;
+// One slab is one 2 MiB huge page, aligned to it. A large population's turns
+// visit organisms in an order unrelated to their addresses; with 4 KiB pages
+// nearly every turn also misses the TLB, with huge pages a slab costs one
+// entry.
+constexpr size_t SlabSize = size_t(2) << 20;
+constexpr size_t BlocksPerSlab = SlabSize / BlockSize;
+
+struct TFreeSlab {
+    void operator()(std::byte* slab) const noexcept { std::free(slab); }
+};
 
 size_t Live = 0;
-std::vector<std::unique_ptr<std::byte[]>>& Slabs() {
-    static std::vector<std::unique_ptr<std::byte[]>> slabs;
+std::vector<std::unique_ptr<std::byte[], TFreeSlab>>& Slabs() {
+    static std::vector<std::unique_ptr<std::byte[], TFreeSlab>> slabs;
     return slabs;
 }
 // The free blocks, the next one to hand out last. Kept apart from the blocks
@@ -59,8 +71,13 @@ void Grow() {
     auto& free = FreeBlocks();
     const size_t blocks = (slabs.size() + 1) * BlocksPerSlab;
     if (free.capacity() < blocks) free.reserve(std::max(blocks, 2 * free.capacity()));
-    slabs.reserve(slabs.size() + 1);
-    auto slab = std::make_unique_for_overwrite<std::byte[]>(BlockSize * BlocksPerSlab);
+    slabs.reserve(slabs.size() + 1); // before the slab, so a failure here leaks nothing
+    std::unique_ptr<std::byte[], TFreeSlab> slab(
+        static_cast<std::byte*>(std::aligned_alloc(SlabSize, SlabSize)));
+    if (!slab) throw std::bad_alloc();
+    // Only a request: where the kernel gives no huge pages (or only on
+    // madvise, its usual setting) the slab still works with small ones.
+    madvise(slab.get(), SlabSize, MADV_HUGEPAGE);
     // The lowest address is handed out first.
     for (size_t i = BlocksPerSlab; i-- > 0;)
         free.push_back(slab.get() + i * BlockSize);

@@ -4,9 +4,10 @@
 // general allocator, and a freshly born organism usually lands in memory a
 // recent death left warm in the cache.
 //
-// Slabs are kept for the life of the process (a population that shrinks
-// leaves its blocks for the next one). One thread only, like all organism
-// code. Sanitizer builds use the general allocator instead, so that a stale
+// Slabs are 2 MiB, aligned and advised as huge pages (one TLB entry each),
+// and are kept for the life of the process (a population that shrinks leaves
+// its blocks for the next one). One thread only, like all organism code.
+// Sanitizer builds use the general allocator instead, so that a stale
 // organism pointer is still reported.
 #pragma once
 

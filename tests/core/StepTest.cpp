@@ -199,4 +199,30 @@ TEST_F(Step, AVictimLaterInTheListGetsNoTurn) {
     EXPECT_EQ(Env->Orgs().size(), 2u);
 }
 
+// The list is packed as the turns go; a fight that kills an organism already
+// moved down leaves a hole there, which the end of the step must still pack.
+TEST_F(Step, AVictimAlreadyMovedDownLeavesNoEmptySlot) {
+    SetOption(*Env, &TSimOptions::FuzzyAttack, false);
+    TOrg* first = Add("Alfa", 1, 1);
+    Add("Beta", 5, 5, 5, 0, 5);
+    TOrg* attacker = Add("Alfa", 5, 5, 50, 0, 50);
+    TOrg* last = Add("Alfa", 9, 9, 40, 0, 40);
+    StepWith([&](IOrg* o) {
+        TOrg* org = TOrg::FromIntf(o);
+        if (org == first) o->lpVtbl->Die(o);
+        if (org == attacker) {
+            EXPECT_EQ(Env->Orgs()[1], nullptr) << "the victim has moved down to slot 0";
+            EXPECT_EQ(o->lpVtbl->Attack(o), 1u);
+            EXPECT_EQ(Env->Orgs()[0], nullptr) << "the victim's packed slot is emptied";
+            EXPECT_EQ(Env->Orgs()[size_t(Env->CurrentIndex())], attacker);
+        }
+        if (org == last) o->lpVtbl->Divide(o);
+    });
+    ASSERT_EQ(Env->Orgs().size(), 3u);
+    EXPECT_EQ(Env->Orgs()[0], attacker);
+    EXPECT_EQ(Env->Orgs()[1], last);
+    EXPECT_EQ(Env->Orgs()[2]->Generation, 1) << "the child follows";
+    EXPECT_EQ(Env->EmptiedOrgSlots(), 0);
+}
+
 } // namespace
