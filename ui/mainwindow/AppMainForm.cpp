@@ -174,7 +174,7 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::ApplicationEventsHint(const QString& statusTip) {
-    StatusBar->SetPanelText(6, statusTip);
+    StatusBar->SetPanelText(TStatusBar::HintPanel, statusTip);
 }
 
 void TMainForm::wheelEvent(QWheelEvent* event) {

@@ -19,9 +19,6 @@
 
 namespace {
 
-// The status bar panel after "Zvětšení".
-constexpr int SpeedPanel = 3;
-
 // The action that follows `action` in `menu`, or null when it is the last.
 QAction* ActionAfter(QMenu* menu, QAction* action) {
     const QList<QAction*> actions = menu->actions();
@@ -50,7 +47,7 @@ void TMainForm::CreateComforts() {
 
     StepRate = new TStepRate(Runner(), this);
     connect(StepRate, &TStepRate::Changed, this,
-            [this](const QString& text) { StatusBar->SetPanelText(SpeedPanel, text); });
+            [this](const QString& text) { StatusBar->SetPanelText(TStatusBar::SpeedPanel, text); });
 
     FileProgress = new TFileProgress(this);
 

@@ -307,10 +307,10 @@ void TMainForm::CreateStatusBar() {
     const int widths[TStatusBar::PanelCount] = {80, 100, 90, 70, 150, 0, 50};
     for (int i = 0; i < TStatusBar::PanelCount; ++i)
         StatusBar->SetPanelWidth(i, widths[i]);
-    StatusBar->SetPanelText(0, U("Cyklus: 0"));
-    StatusBar->SetPanelText(1, U("Organismů: 0"));
-    StatusBar->SetPanelText(2, U("Zvětšení: 100%"));
-    StatusBar->SetOwnerDraw(5, true);
+    StatusBar->SetPanelText(TStatusBar::CyclePanel, U("Cyklus: 0"));
+    StatusBar->SetPanelText(TStatusBar::CountPanel, U("Organismů: 0"));
+    StatusBar->SetPanelText(TStatusBar::ZoomPanel, U("Zvětšení: 100%"));
+    StatusBar->SetOwnerDraw(TStatusBar::ProgressPanel, true);
     StatusBar->setToolTip(U("• Cyklus - počet okének od začátku simulace\r\n"
                             "• Organismů - počet organismů v prostředí\r\n"
                             "• Zvětšení - měřítko zobrazení\r\n"

@@ -85,7 +85,7 @@ void TMainForm::DocumentReplaced() {
     UpdateCaption();
     // The cell shown belonged to the old world (perhaps outside the new
     // one); the view's layout shows the cell under the mouse again.
-    StatusBar->SetPanelText(4, {});
+    StatusBar->SetPanelText(TStatusBar::CellPanel, {});
     RefreshAll();
 }
 

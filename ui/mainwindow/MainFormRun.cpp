@@ -92,9 +92,11 @@ void TMainForm::UpdateSpeedItems() {
 }
 
 void TMainForm::UpdateStatusCounts() {
-    StatusBar->SetPanelText(0, QStringLiteral("Cyklus: ") + QString::number(Env().Cycle));
-    StatusBar->SetPanelText(1, QString::fromUtf8("Organismů: ") +
-                                   QString::number(qsizetype(Env().Orgs().size())));
+    StatusBar->SetPanelText(TStatusBar::CyclePanel,
+                            QStringLiteral("Cyklus: ") + QString::number(Env().Cycle));
+    StatusBar->SetPanelText(TStatusBar::CountPanel,
+                            QString::fromUtf8("Organismů: ") +
+                                QString::number(qsizetype(Env().Orgs().size())));
 }
 
 void TMainForm::RefreshAll() {
@@ -105,7 +107,7 @@ void TMainForm::RefreshAll() {
 }
 
 void TMainForm::EnvProgress(TEnv*, int32_t position, int32_t total) {
-    StatusBar->SetPanelWidth(5, total != 0 ? 100 : 0);
+    StatusBar->SetPanelWidth(TStatusBar::ProgressPanel, total != 0 ? 100 : 0);
     ProgressPosition = position;
     ProgressTotal = total;
     // The caller is inside a long piece of work that does not return to the
@@ -116,7 +118,7 @@ void TMainForm::EnvProgress(TEnv*, int32_t position, int32_t total) {
 }
 
 void TMainForm::StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect) {
-    if (panel != 5) return;
+    if (panel != TStatusBar::ProgressPanel) return;
     if (ProgressTotal == 0) {
         painter.fillRect(rect, StatusBar->palette().brush(QPalette::Window));
         return;

@@ -46,13 +46,15 @@ void TMainForm::CreateView() {
     MapView = new TMapView(Env(), *View, this);
     MapView->setObjectName("MapView");
     MapView->hide();
-    connect(MapView, &TMapView::CellHovered, this,
-            [this](int32_t x, int32_t y) { StatusBar->SetPanelText(4, CellReadout(x, y)); });
-    connect(View, &TEnvView::CellHovered, this,
-            [this](int32_t x, int32_t y) { StatusBar->SetPanelText(4, CellReadout(x, y)); });
+    connect(MapView, &TMapView::CellHovered, this, [this](int32_t x, int32_t y) {
+        StatusBar->SetPanelText(TStatusBar::CellPanel, CellReadout(x, y));
+    });
+    connect(View, &TEnvView::CellHovered, this, [this](int32_t x, int32_t y) {
+        StatusBar->SetPanelText(TStatusBar::CellPanel, CellReadout(x, y));
+    });
     connect(View, &TEnvView::ScaleChanged, this, [this] {
         UpdateZoomControls();
-        StatusBar->SetPanelText(2, ZoomText(View->Scale()));
+        StatusBar->SetPanelText(TStatusBar::ZoomPanel, ZoomText(View->Scale()));
         DrawMap();
     });
     connect(View, &TEnvView::Scrolled, MapView, &TMapView::UpdateFrame);
@@ -69,7 +71,7 @@ void TMainForm::DrawView() {
 void TMainForm::LayoutView() {
     MapView->Layout();
     if (MapWindow) MapWindow->FitMap(MapView->size());
-    StatusBar->SetPanelText(2, ZoomText(View->Scale()));
+    StatusBar->SetPanelText(TStatusBar::ZoomPanel, ZoomText(View->Scale()));
     View->Layout();
 }
 

@@ -12,6 +12,16 @@ class TStatusBar : public QStatusBar {
     Q_OBJECT
 public:
     static constexpr int PanelCount = 7;
+    // The panels, left to right.
+    enum EPanel : int {
+        CyclePanel = 0,    // "Cyklus: n"
+        CountPanel = 1,    // "Organismů: n"
+        ZoomPanel = 2,     // "Zvětšení: n%"
+        SpeedPanel = 3,    // steps per second while running
+        CellPanel = 4,     // the cell under the pointer
+        ProgressPanel = 5, // owner-drawn progress of a long piece of work
+        HintPanel = 6,     // the long part of a hint
+    };
 
     struct TPanel {
         QString Text;
