@@ -2,6 +2,7 @@
 
 #include <QDockWidget>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
 
 namespace {
@@ -21,9 +22,14 @@ protected:
             // window then stacks it below. Mapped again once, now that the
             // main window is managed, it is kept above like the windows
             // shown later.
-            if (!Remapped) {
+            // (Only X11 window managers keep that distinction; the window
+            // comes back without taking the focus from the main window.)
+            if (!Remapped && QGuiApplication::platformName() == QLatin1String("xcb")) {
+                const bool quiet = dock->testAttribute(Qt::WA_ShowWithoutActivating);
+                dock->setAttribute(Qt::WA_ShowWithoutActivating);
                 dock->hide();
                 dock->show();
+                dock->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
             }
             dock->raise();
         }
