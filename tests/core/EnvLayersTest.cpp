@@ -90,6 +90,35 @@ TEST_F(EnvLayers, ScatterRaisesOnlyCellsBelowFull) {
     EXPECT_EQ(Env->TotalFood(), 16 * 255);
 }
 
+// Replays the generator: unit after unit, pairs (x, y) are drawn until a
+// cell below 255 turns up, which gets the unit. A non-square world with many
+// full cells makes units retry and would show x and y mixed up.
+TEST_F(EnvLayers, ScatterGivesEachUnitTheFirstDrawnCellBelowFull) {
+    MakeWorld(7, 5);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 7; ++x)
+            Env->SetFood(x, y, (x + y) % 3 ? 255 : uint8_t(248 + x));
+    Env->Generator().Seed(11);
+    std::vector<uint8_t> expected = Env->FoodMap();
+    TRandom replay = Env->Generator();
+    const int32_t units = 30;
+    for (int32_t unit = 0; unit < units; ++unit) {
+        for (int attempt = 0; attempt < 101; ++attempt) {
+            int32_t x = replay.Below(7);
+            int32_t y = replay.Below(5);
+            if (expected[size_t(x + y * 7)] < 255) {
+                ++expected[size_t(x + y * 7)];
+                break;
+            }
+        }
+    }
+    Env->ScatterFood(units);
+    EXPECT_EQ(Env->FoodMap(), expected);
+    EXPECT_EQ(Env->TotalFood(), std::reduce(expected.begin(), expected.end(), 0));
+    EXPECT_EQ(Env->Generator().Next(), replay.Next());
+    ExpectConsistent(*Env);
+}
+
 struct SizeCase {
     int32_t Width, Height;
 };
