@@ -155,8 +155,8 @@ public:
     TOrgNotify OnDestroy;
     char Species[64]; // zero-terminated species name
     // The organism's identity for undoing the user's edits (OrgSnapshot.h):
-    // 0 until OrgSerial first asks for it, then unique in the process. Set
-    // by the allocation itself, so creation pays nothing for it.
+    // 0 until OrgSerial first asks for it, then unique in the process; a
+    // new organism pays nothing for it beyond the zero it is made with.
     uint64_t Serial = 0;
 
 private:
