@@ -9,14 +9,20 @@
 struct TRunPictures::TState {
     const TRunOptions& Options;
     TViewComposer Composer;
-    QImage Frame; // reused for every movie frame
+    TWorldFrame World; // the world as each picture shows it
+    QImage Frame;      // reused for every movie frame
     std::optional<TMovieRecorder> Movie;
 
     explicit TState(const TRunOptions& o) : Options(o) {}
 
+    // The world at `scale` into `target`.
+    void Compose(const TEnv& env, int32_t scale, QImage& target) {
+        World.Capture(env);
+        ComposeWorldPicture(World, scale, DefaultPictureLayers, QImage(), Composer, target);
+    }
+
     void Record(const TEnv& env) {
-        ComposeWorldPicture(env, Options.MovieScale, DefaultPictureLayers, QImage(), Composer,
-                            Frame);
+        Compose(env, Options.MovieScale, Frame);
         Movie->Push(reinterpret_cast<const uint32_t*>(Frame.constBits()), Frame.bytesPerLine());
     }
 };
@@ -24,8 +30,7 @@ struct TRunPictures::TState {
 TRunPictures::TRunPictures(const TRunOptions& options, const TEnv& env)
     : State(std::make_unique<TState>(options)) {
     if (options.MovieFile.empty()) return;
-    ComposeWorldPicture(env, options.MovieScale, DefaultPictureLayers, QImage(), State->Composer,
-                        State->Frame);
+    State->Compose(env, options.MovieScale, State->Frame);
     State->Movie.emplace(options.MovieFile, State->Frame.width(), State->Frame.height());
     State->Record(env);
 }
@@ -43,9 +48,7 @@ void TRunPictures::Finish(const TEnv& env) {
     }
     if (!State->Options.PngFile.empty()) {
         QImage picture;
-        TViewComposer composer;
-        ComposeWorldPicture(env, State->Options.PngScale, DefaultPictureLayers, QImage(), composer,
-                            picture);
+        State->Compose(env, State->Options.PngScale, picture);
         SavePngFile(picture, State->Options.PngFile);
     }
 }

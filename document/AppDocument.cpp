@@ -29,9 +29,13 @@ void TAppDocument::OpenRecovered(const std::string& path) {
 }
 
 void TAppDocument::Step() {
+    CountStep();
+    Env->Step();
+}
+
+void TAppDocument::CountStep() {
     Modified = true;
     ++Steps;
-    Env->Step();
 }
 
 TOrg* TAppDocument::AddOrganism(const char* species, int32_t x, int32_t y) {

@@ -36,6 +36,9 @@ public:
     // Changes that mark the document modified. A step marks it also when it
     // ends with an error: the organisms before the failing one have moved.
     void Step();
+    // A step's bookkeeping alone, for a caller that steps Env itself (on
+    // another thread): the mark and the count Step makes.
+    void CountStep();
     TOrg* AddOrganism(const char* species, int32_t x, int32_t y);
     void KillOrganism(TOrg* org);
     // Kills `orgs` (alive, all different) in their order, at once.

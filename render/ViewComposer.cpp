@@ -1,7 +1,6 @@
 #include "render/ViewComposer.h"
 
 #include "core/world/Env.h"
-#include "core/world/Org.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +9,6 @@ namespace {
 
 constexpr uint32_t InvertMask = 0x00FFFFFFu;
 constexpr uint32_t BlackPixel = 0xFF000000u;
-// How many organisms ahead of the one being drawn are fetched into the cache.
-constexpr size_t PrefetchDistance = 8;
 
 inline uint32_t* Row(QImage& image, int32_t y) {
     return reinterpret_cast<uint32_t*>(image.scanLine(y));
@@ -60,31 +57,31 @@ void TViewComposer::PrepareScale(int32_t scale) {
     TablesScale = scale;
 }
 
-void TViewComposer::Compose(const TEnv& env, const QImage& background, int32_t scale,
+void TViewComposer::Compose(const TWorldFrame& frame, const QImage& background, int32_t scale,
                             int32_t layers, const TOrg* selected, const QRect& area,
                             QImage& target) {
     if (area.isEmpty()) return;
     PrepareScale(scale);
     // Organisms first: the ground then fills only what they leave uncovered.
     const bool orgs = layers & LayerOrgs;
-    if (orgs) Organisms(env, area, target);
-    Ground(env, background, scale, layers, area, target, orgs);
+    if (orgs) Organisms(frame, area, target);
+    Ground(frame, background, scale, layers, area, target, orgs);
     // The marker last, over every organism, so the selection never hides.
-    if (orgs) InvertMarker(env, scale, selected, area, target);
+    if (orgs) InvertMarker(frame, scale, selected, area, target);
 }
 
-// Only for an organism of this world's list.
-void TViewComposer::InvertMarker(const TEnv& env, int32_t scale, const TOrg* selected,
+// Only for an organism of the frame.
+void TViewComposer::InvertMarker(const TWorldFrame& frame, int32_t scale, const TOrg* selected,
                                  const QRect& area, QImage& target) {
-    if (area.isEmpty() || !selected ||
-        std::find(env.Orgs().begin(), env.Orgs().end(), selected) == env.Orgs().end())
-        return;
+    if (area.isEmpty() || !selected) return;
+    const int64_t at = frame.IndexOf(selected);
+    if (at < 0) return;
     PrepareScale(scale);
-    Marker(env, scale, selected, area, target);
+    Marker(frame, scale, frame.Orgs[size_t(at)], area, target);
 }
 
-void TViewComposer::Ground(const TEnv& env, const QImage& background, int32_t scale, int32_t layers,
-                           const QRect& area, QImage& target, bool covered) {
+void TViewComposer::Ground(const TWorldFrame& frame, const QImage& background, int32_t scale,
+                           int32_t layers, const QRect& area, QImage& target, bool covered) {
     const int32_t ax = area.x(), ay = area.y(), w = area.width(), h = area.height();
     const bool food = layers & LayerFood;
     const bool chem = layers & LayerChem;
@@ -101,18 +98,18 @@ void TViewComposer::Ground(const TEnv& env, const QImage& background, int32_t sc
             // Every pixel row of a cell row is the same: compose it once.
             composedCellRow = cy;
             const uint32_t* bgRow = reinterpret_cast<const uint32_t*>(background.constScanLine(cy));
-            const size_t rowBase = size_t(cy) * size_t(env.Width);
+            const size_t rowBase = size_t(cy) * size_t(frame.Width);
             for (int32_t cx = ax / scale;; ++cx) {
                 const int32_t x0 = std::max(cx * scale, ax) - ax;
                 const int32_t x1 = std::min((cx + 1) * scale, ax + w) - ax;
                 if (x0 >= w) break;
                 const size_t i = rowBase + size_t(cx);
-                const uint32_t c = chem ? env.ChemImage()[i] & 0xFFFFFFu : 0u;
+                const uint32_t c = chem ? frame.Chem[i] & 0xFFFFFFu : 0u;
                 uint32_t p;
                 if (c)
                     p = PixelOfColor(c);
                 else if (food)
-                    p = PixelOfLayer(env.FoodImage()[i]);
+                    p = PixelOfLayer(frame.Food[i]);
                 else
                     p = bgRow[cx] | BlackPixel;
                 std::fill(ground + x0, ground + x1, p);
@@ -210,39 +207,35 @@ void TViewComposer::Disc(QImage& target, const QRect& area, int32_t left, int32_
     }
 }
 
-void TViewComposer::Organisms(const TEnv& env, const QRect& area, QImage& target) {
+void TViewComposer::Organisms(const TWorldFrame& frame, const QRect& area, QImage& target) {
     const int32_t ax = area.x(), ay = area.y();
     const int32_t ar = ax + area.width(), ab = ay + area.height();
     CoverWords = (area.width() + 63) / 64;
     Coverage.assign(size_t(CoverWords) * size_t(area.height()), 0);
     RowUncovered.assign(size_t(area.height()), area.width());
     FullRows = 0;
-    const std::vector<TOrg*>& orgs = env.Orgs();
+    const std::vector<TOrgMark>& orgs = frame.Orgs;
     for (size_t i = orgs.size(); i-- > 0;) {
         // Once every pixel is taken, the organisms further down the list
         // cannot show.
         if (FullRows == area.height()) break;
-        // Organisms lie scattered in memory: ask for the ones a few turns
-        // ahead while this one is drawn.
-        if (i >= PrefetchDistance) __builtin_prefetch(orgs[i - PrefetchDistance]);
-        const TOrg* org = orgs[i];
-        if (!org) continue;
-        const int32_t gx = Centres[size_t(org->X)];
-        const int32_t gy = Centres[size_t(org->Y)];
-        const int32_t r = Radii[org->Mass];
+        const TOrgMark& org = orgs[i];
+        const int32_t gx = Centres[org.X];
+        const int32_t gy = Centres[org.Y];
+        const int32_t r = Radii[org.Mass];
         if (r > 0 && gx - r < ar && gx + r > ax && gy - r < ab && gy + r > ay)
-            Disc(target, area, gx - r, gy - r, r, PixelOfColor(org->Color));
+            Disc(target, area, gx - r, gy - r, r, PixelOfColor(org.Color));
     }
 }
 
 // The selection marker: the disc's square and two lines through its centre
 // across the whole picture, each inverting what is below it, organisms
 // included.
-void TViewComposer::Marker(const TEnv& env, int32_t scale, const TOrg* org, const QRect& area,
-                           QImage& target) {
-    const int32_t gx = Centres[size_t(org->X)];
-    const int32_t gy = Centres[size_t(org->Y)];
-    const int32_t r = Radii[org->Mass];
+void TViewComposer::Marker(const TWorldFrame& frame, int32_t scale, const TOrgMark& org,
+                           const QRect& area, QImage& target) {
+    const int32_t gx = Centres[org.X];
+    const int32_t gy = Centres[org.Y];
+    const int32_t r = Radii[org.Mass];
     const int32_t w = area.width(), h = area.height();
     auto invert = [&](int32_t x, int32_t y) {
         x -= area.x();
@@ -263,10 +256,10 @@ void TViewComposer::Marker(const TEnv& env, int32_t scale, const TOrg* org, cons
             if (rr - l > 1) invert(rr - 1, y);
         }
     }
-    const int32_t y0 = std::max(0, area.y()), y1 = std::min(env.Height * scale, area.y() + h);
+    const int32_t y0 = std::max(0, area.y()), y1 = std::min(frame.Height * scale, area.y() + h);
     for (int32_t y = y0; y < y1; ++y)
         invert(gx, y);
-    const int32_t x0 = std::max(0, area.x()), x1 = std::min(env.Width * scale, area.x() + w);
+    const int32_t x0 = std::max(0, area.x()), x1 = std::min(frame.Width * scale, area.x() + w);
     for (int32_t x = x0; x < x1; ++x)
         invert(x, gy);
 }
@@ -286,16 +279,13 @@ void TViewComposer::InvertBrushOutline(QImage& image, QPoint origin, int32_t gx,
     }
 }
 
-void ComposeMapImage(const TEnv& env, bool speciesColors, QImage& mapImage) {
+void ComposeMapImage(const TWorldFrame& frame, bool speciesColors, QImage& mapImage) {
     mapImage.fill(0xFF000000u);
     const int32_t w = mapImage.width(), h = mapImage.height();
-    const std::vector<TOrg*>& orgs = env.Orgs();
-    for (size_t i = 0; i < orgs.size(); ++i) {
-        if (i + PrefetchDistance < orgs.size()) __builtin_prefetch(orgs[i + PrefetchDistance]);
-        const TOrg* org = orgs[i];
-        if (!org || org->X >= w || org->Y >= h) continue;
-        TColor c = speciesColors ? org->SpeciesColor() : org->Color;
-        Row(mapImage, org->Y)[org->X] = PixelOfColor(c);
+    for (const TOrgMark& org : frame.Orgs) {
+        if (org.X >= w || org.Y >= h) continue;
+        const TColor c = speciesColors ? org.SpeciesColor : org.Color;
+        Row(mapImage, org.Y)[org.X] = PixelOfColor(c);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/world/Palettes.h"
 #include "render/DiscShapes.h"
 #include "render/Viewport.h"
+#include "render/WorldFrame.h"
 
 #include <QImage>
 #include <QRect>
@@ -20,7 +21,6 @@
 #include <cstdint>
 #include <vector>
 
-class TEnv;
 class TOrg;
 
 // The bits of the view's Layers.
@@ -45,7 +45,7 @@ public:
     // Composes the view pixels of `area` into `target` (RGB32, at least
     // area's size; its pixel (0, 0) is area's top left corner). `area` must
     // lie inside the picture (Width * Scale by Height * Scale).
-    void Compose(const TEnv& env, const QImage& background, int32_t scale, int32_t layers,
+    void Compose(const TWorldFrame& frame, const QImage& background, int32_t scale, int32_t layers,
                  const TOrg* selected, const QRect& area, QImage& target);
 
     // Inverts the outline of the ellipse in the square (gx - half, gy - half)
@@ -56,21 +56,21 @@ public:
 
     // Inverts the selection marker of `selected` in the view pixels of
     // `area` of `target` (as in Compose) exactly as Compose draws it, and
-    // nothing when `selected` is null or not in the world's list. Inverting
+    // nothing when `selected` is null or not in the frame. Inverting
     // twice leaves the pixels as they were: a composed picture with the
     // marker becomes the same picture without it.
-    void InvertMarker(const TEnv& env, int32_t scale, const TOrg* selected, const QRect& area,
-                      QImage& target);
+    void InvertMarker(const TWorldFrame& frame, int32_t scale, const TOrg* selected,
+                      const QRect& area, QImage& target);
 
     TDiscShapes& Discs() { return Shapes; }
 
 private:
     // The ground (food or background, and chemicals) of every target pixel,
     // or with `covered` only of those no organism's disc covers.
-    void Ground(const TEnv& env, const QImage& background, int32_t scale, int32_t layers,
+    void Ground(const TWorldFrame& frame, const QImage& background, int32_t scale, int32_t layers,
                 const QRect& area, QImage& target, bool covered);
     // Draws the discs, later organisms of the list over earlier ones.
-    void Organisms(const TEnv& env, const QRect& area, QImage& target);
+    void Organisms(const TWorldFrame& frame, const QRect& area, QImage& target);
     void Disc(QImage& target, const QRect& area, int32_t left, int32_t top, int32_t r,
               uint32_t fill);
     // Writes the pixels [x0, x1) of one row of a disc that no disc drawn so
@@ -78,7 +78,8 @@ private:
     // marks them covered and returns how many it wrote.
     int32_t UncoveredRow(uint32_t* row, uint64_t* covered, int32_t x0, int32_t x1,
                          int32_t innerLeft, int32_t innerRight, uint32_t fill);
-    void Marker(const TEnv& env, int32_t scale, const TOrg* org, const QRect& area, QImage& target);
+    void Marker(const TWorldFrame& frame, int32_t scale, const TOrgMark& org, const QRect& area,
+                QImage& target);
     void PrepareScale(int32_t scale);
 
     TDiscShapes Shapes;
@@ -96,7 +97,7 @@ private:
 
 // Sets pixel (X, Y) of `mapImage` (RGB32, Width x Height) for every organism
 // in list order over black: its own colour, or its species' colour.
-void ComposeMapImage(const TEnv& env, bool speciesColors, QImage& mapImage);
+void ComposeMapImage(const TWorldFrame& frame, bool speciesColors, QImage& mapImage);
 // Stretches `mapImage` over `picture` (nearest neighbour: picture pixel d
 // shows source pixel d * source size div picture size).
 void StretchMapImage(const QImage& mapImage, QImage& picture);

@@ -1,16 +1,15 @@
 #include "render/WorldPicture.h"
 
 #include "core/base/ZymError.h"
-#include "core/world/Env.h"
 
 #include <QFile>
 #include <QImageWriter>
 #include <QSaveFile>
 
-void ComposeWorldPicture(const TEnv& env, int32_t scale, int32_t layers, const QImage& background,
-                         TViewComposer& composer, QImage& target) {
+void ComposeWorldPicture(const TWorldFrame& frame, int32_t scale, int32_t layers,
+                         const QImage& background, TViewComposer& composer, QImage& target) {
     scale = TViewport::ClampScale(scale);
-    const int64_t w = int64_t(env.Width) * scale, h = int64_t(env.Height) * scale;
+    const int64_t w = int64_t(frame.Width) * scale, h = int64_t(frame.Height) * scale;
     if (w > MaxPictureSide || h > MaxPictureSide)
         throw EZymError("Obrázek " + std::to_string(w) + " x " + std::to_string(h) +
                         " bodů je příliš velký (nejvýše " + std::to_string(MaxPictureSide) +
@@ -24,7 +23,7 @@ void ComposeWorldPicture(const TEnv& env, int32_t scale, int32_t layers, const Q
         return image;
     }();
     const QImage& ground = background.isNull() ? black : background;
-    composer.Compose(env, ground, scale, layers, nullptr, QRect(0, 0, int(w), int(h)), target);
+    composer.Compose(frame, ground, scale, layers, nullptr, QRect(0, 0, int(w), int(h)), target);
 }
 
 void SavePngFile(const QImage& image, const std::string& path) {

@@ -1,6 +1,6 @@
 // The whole world as one picture: every cell at `scale` pixels a side
-// (Width * scale by Height * scale pixels, RGB32), drawn by the view's frame
-// composer with the given layers and no selection marker. Used for picture
+// (Width * scale by Height * scale pixels, RGB32), drawn from a frame of the
+// world by the view's composer with the given layers and no selection marker. Used for picture
 // files and movie frames, in the window and the headless runner.
 #pragma once
 
@@ -10,8 +10,6 @@
 
 #include <cstdint>
 #include <string>
-
-class TEnv;
 
 // The default layers of a new window's view: food and organisms.
 inline constexpr int32_t DefaultPictureLayers = LayerFood | LayerOrgs;
@@ -24,8 +22,8 @@ inline constexpr int32_t MaxPictureSide = 16384;
 // where the food layer is off (at least 256 x 256 pixels, RGB32); a null image
 // stands for black. Raises EZymError when the picture would pass
 // MaxPictureSide.
-void ComposeWorldPicture(const TEnv& env, int32_t scale, int32_t layers, const QImage& background,
-                         TViewComposer& composer, QImage& target);
+void ComposeWorldPicture(const TWorldFrame& frame, int32_t scale, int32_t layers,
+                         const QImage& background, TViewComposer& composer, QImage& target);
 
 // Writes `image` as a PNG file; raises EZymError with a Czech message when the
 // file cannot be written (no partial file is left behind).

@@ -40,9 +40,11 @@ std::vector<QImage> WorldFrames() {
     TViewComposer composer;
     const QRect visible(0, 0, 1024, 690);
     std::vector<QImage> frames;
+    TWorldFrame world;
     for (int i = 0; i < FrameCount; ++i) {
         QImage frame(visible.size(), QImage::Format_RGB32);
-        composer.Compose(env, background, 4, LayerFood | LayerOrgs, nullptr, visible, frame);
+        world.Capture(env);
+        composer.Compose(world, background, 4, LayerFood | LayerOrgs, nullptr, visible, frame);
         frames.push_back(frame);
         env.Step();
     }

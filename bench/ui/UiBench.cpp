@@ -27,6 +27,7 @@
 #include "ui/windows/MapWindow.h"
 #include "ui/windows/ToolsWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -104,8 +106,10 @@ void BM_ComposeView(benchmark::State& state) {
     const QRect visible(512, 512, 1263, 690);
     QImage target(visible.size(), QImage::Format_RGB32);
     TViewComposer composer;
+    TWorldFrame frame;
     for (auto _ : state) {
-        composer.Compose(env, background, 8, LayerFood | LayerOrgs, nullptr, visible, target);
+        frame.Capture(env);
+        composer.Compose(frame, background, 8, LayerFood | LayerOrgs, nullptr, visible, target);
         benchmark::DoNotOptimize(target.constBits());
     }
 }
@@ -122,8 +126,10 @@ void BM_ComposeQuarter(benchmark::State& state) {
     const QRect visible(0, 0, 1024, 690);
     QImage target(visible.size(), QImage::Format_RGB32);
     TViewComposer composer;
+    TWorldFrame frame;
     for (auto _ : state) {
-        composer.Compose(env, background, 4, LayerFood | LayerOrgs, nullptr, visible, target);
+        frame.Capture(env);
+        composer.Compose(frame, background, 4, LayerFood | LayerOrgs, nullptr, visible, target);
         benchmark::DoNotOptimize(target.constBits());
     }
 }
@@ -220,12 +226,14 @@ BENCHMARK(BM_TickStages)
 // random, and place them afresh (outside the measured time) whenever the
 // population has left 80..125 % of the Arg.
 //
-// The measured time is that of the event loop's passes only. Counters:
-// ticks/s over that time; ticks_per_cpu_s, ticks per second of the UI
-// thread's processor time (what an otherwise idle machine would approach);
-// orgs, the population at the end; longest_block_ms, the longest pass, that
-// is the longest time the UI thread was busy without returning to its event
-// loop (a tick is such a block): how late a menu or a key may answer.
+// The measured time is that of the event loop's passes only, waits for
+// events included. Counters: ticks/s over that time; ticks_per_cpu_s, ticks
+// per second of the UI thread's processor time; orgs, the population at the
+// end; longest_block_ms, the longest time the UI thread was busy without
+// returning to its event loop (from the loop's waking to its next wait, or
+// to the pass's end): how late a menu or a key may answer. While a step
+// runs on the step thread the UI thread waits in its loop, so that wait is
+// not a block; an event that must wait for the step would be.
 void PrepareRunningWorld(TMainForm& form, int count) {
     TEnv& env = form.Env();
     if (count == 0) {
@@ -259,28 +267,52 @@ void BM_WindowRunning(benchmark::State& state) {
     runner.SetInterval(TSimulationRunner::MinInterval);
     double longestMs = 0, totalMs = 0, cpuMs = 0;
     int64_t ticks = 0;
+    // Read between steps: the world may be being stepped between passes.
+    int64_t population = int64_t(form->Env().Orgs().size());
     const QMetaObject::Connection counting =
-        QObject::connect(&runner, &TSimulationRunner::TickEnded, [&ticks](bool) { ++ticks; });
+        QObject::connect(&runner, &TSimulationRunner::TickEnded, [&](bool) {
+            ++ticks;
+            population = int64_t(form->Env().Orgs().size());
+        });
+    using TClock = std::chrono::steady_clock;
+    std::optional<TClock::time_point> busySince; // the UI thread works since then
+    auto endBlock = [&] {
+        if (!busySince) return;
+        longestMs =
+            std::max(longestMs,
+                     std::chrono::duration<double, std::milli>(TClock::now() - *busySince).count());
+        busySince.reset();
+    };
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection sleeping =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, endBlock);
+    const QMetaObject::Connection waking =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
+            if (!busySince) busySince = TClock::now();
+        });
     runner.SetRunning(true);
     for (auto _ : state) {
-        const int64_t population = int64_t(form->Env().Orgs().size());
-        if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5))
+        if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5)) {
+            runner.Settle();
             PrepareRunningWorld(*form, count);
+            population = int64_t(form->Env().Orgs().size());
+        }
         // One pass of the event loop: whatever is due (a tick, painting,
         // input) runs, and the pass is one uninterrupted block.
         const double cpu0 = ThreadCpuMs();
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = TClock::now();
+        busySince = start;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        endBlock();
+        const double ms = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
         cpuMs += ThreadCpuMs() - cpu0;
         state.SetIterationTime(ms / 1e3);
         totalMs += ms;
-        longestMs = std::max(longestMs, ms);
     }
     runner.SetRunning(false);
     QObject::disconnect(counting);
+    QObject::disconnect(sleeping);
+    QObject::disconnect(waking);
     state.counters["ticks/s"] = totalMs > 0 ? double(ticks) * 1e3 / totalMs : 0.0;
     state.counters["ticks_per_cpu_s"] = cpuMs > 0 ? double(ticks) * 1e3 / cpuMs : 0.0;
     state.counters["orgs"] = double(form->Env().Orgs().size());
@@ -341,8 +373,13 @@ void BM_WindowRecording(benchmark::State& state) {
     TSimulationRunner& runner = form->Runner();
     runner.SetInterval(TSimulationRunner::MinInterval);
     int64_t ticks = 0;
+    // Read between steps: the world may be being stepped between passes.
+    int64_t population = int64_t(form->Env().Orgs().size());
     const QMetaObject::Connection counting =
-        QObject::connect(&runner, &TSimulationRunner::TickEnded, [&ticks](bool) { ++ticks; });
+        QObject::connect(&runner, &TSimulationRunner::TickEnded, [&](bool) {
+            ++ticks;
+            population = int64_t(form->Env().Orgs().size());
+        });
     runner.SetRunning(true);
     double blockMs[2] = {0, 0}, blockCpuMs[2] = {0, 0}, finishMs = 0;
     int64_t blockTicks[2] = {0, 0}, lost = 0, movies = 0;
@@ -358,9 +395,11 @@ void BM_WindowRecording(benchmark::State& state) {
             const int64_t ticks0 = ticks;
             double ms = 0;
             while (ms < BlockSeconds * 1e3) {
-                const int64_t population = int64_t(form->Env().Orgs().size());
-                if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5))
+                if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5)) {
+                    runner.Settle();
                     PrepareRunningWorld(*form, count);
+                    population = int64_t(form->Env().Orgs().size());
+                }
                 const double cpu0 = ThreadCpuMs();
                 const auto start = TClock::now();
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -17,7 +17,7 @@
 // - A world's NewOrgTable (nullptr: OrgVtbl) is the table TOrg::Create gives
 //   every organism it makes (children of Divide, the user's adds). Organisms
 //   read from a file get OrgVtbl; WatchOrg switches one organism over.
-// - The observer is called on the program's one thread, inside plug-in calls,
+// - The observer is called on the thread stepping the world, inside plug-in calls,
 //   and must neither throw nor touch the world's lists. It must outlive the
 //   world or be detached (StopWatching) before it goes.
 // - Entries that may not return (Die always, Attack when the organism loses)

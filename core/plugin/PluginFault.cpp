@@ -202,6 +202,20 @@ void InstallPluginFaultHandlers() {
     StartCallWatchdog();
 }
 
+TThreadFaultStack::TThreadFaultStack() : Memory(new char[AltStackSize]) {
+    stack_t alt{};
+    alt.ss_sp = Memory;
+    alt.ss_size = AltStackSize;
+    sigaltstack(&alt, nullptr);
+}
+
+TThreadFaultStack::~TThreadFaultStack() {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    delete[] Memory;
+}
+
 void RestoreSignalMaskAfterFault(int signal) {
     sigset_t set;
     sigemptyset(&set);

@@ -82,6 +82,23 @@ inline void EndPluginCall() {
 // thread that made the first world.
 void InstallPluginFaultHandlers();
 
+// The alternate signal stack of a thread other than the one that installed
+// the handlers (a thread's alternate stack serves that thread alone), for a
+// thread that calls plug-ins: without it a stack overflow in a call on that
+// thread could not be caught. Made on the thread itself, after
+// InstallPluginFaultHandlers; it must go (on the same thread) before the
+// thread ends, and no plug-in call may be in progress on it then.
+class TThreadFaultStack {
+public:
+    TThreadFaultStack();
+    ~TThreadFaultStack();
+    TThreadFaultStack(const TThreadFaultStack&) = delete;
+    TThreadFaultStack& operator=(const TThreadFaultStack&) = delete;
+
+private:
+    char* Memory;
+};
+
 // The real-time signal the watchdog sends on a time-out.
 int PluginTimeoutSignal();
 

@@ -137,8 +137,8 @@ public:
     int32_t MovesLeft;
     int32_t Age;
     int32_t MaxAge;
-    // The program's one thread is the only one that touches organisms, so the
-    // count is a plain integer.
+    // One thread at a time touches a world's organisms (the one stepping it,
+    // or the window's between steps), so the count is a plain integer.
     int32_t RefCount;
     TEnv* Env;
     TOrg* CellPrev; // links of the cell list at (X, Y), see TCellList

@@ -3,6 +3,7 @@
 // runs on; what cannot be recovered from ends the process loudly. Each case
 // runs in a child process, so a handler that failed to catch cannot take the
 // runner down.
+#include "core/plugin/PluginFault.h"
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/ZymObjects.h"
 #include "tests/support/WorldCheck.h"
@@ -15,7 +16,9 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // Allocation with one injected failure: while FailIn is positive, the
@@ -137,6 +140,26 @@ TEST_P(PluginFault, EndsTheStepAndKeepsTheWorld) {
     EXPECT_EXIT(
         {
             std::string bad = RunCase(GetParam());
+            if (!bad.empty()) std::cerr << bad << std::endl;
+            std::exit(bad.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// The window steps its world on a thread of its own, which brings its own
+// alternate signal stack: the same faults, a stack overflow included, end the
+// step there in the same way.
+TEST_P(PluginFault, EndsTheStepOnAThreadOfItsOwn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InstallPluginFaultHandlers();
+            std::string bad;
+            std::thread stepper([&] {
+                const TThreadFaultStack stack;
+                bad = RunCase(GetParam());
+            });
+            stepper.join();
             if (!bad.empty()) std::cerr << bad << std::endl;
             std::exit(bad.empty() ? 0 : 1);
         },

@@ -124,7 +124,9 @@ TEST_F(MainFormTest, MovieFrameIsTheViewWithoutTheSelectionMarker) {
         Form->Pictures->ComposeFrame(frame);
         QImage expected(visible.size(), QImage::Format_RGB32);
         TViewComposer composer;
-        composer.Compose(Env(), view.Background, view.Scale(), c.Layers, nullptr, visible,
+        TWorldFrame world;
+        world.Capture(Env());
+        composer.Compose(world, view.Background, view.Scale(), c.Layers, nullptr, visible,
                          expected);
         EXPECT_TRUE(frame == expected) << c.Name;
     }

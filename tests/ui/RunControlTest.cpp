@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
+#include "tests/support/WorldCheck.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/view/MapView.h"
 
@@ -90,15 +91,20 @@ TEST_F(MainFormTest, F8StepsAndF9RunsAndStops) {
 
 TEST_F(MainFormTest, RunDuringATickDecidesHowTheTickEnds) {
     Start();
-    // A Run command handled while a running tick processes messages stops
-    // the simulation at the end of that tick.
+    // A Run command posted while a running tick ends stops the simulation
+    // between two steps: after that tick, or after the step that began
+    // beside its drawing; no step starts after it.
     auto runAt = QObject::connect(&Form->Runner(), &TSimulationRunner::TimesMeasured, [&] {
         if (Env().Cycle == 3) QTimer::singleShot(0, Form.get(), &TMainForm::SimulationRun);
     });
     Form->SimulationRun();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->Running(); }, 5000));
+    EXPECT_FALSE(Form->Runner().StepInProgress());
+    const int32_t stoppedAt = Env().Cycle;
+    EXPECT_TRUE(stoppedAt == 3 || stoppedAt == 4) << stoppedAt;
     QTest::qWait(30);
-    EXPECT_EQ(Env().Cycle, 3);
+    EXPECT_EQ(Env().Cycle, stoppedAt);
+    EXPECT_EQ(CheckWorld(Env()), "");
     EXPECT_FALSE(Form->Runner().TimerActive());
     EXPECT_FALSE(Form->RunItem->isChecked());
     EXPECT_TRUE(Form->StepItem->isEnabled());
@@ -106,7 +112,8 @@ TEST_F(MainFormTest, RunDuringATickDecidesHowTheTickEnds) {
     // One arriving during a single step starts the simulation when the step ends.
     QObject::disconnect(runAt);
     runAt = QObject::connect(&Form->Runner(), &TSimulationRunner::TimesMeasured, [&] {
-        if (Env().Cycle == 4) QTimer::singleShot(0, Form.get(), &TMainForm::SimulationRun);
+        if (Env().Cycle == stoppedAt + 1)
+            QTimer::singleShot(0, Form.get(), &TMainForm::SimulationRun);
     });
     Form->SimulationStep();
     EXPECT_TRUE(Form->Runner().TimerActive());

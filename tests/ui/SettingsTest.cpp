@@ -302,14 +302,14 @@ TEST_F(SettingsTest, AMaximisedWindowComesBackMaximisedOverItsFullSize) {
 
 TEST_F(SettingsTest, ClosingDuringAStepRecordsARunningSimulation) {
     Start();
-    // The window closes while a running tick processes its messages: the
-    // timer is off for the step in progress.
+    // The window closes right after a tick, when the next step has begun
+    // beside the drawing: the close waits for that step.
     bool closed = false;
     QObject::connect(&Form->Runner(), &TSimulationRunner::TickEnded, Form.get(), [&] {
         if (closed) return;
         closed = true;
         QTimer::singleShot(0, Form.get(), [&] {
-            ASSERT_FALSE(Form->Runner().TimerActive());
+            ASSERT_FALSE(Form->Runner().StepInProgress());
             Close();
         });
     });

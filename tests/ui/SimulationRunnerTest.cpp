@@ -1,6 +1,6 @@
 // The simulation runner by itself on a document without a window: the order
-// of a tick's signals and its timings, a failed step, the end of the runner;
-// and the recovery schedule's arithmetic.
+// of a tick's signals and its timings, steps beside the drawing, a failed
+// step, the end of the runner; and the recovery schedule's arithmetic.
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
@@ -8,6 +8,9 @@
 #include "document/AppDocument.h"
 #include "tests/support/WorldCheck.h"
 #include "ui/mainwindow/RecoverySchedule.h"
+
+#include <QTest>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -28,7 +31,7 @@ struct TRecorder {
     }
 };
 
-TEST(SimulationRunnerTest, ATickStepsThenRedrawsThenShowsAndMeasures) {
+TEST(SimulationRunnerTest, ATickStepsThenShowsAndMeasuresThenRedraws) {
     TSpeciesFolder species({"Vornik"});
     TAppDocument document({}, species.Path(), 16, 16);
     TEnv& env = *document.Env;
@@ -40,7 +43,7 @@ TEST(SimulationRunnerTest, ATickStepsThenRedrawsThenShowsAndMeasures) {
     runner.Step();
     EXPECT_EQ(env.Cycle, 1);
     EXPECT_EQ(recorder.Signals,
-              (std::vector<std::string>{"Stepped", "Ticked", "TimesMeasured", "TickEnded"}));
+              (std::vector<std::string>{"Ticked", "TimesMeasured", "TickEnded", "Stepped"}));
     const TTickTimes& t = runner.Times();
     EXPECT_EQ(t.Total, t.Step + t.Draw + t.Other);
     EXPECT_FALSE(runner.Running());
@@ -56,6 +59,54 @@ TEST(SimulationRunnerTest, ATickStepsThenRedrawsThenShowsAndMeasures) {
     runner.Run();
     EXPECT_EQ(env.Cycle, 1);
     EXPECT_FALSE(runner.TimerActive());
+    EXPECT_EQ(CheckWorld(env), "");
+}
+
+// At full speed the next step runs on the step thread while the pictures of
+// the last one are drawn: they are drawn from the frame taken when that step
+// ended, each step's once and in order, and any event first waits for the
+// step in progress, so it finds the world between two steps.
+TEST(SimulationRunnerTest, StepsRunBesideTheDrawingAndEventsWaitForThem) {
+    TSpeciesFolder species({"Vornik"});
+    TAppDocument document({}, species.Path(), 64, 64);
+    TEnv& env = *document.Env;
+    env.Generator().Seed(5);
+    for (int i = 0; i < 40; ++i)
+        env.AddUserOrg("Vornik", env.Random(64), env.Random(64));
+    TSimulationRunner runner(document);
+    runner.SetInterval(TSimulationRunner::MinInterval);
+
+    std::vector<int32_t> drawn; // the frame's cycle at each drawing
+    int32_t shownCycle = -1;    // the world's cycle at the last readouts
+    int beside = 0;             // drawings with the next step under way
+    int eventsChecked = 0;
+    std::string problems;
+    QObject posted; // takes the posted checks still waiting along when it goes
+    QObject::connect(&runner, &TSimulationRunner::Ticked, [&] { shownCycle = env.Cycle; });
+    QObject::connect(&runner, &TSimulationRunner::Stepped, [&] {
+        const TWorldFrame& frame = runner.Frame();
+        drawn.push_back(frame.Cycle);
+        if (frame.Cycle != shownCycle) problems += "a frame other than the readouts'; ";
+        beside += runner.StepInProgress();
+        // An event posted now runs once the step beside has ended.
+        QTimer::singleShot(0, &posted, [&] {
+            ++eventsChecked;
+            if (runner.StepInProgress()) problems += "an event ran beside a step; ";
+            if (env.Cycle != shownCycle) problems += "an event saw another cycle than shown; ";
+            if (const std::string bad = CheckWorld(env); !bad.empty()) problems += bad;
+        });
+    });
+    runner.SetRunning(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.size() >= 30; }, 20000));
+    runner.SetRunning(false);
+    EXPECT_FALSE(runner.StepInProgress());
+    EXPECT_EQ(problems, "");
+    EXPECT_GT(beside, 0);
+    EXPECT_GT(eventsChecked, 0);
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i], drawn[i - 1] + 1) << "drawing " << i;
+    // The picture of the last step is drawn too.
+    EXPECT_EQ(drawn.back(), env.Cycle);
     EXPECT_EQ(CheckWorld(env), "");
 }
 

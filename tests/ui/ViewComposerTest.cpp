@@ -99,10 +99,12 @@ TEST(ViewComposer, MatchesPaintingInListOrder) {
         {1, LayerFood | LayerChem | LayerOrgs, 5, QRect(0, 0, 24, 16)},
         {32, LayerChem, -1, QRect(300, 200, 90, 70)},
     };
+    TWorldFrame frame;
+    frame.Capture(env);
     for (const auto& c : cases) {
         const TOrg* selected = c.Selected >= 0 ? env.Orgs()[size_t(c.Selected)] : nullptr;
         QImage target(c.Area.size(), QImage::Format_RGB32);
-        composer.Compose(env, background, c.Scale, c.Layers, selected, c.Area, target);
+        composer.Compose(frame, background, c.Scale, c.Layers, selected, c.Area, target);
         const QImage expected = Reference(env, background, c.Scale, c.Layers, selected, c.Area);
         int differing = 0;
         for (int y = 0; y < target.height(); ++y)
@@ -111,7 +113,7 @@ TEST(ViewComposer, MatchesPaintingInListOrder) {
         EXPECT_EQ(differing, 0) << "scale " << c.Scale << " layers " << c.Layers;
         if (!(c.Layers & LayerOrgs)) continue;
         // Inverting the marker once more gives the picture without it.
-        composer.InvertMarker(env, c.Scale, selected, c.Area, target);
+        composer.InvertMarker(frame, c.Scale, selected, c.Area, target);
         const QImage unmarked = Reference(env, background, c.Scale, c.Layers, nullptr, c.Area);
         differing = 0;
         for (int y = 0; y < target.height(); ++y)

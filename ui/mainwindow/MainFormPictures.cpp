@@ -13,8 +13,7 @@
 #include <QMenu>
 
 void TMainForm::CreatePictureCommands() {
-    Pictures = new TPictureCommands(
-        this, [this]() -> const TEnv& { return Env(); }, *View, *SimulationRunner);
+    Pictures = new TPictureCommands(this, *View, *SimulationRunner);
     FileMenu->insertAction(QuitItem, Pictures->ExportPictureItem());
     FileMenu->insertAction(QuitItem, Pictures->RecordMovieItem());
     FileMenu->insertSeparator(QuitItem);

@@ -5,6 +5,7 @@
 
 #include "core/world/Env.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
@@ -39,11 +40,12 @@ QString TMainForm::CellReadout(int32_t x, int32_t y) const {
 }
 
 void TMainForm::CreateView() {
-    View = new TEnvView(Env(), *ToolOptions, *Selection, MouseTools, this);
+    const TFrameSource frame = [this]() -> const TWorldFrame& { return Runner().Frame(); };
+    View = new TEnvView(Env(), frame, *ToolOptions, *Selection, MouseTools, this);
     setCentralWidget(View);
     // The map waits here, hidden, until the first showing moves it into the
     // map window.
-    MapView = new TMapView(Env(), *View, this);
+    MapView = new TMapView(Env(), frame, *View, this);
     MapView->setObjectName("MapView");
     MapView->hide();
     connect(MapView, &TMapView::CellHovered, this, [this](int32_t x, int32_t y) {

@@ -35,9 +35,8 @@ void ShowError(QWidget* parent, const EZymError& e) {
 
 } // namespace
 
-TPictureCommands::TPictureCommands(QWidget* window, std::function<const TEnv&()> env,
-                                   TEnvView& view, TSimulationRunner& runner)
-    : QObject(window), Window(window), Env(std::move(env)), View(view) {
+TPictureCommands::TPictureCommands(QWidget* window, TEnvView& view, TSimulationRunner& runner)
+    : QObject(window), Window(window), Runner(runner), View(view) {
     ExportItem = new QAction(U("Exportovat &obrázek…"), window);
     ExportItem->setObjectName("ExportPictureItem");
     ExportItem->setStatusTip(U("Uloží pohled nebo celé prostředí jako obrázek PNG."));
@@ -70,7 +69,8 @@ void TPictureCommands::ComposeView(QImage& target) {
     if (visible.isEmpty()) throw EZymError("Pohled je prázdný, není co uložit.");
     if (target.size() != visible.size() || target.format() != QImage::Format_RGB32)
         target = QImage(visible.size(), QImage::Format_RGB32);
-    Composer.Compose(Env(), View.Background, View.Scale(), View.Layers(), nullptr, visible, target);
+    Composer.Compose(Runner.Frame(), View.Background, View.Scale(), View.Layers(), nullptr, visible,
+                     target);
 }
 
 void TPictureCommands::ExportPicture(const QString& path, int32_t scale) {
@@ -78,7 +78,8 @@ void TPictureCommands::ExportPicture(const QString& path, int32_t scale) {
     if (scale == 0) {
         ComposeView(picture);
     } else {
-        ComposeWorldPicture(Env(), scale, View.Layers(), View.Background, Composer, picture);
+        ComposeWorldPicture(Runner.Frame(), scale, View.Layers(), View.Background, Composer,
+                            picture);
     }
     SavePngFile(picture, path.toStdString());
 }
@@ -155,11 +156,11 @@ void TPictureCommands::AfterStep() {
 }
 
 void TPictureCommands::ComposeFrame(QImage& frame) {
-    const TEnv& env = Env();
+    const TWorldFrame& world = Runner.Frame();
     const QRect visible = View.VisibleRect();
     const QRect area(visible.topLeft(), frame.size());
     const QRect inside =
-        area.intersected(QRect(0, 0, env.Width * View.Scale(), env.Height * View.Scale()));
+        area.intersected(QRect(0, 0, world.Width * View.Scale(), world.Height * View.Scale()));
     QPoint origin;
     const TOrg* marked = nullptr;
     const QImage* shown = View.CurrentPicture(origin, marked);
@@ -170,12 +171,13 @@ void TPictureCommands::ComposeFrame(QImage& frame) {
             std::memcpy(frame.scanLine(y),
                         shown->constScanLine(at.y() + y) + size_t(at.x()) * sizeof(uint32_t),
                         rowBytes);
-        Composer.InvertMarker(env, View.Scale(), marked, area, frame);
+        Composer.InvertMarker(world, View.Scale(), marked, area, frame);
         return;
     }
     if (inside != area) frame.fill(Qt::black);
     if (!inside.isEmpty())
-        Composer.Compose(env, View.Background, View.Scale(), View.Layers(), nullptr, inside, frame);
+        Composer.Compose(world, View.Background, View.Scale(), View.Layers(), nullptr, inside,
+                         frame);
 }
 
 void TPictureCommands::RecordCommand() {

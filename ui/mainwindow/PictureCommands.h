@@ -27,9 +27,8 @@ class TSimulationRunner;
 class TPictureCommands : public QObject {
     Q_OBJECT
 public:
-    // `env` gives the window's current world (it changes with New and Open).
-    TPictureCommands(QWidget* window, std::function<const TEnv&()> env, TEnvView& view,
-                     TSimulationRunner& runner);
+    // Pictures are drawn from the runner's frame of the world.
+    TPictureCommands(QWidget* window, TEnvView& view, TSimulationRunner& runner);
     ~TPictureCommands() override;
 
     QAction* ExportPictureItem() const { return ExportItem; }
@@ -58,7 +57,7 @@ private:
     void ShowRecording(bool on);
 
     QWidget* Window;
-    std::function<const TEnv&()> Env;
+    TSimulationRunner& Runner;
     TEnvView& View;
     QAction* ExportItem;
     QAction* RecordItem;

@@ -2,11 +2,14 @@
 
 #include "core/plugin/PluginError.h"
 #include "document/AppDocument.h"
+#include "ui/run/StepThread.h"
 #include "ui/settings/IniStore.h"
 #include "ui/settings/SettingsLimits.h"
 #include "ui/widgets/TickCount.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,10 +20,13 @@ TSimulationRunner::TSimulationRunner(TAppDocument& document, QObject* parent)
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setTimerType(Qt::PreciseTimer);
-    connect(Timer, &QTimer::timeout, this, &TSimulationRunner::Tick);
+    connect(Timer, &QTimer::timeout, this, &TSimulationRunner::TimerTick);
+    Worker = std::make_unique<TStepThread>([this] { StepWorld(); });
 }
 
-TSimulationRunner::~TSimulationRunner() = default;
+TSimulationRunner::~TSimulationRunner() {
+    Shutdown();
+}
 
 bool TSimulationRunner::TimerActive() const {
     return Timer->isActive();
@@ -30,67 +36,177 @@ int TSimulationRunner::Interval() const {
     return Timer->interval();
 }
 
-void TSimulationRunner::Tick() {
-    if (Ended) return;
-    WasRunning = Timer->isActive();
-    Timer->stop();
-    InTick = true;
+const TWorldFrame& TSimulationRunner::Frame() {
+    if (!FrameHeld) WorldFrame.Capture(*Document.Env);
+    return WorldFrame;
+}
 
-    QString failure;
-    TOrg* faultyOrg = nullptr;
-    TSpecies* faultySpecies = nullptr;
-    LastTimes.Step = TickCount();
+void TSimulationRunner::StepWorld() {
+    const uint32_t start = TickCount();
     try {
-        Document.Step();
+        Document.Env->Step();
     } catch (const EPluginError& e) {
-        failure = QString::fromUtf8(e.what());
-        faultyOrg = e.Org;
-        faultySpecies = e.Species;
+        Failure = QString::fromUtf8(e.what());
+        FaultyOrg = e.Org;
+        FaultySpecies = e.Species;
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        Failure = QString::fromUtf8(e.what());
     }
-    LastTimes.Step = TickCount() - LastTimes.Step;
-    if (!failure.isNull()) {
-        InTick = false;
-        WasRunning = false;
-        emit RunningChanged(false);
-        emit StepFailed(faultyOrg, faultySpecies, failure);
+    StepMs = TickCount() - start;
+    const uint64_t serial = Serial;
+    QMetaObject::invokeMethod(
+        this, [this, serial] { StepDone(serial); }, Qt::QueuedConnection);
+}
+
+bool TSimulationRunner::MayStepBeside() const {
+    return Holds == 0 && QThread::currentThread()->loopLevel() <= 1 &&
+           QCoreApplication::instance() != nullptr;
+}
+
+void TSimulationRunner::BeginStep(bool beside) {
+    Document.CountStep();
+    Failure = QString();
+    FaultyOrg = nullptr;
+    FaultySpecies = nullptr;
+    ++Serial;
+    Pending = true;
+    StepStart = TickCount();
+    if (beside) {
+        // What is painted while the step runs.
+        if (!FrameHeld) WorldFrame.Capture(*Document.Env);
+        FrameHeld = true;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    Worker->Start();
+}
+
+void TSimulationRunner::StepDone(uint64_t serial) {
+    if (!Pending || serial != Serial || Finishing) return;
+    Worker->Wait();
+    FinishStep(true);
+}
+
+void TSimulationRunner::Settle() {
+    if (!Pending) return;
+    Worker->Wait();
+    // Inside the drawing of the tick before (a message box of the
+    // recording, say): the world may be used now, and the step's notice,
+    // still to come, finishes its tick. An organism named by a failure may
+    // be gone by then.
+    if (Finishing) {
+        FaultyOrg = nullptr;
+        FaultySpecies = nullptr;
         return;
     }
+    FinishStep(false);
+    // The event that settled runs first, the next tick after it.
+    if (RunningState && !Ended && !InTick) Timer->start();
+}
 
-    LastTimes.Draw = TickCount();
-    emit Stepped();
-    LastTimes.Draw = TickCount() - LastTimes.Draw;
+void TSimulationRunner::FinishStep(bool chain) {
+    Pending = false;
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    FrameHeld = false;
+    const uint32_t stepEnd = TickCount();
+    LastTimes.Step = StepMs;
+    if (!Failure.isNull()) {
+        RunningState = false;
+        Timer->stop();
+        const QString failure = Failure;
+        emit RunningChanged(false);
+        emit StepFailed(FaultyOrg, FaultySpecies, failure);
+        return;
+    }
+    Finishing = true;
+    // One copy of the world for every picture of this step, taken while
+    // the world is still as the step left it.
+    WorldFrame.Capture(*Document.Env);
+    FrameHeld = true;
 
     LastTimes.Other = TickCount();
     emit Ticked();
     LastTimes.Other = TickCount() - LastTimes.Other;
-
-    LastTimes.Total = LastTimes.Step + LastTimes.Draw + LastTimes.Other;
+    const bool besidePrevious = LastStepEnd != 0 && chain;
+    LastTimes.Total =
+        besidePrevious ? stepEnd - LastStepEnd : LastTimes.Step + LastTimes.Draw + LastTimes.Other;
     emit TimesMeasured(LastTimes);
-    emit TickEnded(WasRunning);
+    emit TickEnded(RunningState);
+
+    // The next step runs while this one is drawn.
+    const bool next =
+        chain && RunningState && !Ended && Interval() <= MinInterval && MayStepBeside();
+    if (next) BeginStep(true);
+    LastStepEnd = next ? stepEnd : 0;
+
+    LastTimes.Draw = TickCount();
+    emit Stepped();
+    LastTimes.Draw = TickCount() - LastTimes.Draw;
+    if (!Pending) FrameHeld = false;
+    Finishing = false;
+    if (chain && !next && RunningState && !Ended && !Pending) Timer->start();
+}
+
+void TSimulationRunner::TimerTick() {
+    if (Ended || InTick || Pending) return;
+    if (RunningState && Interval() <= MinInterval && MayStepBeside()) {
+        Timer->stop();
+        BeginStep(true);
+        return;
+    }
+    Tick();
+}
+
+void TSimulationRunner::Tick() {
+    if (Ended || InTick) return;
+    Settle();
+    if (Pending) return; // its notice is still to come
+    Timer->stop();
+    InTick = true;
+    BeginStep(false);
+    Worker->Wait();
+    FinishStep(false);
 
     // Commands that arrived meanwhile run here; a Run command only decides
-    // the state the tick ends in (WasRunning).
+    // whether the timer starts again.
     QCoreApplication::processEvents();
 
     InTick = false;
-    if (WasRunning && !Ended) Timer->start();
-    WasRunning = false;
+    if (RunningState && !Ended) Timer->start();
+}
+
+bool TSimulationRunner::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::LayoutRequest:
+    case QEvent::SockAct:
+    case QEvent::SockClose: break; // none of these reads the world
+    case QEvent::MetaCall:
+        if (watched == this) break; // the step's notice
+        Settle();
+        break;
+    default: Settle();
+    }
+    return false;
 }
 
 void TSimulationRunner::Run() {
-    if (InTick)
-        WasRunning = !WasRunning;
-    else if (Timer->isActive())
-        Timer->stop();
-    else if (!Ended)
-        Timer->start();
+    Settle();
+    RunningState = !RunningState && !Ended;
+    if (!InTick) {
+        if (RunningState && !Pending)
+            Timer->start();
+        else
+            Timer->stop();
+    }
     emit RunningChanged(Running());
 }
 
 void TSimulationRunner::SetRunning(bool running) {
-    if (running && !Ended)
+    Settle();
+    RunningState = running && !Ended;
+    if (RunningState && !InTick && !Pending)
         Timer->start();
     else
         Timer->stop();
@@ -116,6 +232,13 @@ void TSimulationRunner::ShowState() {
 
 void TSimulationRunner::Shutdown() {
     Ended = true;
+    Timer->stop();
+    if (!Pending) return;
+    // No signal any more: the windows may be going.
+    Worker->Wait();
+    Pending = false;
+    FrameHeld = false;
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
 void TSimulationRunner::LoadSettings(TRegistryEx& reg,

@@ -54,9 +54,10 @@ private:
     TEnvView* View;
 };
 
-TEnvView::TEnvView(const TEnv& env, TToolOptionsModel& options, TOrgSelection& selection,
-                   const TMouseTools& tools, QWidget* parent)
-    : QScrollArea(parent), Env(env), Options(options), Selection(selection), Tools(tools) {
+TEnvView::TEnvView(const TEnv& env, TFrameSource frame, TToolOptionsModel& options,
+                   TOrgSelection& selection, const TMouseTools& tools, QWidget* parent)
+    : QScrollArea(parent), Env(env), Frame(std::move(frame)), Options(options),
+      Selection(selection), Tools(tools) {
     setObjectName("EnvView");
     // Outside the picture the work-space colour shows.
     setBackgroundRole(QPalette::Dark);
@@ -226,10 +227,12 @@ void TEnvView::DrawView() {
     const QRect visible = VisibleRect();
     if (Buffered) {
         if (Buffer.width() < visible.width() || Buffer.height() < visible.height()) ResizeBuffer();
-        Composer.Compose(Env, Background, ScaleValue, LayerBits, Selection.Org(), visible, Buffer);
+        const TWorldFrame& frame = Frame();
+        Composer.Compose(frame, Background, ScaleValue, LayerBits, Selection.Org(), visible,
+                         Buffer);
         BufferOrigin = visible.topLeft();
         BufferValid = true;
-        BufferCycle = Env.Cycle;
+        BufferCycle = frame.Cycle;
         BufferMarked = LayerBits & LayerOrgs ? Selection.Org() : nullptr;
     }
     CanvasWidget->repaint(visible);
@@ -237,7 +240,7 @@ void TEnvView::DrawView() {
 
 const QImage* TEnvView::CurrentPicture(QPoint& origin, const TOrg*& marked) const {
     const QRect visible = VisibleRect();
-    if (!Buffered || !BufferValid || BufferCycle != Env.Cycle ||
+    if (!Buffered || !BufferValid || BufferCycle != Frame().Cycle ||
         BufferOrigin != visible.topLeft() || Buffer.width() < visible.width() ||
         Buffer.height() < visible.height())
         return nullptr;
@@ -266,7 +269,7 @@ void TEnvView::DrawCells(const QRect& cells) {
             ScratchBuffer =
                 QImage(std::max(area.width(), ScratchBuffer.width()),
                        std::max(area.height(), ScratchBuffer.height()), QImage::Format_RGB32);
-        Composer.Compose(Env, Background, ScaleValue, LayerBits, Selection.Org(), area,
+        Composer.Compose(Frame(), Background, ScaleValue, LayerBits, Selection.Org(), area,
                          ScratchBuffer);
         const QPoint at = area.topLeft() - BufferOrigin;
         for (int row = 0; row < area.height(); ++row)
@@ -292,11 +295,12 @@ void TEnvView::Paint(QPaintEvent* event) {
         if (!covers) {
             if (Buffer.width() < visible.width() || Buffer.height() < visible.height())
                 ResizeBuffer();
-            Composer.Compose(Env, Background, ScaleValue, LayerBits, Selection.Org(), visible,
+            const TWorldFrame& frame = Frame();
+            Composer.Compose(frame, Background, ScaleValue, LayerBits, Selection.Org(), visible,
                              Buffer);
             BufferOrigin = visible.topLeft();
             BufferValid = true;
-            BufferCycle = Env.Cycle;
+            BufferCycle = frame.Cycle;
             BufferMarked = LayerBits & LayerOrgs ? Selection.Org() : nullptr;
         }
         source = &Buffer;
@@ -306,7 +310,7 @@ void TEnvView::Paint(QPaintEvent* event) {
             ScratchBuffer =
                 QImage(std::max(area.width(), ScratchBuffer.width()),
                        std::max(area.height(), ScratchBuffer.height()), QImage::Format_RGB32);
-        Composer.Compose(Env, Background, ScaleValue, LayerBits, Selection.Org(), area,
+        Composer.Compose(Frame(), Background, ScaleValue, LayerBits, Selection.Org(), area,
                          ScratchBuffer);
         source = &ScratchBuffer;
         origin = area.topLeft();

@@ -35,8 +35,9 @@ struct TSettingsContext;
 class TEnvView : public QScrollArea {
     Q_OBJECT
 public:
-    TEnvView(const TEnv& env, TToolOptionsModel& options, TOrgSelection& selection,
-             const TMouseTools& tools, QWidget* parent);
+    // Pictures are composed from `frame`; `env` gives the world's size.
+    TEnvView(const TEnv& env, TFrameSource frame, TToolOptionsModel& options,
+             TOrgSelection& selection, const TMouseTools& tools, QWidget* parent);
 
     // The widget the picture is painted on, Width * Scale by Height * Scale.
     QWidget* Canvas() const;
@@ -79,7 +80,7 @@ public:
     void DrawCells(const QRect& cells);
     void InvalidateBuffer() { BufferValid = false; }
     // The buffer, when it holds the whole visible part composed at the
-    // world's current cycle (for a movie, which then need not compose the
+    // cycle of the frame drawn now (for a movie, which then need not compose the
     // same picture again); null without double buffering or when it is
     // stale. `origin` gets the view pixel of its pixel (0, 0), `marked` the
     // organism whose selection marker it shows (nullptr: none). The image
@@ -152,6 +153,7 @@ private:
     void ChooseTool(int tool);
 
     const TEnv& Env;
+    TFrameSource Frame;
     TToolOptionsModel& Options;
     TOrgSelection& Selection;
     const TMouseTools& Tools;

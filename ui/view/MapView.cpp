@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TMapView::TMapView(const TEnv& env, TEnvView& view, QWidget* parent)
-    : QWidget(parent), Env(env), View(view) {
+TMapView::TMapView(const TEnv& env, TFrameSource frame, TEnvView& view, QWidget* parent)
+    : QWidget(parent), Env(env), Frame(std::move(frame)), View(view) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     MapImage = QImage(Env.Width, Env.Height, QImage::Format_RGB32);
@@ -27,7 +27,7 @@ void TMapView::Draw() {
 void TMapView::Compose() {
     if (MapImage.size() != QSize(Env.Width, Env.Height))
         MapImage = QImage(Env.Width, Env.Height, QImage::Format_RGB32);
-    ComposeMapImage(Env, SpeciesColors, MapImage);
+    ComposeMapImage(Frame(), SpeciesColors, MapImage);
     if (Picture.size() != size()) Picture = QImage(size(), QImage::Format_RGB32);
     StretchMapImage(MapImage, Picture);
     FrameShown = false;

@@ -21,7 +21,8 @@ class TEnvView;
 class TMapView : public QWidget {
     Q_OBJECT
 public:
-    TMapView(const TEnv& env, TEnvView& view, QWidget* parent);
+    // The map is composed from `frame`; `env` gives the world's size.
+    TMapView(const TEnv& env, TFrameSource frame, TEnvView& view, QWidget* parent);
 
     // Sizes the map to the world's proportions.
     void Layout();
@@ -50,6 +51,7 @@ private:
     void Compose();
 
     const TEnv& Env;
+    TFrameSource Frame;
     TEnvView& View;
     bool SpeciesColors = false;
     QImage MapImage; // the map, one pixel a cell, before stretching

@@ -1,0 +1,40 @@
+// TStepThread: the thread that steps the world beside the window. It runs
+// one piece of work at a time, handed over by Start and waited for by Wait,
+// and gives itself an alternate signal stack so that a species' fault in a
+// step it takes is caught as on the window's thread (PluginFault.h).
+//
+// Contracts: the work is fixed at construction and runs on this thread only;
+// Start, Wait and Busy are called from one owner thread, Start only when not
+// Busy; whatever the work writes is visible to the owner once Wait returns.
+// The destructor waits for the work in progress, then ends the thread.
+#pragma once
+
+#include "core/plugin/PluginFault.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class TStepThread {
+public:
+    explicit TStepThread(std::function<void()> work);
+    ~TStepThread();
+    TStepThread(const TStepThread&) = delete;
+    TStepThread& operator=(const TStepThread&) = delete;
+
+    void Start();
+    // Returns when no work is in progress or asked for.
+    void Wait();
+    bool Busy();
+
+private:
+    void Run();
+
+    std::function<void()> Work;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Asked = false; // Start was called and the work has not ended since
+    bool Quit = false;
+    std::thread Thread;
+};
