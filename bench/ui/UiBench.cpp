@@ -27,10 +27,10 @@
 #include "ui/windows/MapWindow.h"
 #include "ui/windows/ToolsWindow.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <benchmark/benchmark.h>
@@ -40,7 +40,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -229,11 +228,11 @@ BENCHMARK(BM_TickStages)
 // The measured time is that of the event loop's passes only, waits for
 // events included. Counters: ticks/s over that time; ticks_per_cpu_s, ticks
 // per second of the UI thread's processor time; orgs, the population at the
-// end; longest_block_ms, the longest time the UI thread was busy without
-// returning to its event loop (from the loop's waking to its next wait, or
-// to the pass's end): how late a menu or a key may answer. While a step
-// runs on the step thread the UI thread waits in its loop, so that wait is
-// not a block; an event that must wait for the step would be.
+// end; longest_block_ms, how late a menu or a key may answer at worst: a
+// probe timer due every ProbeMs reports how long after its time it ran. Like
+// input, the probe waits for a step in progress on the step thread, so its
+// delay is the UI thread's longest block or the rest of a step, whichever is
+// longer.
 void PrepareRunningWorld(TMainForm& form, int count) {
     TEnv& env = form.Env();
     if (count == 0) {
@@ -275,44 +274,43 @@ void BM_WindowRunning(benchmark::State& state) {
             population = int64_t(form->Env().Orgs().size());
         });
     using TClock = std::chrono::steady_clock;
-    std::optional<TClock::time_point> busySince; // the UI thread works since then
-    auto endBlock = [&] {
-        if (!busySince) return;
+    constexpr int ProbeMs = 50;
+    QTimer probe;
+    probe.setSingleShot(true);
+    probe.setTimerType(Qt::PreciseTimer);
+    TClock::time_point probeDue;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const TClock::time_point now = TClock::now();
         longestMs =
-            std::max(longestMs,
-                     std::chrono::duration<double, std::milli>(TClock::now() - *busySince).count());
-        busySince.reset();
-    };
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    const QMetaObject::Connection sleeping =
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, endBlock);
-    const QMetaObject::Connection waking =
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
-            if (!busySince) busySince = TClock::now();
-        });
+            std::max(longestMs, std::chrono::duration<double, std::milli>(now - probeDue).count());
+        probeDue = now + std::chrono::milliseconds(ProbeMs);
+        probe.start(ProbeMs);
+    });
     runner.SetRunning(true);
+    probeDue = TClock::now() + std::chrono::milliseconds(ProbeMs);
+    probe.start(ProbeMs);
     for (auto _ : state) {
         if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5)) {
             runner.Settle();
             PrepareRunningWorld(*form, count);
             population = int64_t(form->Env().Orgs().size());
+            // The placing is not the window's work.
+            probeDue = TClock::now() + std::chrono::milliseconds(ProbeMs);
+            probe.start(ProbeMs);
         }
         // One pass of the event loop: whatever is due (a tick, painting,
-        // input) runs, and the pass is one uninterrupted block.
+        // input) runs.
         const double cpu0 = ThreadCpuMs();
         const auto start = TClock::now();
-        busySince = start;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        endBlock();
         const double ms = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
         cpuMs += ThreadCpuMs() - cpu0;
         state.SetIterationTime(ms / 1e3);
         totalMs += ms;
     }
+    probe.stop();
     runner.SetRunning(false);
     QObject::disconnect(counting);
-    QObject::disconnect(sleeping);
-    QObject::disconnect(waking);
     state.counters["ticks/s"] = totalMs > 0 ? double(ticks) * 1e3 / totalMs : 0.0;
     state.counters["ticks_per_cpu_s"] = cpuMs > 0 ? double(ticks) * 1e3 / cpuMs : 0.0;
     state.counters["orgs"] = double(form->Env().Orgs().size());

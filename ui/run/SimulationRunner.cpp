@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 TSimulationRunner::TSimulationRunner(TAppDocument& document, QObject* parent)
     : QObject(parent), Document(document) {
@@ -53,6 +54,9 @@ void TSimulationRunner::StepWorld() {
         Failure = QString::fromUtf8(e.what());
     }
     StepMs = TickCount() - start;
+    // The pictures' copy of the world is taken here, off the UI thread:
+    // nothing changes the world between now and the tick's end.
+    if (Failure.isNull()) StepFrame.Capture(*Document.Env);
     const uint64_t serial = Serial;
     QMetaObject::invokeMethod(
         this, [this, serial] { StepDone(serial); }, Qt::QueuedConnection);
@@ -118,9 +122,9 @@ void TSimulationRunner::FinishStep(bool chain) {
         return;
     }
     Finishing = true;
-    // One copy of the world for every picture of this step, taken while
-    // the world is still as the step left it.
-    WorldFrame.Capture(*Document.Env);
+    // One copy of the world for every picture of this step, taken when the
+    // step ended.
+    std::swap(WorldFrame, StepFrame);
     FrameHeld = true;
 
     LastTimes.Other = TickCount();

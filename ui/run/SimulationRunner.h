@@ -173,6 +173,7 @@ private:
     QTimer* Timer;
     std::unique_ptr<TStepThread> Worker;
     TWorldFrame WorldFrame;
+    TWorldFrame StepFrame;     // taken by the step thread when its step ends
     bool FrameHeld = false;    // WorldFrame is what Frame() gives
     bool RunningState = false; // see Running()
     bool InTick = false;       // a whole tick (Tick) is in progress
@@ -183,7 +184,8 @@ private:
     uint32_t StepStart = 0;    // TickCount when it began
     uint32_t LastStepEnd = 0;  // TickCount when the last tick's step ended
     TTickTimes LastTimes;
-    // What the step thread leaves for the tick, read after it has ended.
+    // What the step thread leaves for the tick, read after it has ended
+    // (StepFrame as well).
     uint32_t StepMs = 0;
     QString Failure; // null: the step succeeded
     TOrg* FaultyOrg = nullptr;
