@@ -110,6 +110,33 @@ TEST(SimulationRunnerTest, StepsRunBesideTheDrawingAndEventsWaitForThem) {
     EXPECT_EQ(CheckWorld(env), "");
 }
 
+// Work that runs the event loop itself while it uses the world (a file
+// command's progress) holds the steps: every tick there ends its step before
+// it returns, and so does the world once the hold is gone.
+TEST(SimulationRunnerTest, WhileStepsAreHeldEveryTickIsWhole) {
+    TSpeciesFolder species({"Vornik"});
+    TAppDocument document({}, species.Path(), 32, 32);
+    TEnv& env = *document.Env;
+    env.AddUserOrg("Vornik", 3, 3);
+    TSimulationRunner runner(document);
+    runner.SetInterval(TSimulationRunner::MinInterval);
+    int ticks = 0, beside = 0;
+    QObject::connect(&runner, &TSimulationRunner::Stepped, [&] {
+        ++ticks;
+        beside += runner.StepInProgress();
+    });
+    runner.SetRunning(true);
+    {
+        const TSimulationRunner::THoldSteps hold;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000));
+        EXPECT_EQ(beside, 0);
+        EXPECT_FALSE(runner.StepInProgress());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beside > 0; }, 5000));
+    runner.SetRunning(false);
+    EXPECT_EQ(CheckWorld(env), "");
+}
+
 TEST(SimulationRunnerTest, AFailedStepStopsAndNamesTheOrganism) {
     TSpeciesFolder species({"Vornik"});
     species.Add(ZYM_TEST_FAULT_ORG_DIR, "Porucha");
