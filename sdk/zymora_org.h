@@ -18,8 +18,11 @@
  * species.
  *
  * CALLS
- * OrgRun is called once per living organism per step, on the program's one
- * thread, in the order of the world's organism list; never for an organism
+ * OrgRun is called once per living organism per step, never two calls at
+ * once and every call of a world on the same thread (in the window a thread
+ * of its own, not the one that loaded the library: keep no thread-local
+ * state from OrgRequiredVersion), in the order of the world's organism
+ * list; never for an organism
  * born or placed during the current step. Everything the organism senses or
  * does goes through `org`, which is valid only during that call and only for
  * that organism: never keep it.
