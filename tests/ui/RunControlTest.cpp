@@ -73,7 +73,11 @@ TEST_F(MainFormTest, F8StepsAndF9RunsAndStops) {
     EXPECT_EQ(Form->RunItem->statusTip(), QString::fromUtf8("Zastaví simulaci."));
     EXPECT_FALSE(Form->StepItem->isEnabled());
     EXPECT_FALSE(Form->StepBtn->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Env().Cycle >= 5; }, 5000));
+    // The world is read between steps only: it may be stepped on another thread.
+    int32_t shown = 0;
+    QObject::connect(&Form->Runner(), &TSimulationRunner::TickEnded, Form.get(),
+                     [&] { shown = Env().Cycle; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown >= 5; }, 5000));
 
     QTest::keyClick(Form.get(), Qt::Key_F9);
     EXPECT_FALSE(Form->Runner().TimerActive());
