@@ -36,10 +36,10 @@ struct TLoadedEnv {
     // In file order, species resolved, ListIndex their place here, linked
     // into the cell lists below and registered nowhere else.
     std::vector<TOrg*> Orgs;
-    // The cell lists and counts of Orgs alone, GridCells entries each, built
+    // The cell lists and counts of Orgs alone (GridCells counts), built
     // while the records are read (an organism is then still in the cache).
     std::unique_ptr<int32_t[]> CellCount;
-    std::unique_ptr<TCellList[]> CellOrgs;
+    TCellLists Cells;
     std::vector<int32_t> History;
     int32_t Largest = 0;   // the largest History entry
     int32_t TotalFood = 0; // what RecountFood gives for the installed world
@@ -99,10 +99,11 @@ private:
 
 // Links organisms into the loaded world's cell lists as TOrg::EnterCell
 // links them into the world's, a few organisms behind the reading. The cells
-// are met in random order and the cell list's last organism, whose link
-// changes, was read long before: both have left the cache. So the cell's
-// entries are fetched when an organism is added, the last organism when the
-// entries have arrived, and the link is made when it has arrived too.
+// are met in random order and the links of the cell list's last organism,
+// which change, were written long before: both have left the cache. So the
+// cell's entries are fetched when an organism is added, the last organism's
+// links when the entries have arrived, and the link is made when they have
+// arrived too.
 class TCellLinker {
 public:
     explicit TCellLinker(TLoadedEnv& file) : File(file) {}
@@ -110,12 +111,10 @@ public:
     // After `org` was appended to File.Orgs.
     void Add(TOrg* org) {
         const size_t cell = CellOf(org);
-        __builtin_prefetch(&File.CellOrgs[cell], 1);
+        File.Cells.PrefetchCell(cell);
         __builtin_prefetch(&File.CellCount[cell], 1);
         const size_t n = File.Orgs.size();
-        if (n > Near)
-            if (const TOrg* last = File.CellOrgs[CellOf(File.Orgs[n - 1 - Near])].Last)
-                __builtin_prefetch(&last->CellNext, 1);
+        if (n > Near) File.Cells.PrefetchCellEnd(CellOf(File.Orgs[n - 1 - Near]));
         if (n > Far) Link(File.Orgs[n - 1 - Far]);
     }
     // Links the organisms still waiting.
@@ -132,15 +131,9 @@ private:
 
     void Link(TOrg* org) {
         const size_t cell = CellOf(org);
+        org->CellSlot = File.Cells.TakeSlot(org);
         ++File.CellCount[cell];
-        TCellList& list = File.CellOrgs[cell];
-        org->CellNext = nullptr;
-        org->CellPrev = list.Last;
-        if (list.Last)
-            list.Last->CellNext = org;
-        else
-            list.First = org;
-        list.Last = org;
+        File.Cells.Append(cell, org->CellSlot);
     }
 
     TLoadedEnv& File;
@@ -214,7 +207,6 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     // the records actually read.
     file.Orgs.reserve(size_t(file.Facts.Compressed ? std::min(count, 1 << 12) : count));
     file.CellCount.reset(new int32_t[GridCells]());
-    file.CellOrgs.reset(new TCellList[GridCells]);
     TCellLinker linker(file);
     uint8_t name[EnvNameField];
     // How many organisms ahead the memory they will take is fetched.
@@ -341,7 +333,7 @@ void TEnv::InstallLoaded(TLoadedEnv& file) noexcept {
     FOrgs.swap(file.Orgs);
     // Releasing emptied every cell list; a count stays raised only for an
     // organism a plug-in still holds, and its later release lowers it.
-    FCellOrgs.swap(file.CellOrgs);
+    FCells.Swap(file.Cells);
     for (size_t cell = 0; cell < size_t(GridCells); ++cell)
         FCellCount[cell] += file.CellCount[cell];
     FHistory.swap(file.History);
