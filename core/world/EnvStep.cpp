@@ -42,6 +42,15 @@ void TEnv::Prefetch(size_t index, size_t count) const {
                 FCells.PrefetchCell(size_t(c));
                 __builtin_prefetch(&FCellCount[size_t(c)], 1);
             }
+            // The food of its cell and the rows above and below, which a
+            // turn looks at, eats from and moves over; the food image's
+            // pixel of its cell, which eating repaints.
+            const size_t at = size_t(org->X + org->Y * Width);
+            const uint8_t* food = FFoodMap.data();
+            __builtin_prefetch(food + at, 1);
+            if (org->Y > 0) __builtin_prefetch(food + at - size_t(Width));
+            if (org->Y + 1 < Height) __builtin_prefetch(food + at + size_t(Width));
+            __builtin_prefetch(&FFoodImage[at], 1);
         }
     }
     if (index + PrefetchNeighbourAhead < count) {
