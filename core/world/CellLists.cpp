@@ -1,11 +1,18 @@
 #include "core/world/CellLists.h"
 
 #include "core/world/Env.h"
+#include "core/world/Org.h"
 
 #include <algorithm>
 #include <utility>
 
 TCellLists::TCellLists() : Heads(new THead[GridCells]) {}
+
+void TCellLists::Reserve(size_t slots) {
+    Links.reserve(slots);
+    Orgs.reserve(slots);
+    Free.reserve(slots);
+}
 
 int32_t TCellLists::TakeSlot(TOrg* org) {
     if (!Free.empty()) {
@@ -18,14 +25,26 @@ int32_t TCellLists::TakeSlot(TOrg* org) {
     if (slot == Links.capacity() || slot == Orgs.capacity() || slot == Free.capacity()) {
         // All three grow together before the first change, so a failure
         // changes nothing and FreeSlot always finds room.
-        const size_t room = std::max<size_t>(1024, 2 * slot);
-        Links.reserve(room);
-        Orgs.reserve(room);
-        Free.reserve(room);
+        Reserve(std::max<size_t>(1024, 2 * slot));
     }
     Links.push_back({});
     Orgs.push_back(org);
     return int32_t(slot);
+}
+
+void TCellLists::TakeAll(const std::vector<TOrg*>& orgs) {
+    const size_t count = orgs.size();
+    Reserve(count);
+    Orgs.assign(orgs.begin(), orgs.end());
+    Links.assign(count, TLink{});
+    // How many organisms ahead their positions are fetched.
+    constexpr size_t ahead = 8;
+    for (size_t slot = 0; slot < count; ++slot) {
+        if (slot + ahead < count) __builtin_prefetch(orgs[slot + ahead], 1);
+        TOrg* org = orgs[slot];
+        org->CellSlot = int32_t(slot);
+        Append(size_t(TEnv::CellIndex(org->X, org->Y)), int32_t(slot));
+    }
 }
 
 void TCellLists::FreeSlot(int32_t slot) noexcept {

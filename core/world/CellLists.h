@@ -48,9 +48,16 @@ public:
     TOrg* Prev(int32_t slot) const { return OrgAt(Links[size_t(slot)].Prev); }
     TOrg* Next(int32_t slot) const { return OrgAt(Links[size_t(slot)].Next); }
 
+    // Room for `slots` slots in all, so that taking that many allocates
+    // nothing more. Raises std::bad_alloc.
+    void Reserve(size_t slots);
     // A slot for `org`, in no list yet. Raises std::bad_alloc changing nothing;
     // FreeSlot never allocates.
     int32_t TakeSlot(TOrg* org);
+    // Gives lists holding nothing yet slot i to orgs[i], in that order, and
+    // links each at the end of the list of its cell. Raises std::bad_alloc
+    // changing nothing.
+    void TakeAll(const std::vector<TOrg*>& orgs);
     // Gives back a slot that is in no list.
     void FreeSlot(int32_t slot) noexcept;
     // Links the slot (in no list) at the end of the cell's list.
@@ -76,17 +83,13 @@ public:
     void Swap(TCellLists& other) noexcept;
 
     // Cache hints for a turn ahead: the cell's ends, the slot's links, and
-    // (once those have arrived) the links an unlink or an append there writes.
+    // (once those have arrived) the links an unlink there writes.
     void PrefetchCell(size_t cell) const { __builtin_prefetch(&Heads[cell], 1); }
     void PrefetchSlot(int32_t slot) const { __builtin_prefetch(&Links[size_t(slot)], 1); }
     void PrefetchNeighbours(int32_t slot) const {
         const TLink link = Links[size_t(slot)];
         if (link.Prev != NoSlot) __builtin_prefetch(&Links[size_t(link.Prev)], 1);
         if (link.Next != NoSlot) __builtin_prefetch(&Links[size_t(link.Next)], 1);
-    }
-    void PrefetchCellEnd(size_t cell) const {
-        const int32_t last = Heads[cell].Last;
-        if (last != NoSlot) __builtin_prefetch(&Links[size_t(last)], 1);
     }
 
 private:
