@@ -10,7 +10,8 @@ namespace {
 TOrg* NthOrgOnCell(const TEnv& env, int32_t x, int32_t y, int32_t index, int32_t& found) {
     found = 0;
     if (x >= env.Width || y >= env.Height) return nullptr;
-    for (TOrg* org = env.CellOrgs()[size_t(TEnv::CellIndex(x, y))].First; org; org = org->CellNext)
+    for (TOrg* org = env.CellOrgs()[size_t(TEnv::CellIndex(x, y))].First; org;
+         org = org->CellNext())
         if (++found == index) return org;
     return nullptr;
 }

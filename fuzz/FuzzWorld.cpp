@@ -87,7 +87,7 @@ bool WorldConsistent(const TEnv& env) {
     }
     for (int32_t cell = 0; cell < GridCells; ++cell) {
         int32_t listed = 0;
-        for (const TOrg* o = env.CellOrgs()[size_t(cell)].First; o; o = o->CellNext) {
+        for (const TOrg* o = env.CellOrgs()[size_t(cell)].First; o; o = o->CellNext()) {
             if (TEnv::CellIndex(o->X, o->Y) != cell) return false;
             ++listed;
         }

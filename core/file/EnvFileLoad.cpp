@@ -36,10 +36,12 @@ struct TLoadedEnv {
     // In file order, species resolved, ListIndex their place here, linked
     // into the cell lists below and registered nowhere else.
     std::vector<TOrg*> Orgs;
-    // The cell lists and counts of Orgs alone, GridCells entries each, built
-    // while the records are read (an organism is then still in the cache).
+    // The cell counts of Orgs alone (GridCells entries), taken while the
+    // records are read (an organism is then still in the cache), and their
+    // cell lists, made in one pass once all are read: linking as they are
+    // read slowed the reading loop by far more than the pass costs.
     std::unique_ptr<int32_t[]> CellCount;
-    std::unique_ptr<TCellList[]> CellOrgs;
+    TCellLists Cells;
     std::vector<int32_t> History;
     int32_t Largest = 0;   // the largest History entry
     int32_t TotalFood = 0; // what RecountFood gives for the installed world
@@ -95,55 +97,6 @@ private:
     std::string LastUtf8;
     TSpecies* LastSpecies = nullptr;
     char LastSpeciesName[EnvNameField] = {};
-};
-
-// Links organisms into the loaded world's cell lists as TOrg::EnterCell
-// links them into the world's, a few organisms behind the reading. The cells
-// are met in random order and the cell list's last organism, whose link
-// changes, was read long before: both have left the cache. So the cell's
-// entries are fetched when an organism is added, the last organism when the
-// entries have arrived, and the link is made when it has arrived too.
-class TCellLinker {
-public:
-    explicit TCellLinker(TLoadedEnv& file) : File(file) {}
-
-    // After `org` was appended to File.Orgs.
-    void Add(TOrg* org) {
-        const size_t cell = CellOf(org);
-        __builtin_prefetch(&File.CellOrgs[cell], 1);
-        __builtin_prefetch(&File.CellCount[cell], 1);
-        const size_t n = File.Orgs.size();
-        if (n > Near)
-            if (const TOrg* last = File.CellOrgs[CellOf(File.Orgs[n - 1 - Near])].Last)
-                __builtin_prefetch(&last->CellNext, 1);
-        if (n > Far) Link(File.Orgs[n - 1 - Far]);
-    }
-    // Links the organisms still waiting.
-    void Finish() {
-        const size_t n = File.Orgs.size();
-        for (size_t i = n > Far ? n - Far : 0; i < n; ++i)
-            Link(File.Orgs[i]);
-    }
-
-private:
-    static constexpr size_t Near = 4, Far = 8;
-
-    static size_t CellOf(const TOrg* org) { return size_t(TEnv::CellIndex(org->X, org->Y)); }
-
-    void Link(TOrg* org) {
-        const size_t cell = CellOf(org);
-        ++File.CellCount[cell];
-        TCellList& list = File.CellOrgs[cell];
-        org->CellNext = nullptr;
-        org->CellPrev = list.Last;
-        if (list.Last)
-            list.Last->CellNext = org;
-        else
-            list.First = org;
-        list.Last = org;
-    }
-
-    TLoadedEnv& File;
 };
 
 void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& progress) {
@@ -214,8 +167,6 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     // the records actually read.
     file.Orgs.reserve(size_t(file.Facts.Compressed ? std::min(count, 1 << 12) : count));
     file.CellCount.reset(new int32_t[GridCells]());
-    file.CellOrgs.reset(new TCellList[GridCells]);
-    TCellLinker linker(file);
     uint8_t name[EnvNameField];
     // How many organisms ahead the memory they will take is fetched.
     constexpr size_t ahead = 8;
@@ -235,8 +186,8 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
             orgFood += org->Mass + org->Vacuole + org->Energy;
             OrgMemoryPool::PrefetchAhead(org->MemorySize, ahead);
             org->ListIndex = int32_t(file.Orgs.size());
+            ++file.CellCount[size_t(TEnv::CellIndex(org->X, org->Y))];
             file.Orgs.push_back(org.release());
-            linker.Add(file.Orgs.back());
         } else {
             // An organism of a species that is not loaded, or of none (an
             // empty name), is left out whole: nothing of its body reaches the
@@ -246,7 +197,7 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
         }
         if (i % 1000 == 0) progress(i + 8, total);
     }
-    linker.Finish();
+    file.Cells.TakeAll(file.Orgs);
     // OrgFood is a 32-bit sum; no world whose food is conserved comes near it.
     if (orgFood > INT32_MAX) in.FormatError();
     file.OrgFood = int32_t(orgFood);
@@ -341,7 +292,7 @@ void TEnv::InstallLoaded(TLoadedEnv& file) noexcept {
     FOrgs.swap(file.Orgs);
     // Releasing emptied every cell list; a count stays raised only for an
     // organism a plug-in still holds, and its later release lowers it.
-    FCellOrgs.swap(file.CellOrgs);
+    FCells.Swap(file.Cells);
     for (size_t cell = 0; cell < size_t(GridCells); ++cell)
         FCellCount[cell] += file.CellCount[cell];
     FHistory.swap(file.History);

@@ -4,6 +4,7 @@
 
 #include "core/file/EnvFileFormat.h"
 #include "core/file/EnvFileIO.h"
+#include "core/world/CellLists.h"
 #include "core/world/OrgMemoryPool.h"
 
 #include <cstring>
@@ -68,7 +69,7 @@ TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, uint
     o.Killed = false;
     o.Running = false;
     o.DeathCause = DeathNone;
-    o.CellPrev = o.CellNext = nullptr;
+    o.CellSlot = TCellLists::NoSlot;
 
     if (version == EnvVersion5) {
         const uint8_t* head = in.Take(OrgRecordHead5);

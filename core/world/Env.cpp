@@ -17,8 +17,7 @@ TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
 
 TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
            const std::vector<std::string>& orgDirs)
-    : OnLoadSpecies(std::move(onLoadSpecies)), FCellCount(new int32_t[GridCells]()),
-      FCellOrgs(new TCellList[GridCells]) {
+    : OnLoadSpecies(std::move(onLoadSpecies)), FCellCount(new int32_t[GridCells]()) {
     InstallPluginFaultHandlers();
     FRandom.SeedFromClock();
     try {
@@ -43,17 +42,20 @@ TEnv::~TEnv() {
 }
 
 // Releases every organism at once: nothing goes back to the food map and the
-// organisms do not unlink themselves; the lists are emptied here instead.
+// organisms do not unlink themselves; the lists are emptied here instead. An
+// organism a plug-in still holds outlives this in no list: its later release
+// leaves the next world's lists alone.
 void TEnv::ReleaseAllOrgs() {
     ReturnBodies = false;
     FClearing = true;
     for (TOrg* org : FOrgs) {
         if (!org) continue;
-        int32_t cell = CellIndex(org->X, org->Y);
+        org->ListIndex = -1;
+        org->CellSlot = TCellLists::NoSlot;
         org->Release();
-        FCellOrgs[size_t(cell)] = {};
     }
     FOrgs.clear();
+    FCells.Clear();
     ResetSpeciesStats(*this); // nor do the releases above count as deaths
     ReturnBodies = true;
     FClearing = false;

@@ -17,6 +17,7 @@
 
 #include "core/plugin/AbandonPoint.h"
 #include "core/plugin/RejectedLibrary.h"
+#include "core/world/CellLists.h"
 #include "core/world/Options.h"
 #include "core/world/OrgSnapshot.h"
 #include "core/world/Palettes.h"
@@ -45,17 +46,6 @@ using TProgressEvent = std::function<void(TEnv* sender, int32_t position, int32_
 inline constexpr int32_t MaxEnvSize = 256;
 inline constexpr int32_t HistorySlots = 1024;
 inline constexpr int32_t GridCells = MaxEnvSize * MaxEnvSize;
-
-// The organisms standing on one cell, in the order in which they arrived: an
-// intrusive doubly linked list through TOrg::CellPrev / CellNext, so entering,
-// leaving and dying cost O(1) however crowded the cell is. A dying organism
-// unlinks itself at once, also during a step; since every walk of a cell list
-// skips empty slots, that is indistinguishable from leaving an empty slot and
-// packing the list at the end of the step, and no packing is needed.
-struct TCellList {
-    TOrg* First = nullptr;
-    TOrg* Last = nullptr;
-};
 
 class TEnv {
 public:
@@ -202,7 +192,9 @@ public:
     int32_t OrgFood() const { return FOrgFood; }
     // 256 x 256 entries each, cell (x, y) at CellIndex(x, y).
     const int32_t* CellCount() const { return FCellCount.get(); }
-    const TCellList* CellOrgs() const { return FCellOrgs.get(); }
+    // CellOrgs()[cell] are the ends of the cell's list, TOrg::CellNext and
+    // CellPrev its links (CellLists.h).
+    const TCellLists& CellOrgs() const { return FCells; }
     int32_t CurrentIndex() const { return FCurrentIndex; }
     bool Stepping() const { return FStepping; }
     bool Clearing() const { return FClearing; }
@@ -254,7 +246,7 @@ private:
     int32_t FTotalFood = 0;
     int32_t FOrgFood = 0;
     std::unique_ptr<int32_t[]> FCellCount;
-    std::unique_ptr<TCellList[]> FCellOrgs;
+    TCellLists FCells;
     int32_t FCurrentIndex = 0;
     bool FStepping = false;
     bool FClearing = false;

@@ -19,11 +19,13 @@ constexpr size_t PrefetchPackAhead = 16;
 // Organisms lie scattered over the heap and stand on random cells; a large
 // population spends most of its step waiting for memory. Three stages, each
 // using what the one before has brought in: the organism a few turns ahead;
-// then its cell-list neighbours (which a move or a death unlinks) and the
-// entries of its own and the left and right cells (the cells above and below
-// share the own cell's line); last, the newest organism of the four adjacent
-// cells, which a move there links behind. Prefetches never fault, so a stale
-// or null link costs nothing but the instruction.
+// then its cell-list links and the entries of its own and the left and right
+// cells (the cells above and below share the own cell's line); last, the
+// links of its neighbours in the list, which a move or a death rewrites.
+// Prefetches never fault, so a stale link costs nothing but the instruction.
+// The newest organism of an adjacent cell, whose links a move there writes,
+// is not fetched: reading four cells' ends to find it stalls the loop longer
+// than the move waits for it, now that links lie in a small dense array.
 void TEnv::Prefetch(size_t index, size_t count) const {
     if (index + PrefetchOrgAhead < count) {
         if (const TOrg* org = FOrgs[index + PrefetchOrgAhead]) {
@@ -33,23 +35,27 @@ void TEnv::Prefetch(size_t index, size_t count) const {
     }
     if (index + PrefetchCellAhead < count) {
         if (const TOrg* org = FOrgs[index + PrefetchCellAhead]) {
-            __builtin_prefetch(org->CellPrev, 1);
-            __builtin_prefetch(org->CellNext, 1);
+            FCells.PrefetchSlot(org->CellSlot);
             int32_t cell = CellIndex(org->X, org->Y);
             for (int32_t c : {cell - MaxEnvSize, cell, cell + MaxEnvSize}) {
                 if (uint32_t(c) >= uint32_t(GridCells)) continue;
-                __builtin_prefetch(&FCellOrgs[size_t(c)], 1);
+                FCells.PrefetchCell(size_t(c));
                 __builtin_prefetch(&FCellCount[size_t(c)], 1);
             }
+            // The food of its cell and the rows above and below, which a
+            // turn looks at, eats from and moves over; the food image's
+            // pixel of its cell, which eating repaints.
+            const size_t at = size_t(org->X + org->Y * Width);
+            const uint8_t* food = FFoodMap.data();
+            __builtin_prefetch(food + at, 1);
+            if (org->Y > 0) __builtin_prefetch(food + at - size_t(Width));
+            if (org->Y + 1 < Height) __builtin_prefetch(food + at + size_t(Width));
+            __builtin_prefetch(&FFoodImage[at], 1);
         }
     }
     if (index + PrefetchNeighbourAhead < count) {
         if (const TOrg* org = FOrgs[index + PrefetchNeighbourAhead]) {
-            int32_t cell = CellIndex(org->X, org->Y);
-            for (int32_t c : {cell - MaxEnvSize, cell - 1, cell + 1, cell + MaxEnvSize}) {
-                if (uint32_t(c) >= uint32_t(GridCells)) continue;
-                __builtin_prefetch(FCellOrgs[size_t(c)].Last, 1);
-            }
+            FCells.PrefetchNeighbours(org->CellSlot);
         }
     }
 }
@@ -142,7 +148,7 @@ void TEnv::Step() {
 
 // Removes the empty slots of Orgs, keeping the order of the rest; skipped
 // when EmptiedOrgSlots says there are none. The cell lists never hold empty
-// slots (see TCellList).
+// slots (see CellLists.h).
 void TEnv::PackLists() {
     if (FEmptiedOrgSlots > 0) {
         size_t kept = 0;

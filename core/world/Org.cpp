@@ -56,10 +56,12 @@ TOrg* TOrg::Create(uint8_t mass, uint8_t vacuole, uint8_t energy, int32_t x, int
     org->Killed = false;
     org->Running = false;
     org->DeathCause = DeathNone;
-    org->CellPrev = org->CellNext = nullptr;
+    org->CellSlot = TCellLists::NoSlot;
     try {
         org->SetMemorySize(memorySize);
+        org->CellSlot = env->FCells.TakeSlot(org);
     } catch (...) {
+        OrgMemoryPool::Free(org->Memory, org->MemorySize);
         delete org; // registered nowhere yet
         throw;
     }
@@ -112,7 +114,13 @@ void TOrg::Destroy() {
         }
     }
     --env.FCellCount[size_t(cell)];
-    if (!env.FClearing) Unlink(env.FCellOrgs[size_t(cell)]);
+    // Clearing empties every list at once; an organism that outlived its
+    // world's clearing stands in no list.
+    if (!env.FClearing && CellSlot != TCellLists::NoSlot) {
+        env.FCells.Unlink(size_t(cell), CellSlot);
+        env.FCells.FreeSlot(CellSlot);
+        CellSlot = TCellLists::NoSlot;
+    }
     OrgMemoryPool::Free(Memory, MemorySize);
     if (SpeciesRec) --env.FHistory[size_t(SpeciesRec->Index)];
     // A death no rule has named is a kill from outside the organism's turn.
@@ -129,26 +137,21 @@ void TOrg::Destroy() {
 void TOrg::EnterCell() {
     int32_t cell = TEnv::CellIndex(X, Y);
     ++Env->FCellCount[size_t(cell)];
-    TCellList& list = Env->FCellOrgs[size_t(cell)];
-    CellNext = nullptr;
-    CellPrev = list.Last;
-    if (list.Last)
-        list.Last->CellNext = this;
-    else
-        list.First = this;
-    list.Last = this;
+    if (CellSlot != TCellLists::NoSlot) Env->FCells.Append(size_t(cell), CellSlot);
 }
 
 void TOrg::LeaveCell() {
     int32_t cell = TEnv::CellIndex(X, Y);
     --Env->FCellCount[size_t(cell)];
-    Unlink(Env->FCellOrgs[size_t(cell)]);
+    if (CellSlot != TCellLists::NoSlot) Env->FCells.Unlink(size_t(cell), CellSlot);
 }
 
-void TOrg::Unlink(TCellList& list) {
-    (CellPrev ? CellPrev->CellNext : list.First) = CellNext;
-    (CellNext ? CellNext->CellPrev : list.Last) = CellPrev;
-    CellPrev = CellNext = nullptr;
+TOrg* TOrg::CellPrev() const {
+    return CellSlot != TCellLists::NoSlot ? Env->FCells.Prev(CellSlot) : nullptr;
+}
+
+TOrg* TOrg::CellNext() const {
+    return CellSlot != TCellLists::NoSlot ? Env->FCells.Next(CellSlot) : nullptr;
 }
 
 void TOrg::LoseMass(uint8_t n) {
@@ -326,7 +329,7 @@ int32_t TOrg::SetMemorySize(int32_t size) {
 TOrg* TOrg::Neighbour() const {
     int32_t cell = TEnv::CellIndex(X, Y);
     if (Env->FCellCount[size_t(cell)] == 1) return nullptr;
-    for (TOrg* other = Env->FCellOrgs[size_t(cell)].Last; other; other = other->CellPrev)
+    for (TOrg* other = Env->FCells[size_t(cell)].Last; other; other = other->CellPrev())
         if (other != this && other->X == X && other->Y == Y) return other;
     return nullptr;
 }
@@ -372,7 +375,7 @@ const char* TOrg::GetSpeciesAt(int32_t dx, int32_t dy) const {
     int32_t x = X + dx, y = Y + dy;
     int32_t cell = TEnv::CellIndex(x, y);
     if (Env->FCellCount[size_t(cell)] == 0) return empty;
-    for (TOrg* other = Env->FCellOrgs[size_t(cell)].Last; other; other = other->CellPrev)
+    for (TOrg* other = Env->FCells[size_t(cell)].Last; other; other = other->CellPrev())
         if (other->X == x && other->Y == y) return other->Species;
     return empty;
 }

@@ -14,7 +14,6 @@ class TEnv;
 class TEnvFileReader;
 class TEnvFileWriter;
 struct TSpecies;
-struct TCellList;
 class TOrg;
 
 // A notification: a receiver and a procedure taking (receiver, organism).
@@ -106,6 +105,10 @@ public:
     // Cell bookkeeping: leave / enter the cell at (X, Y).
     void LeaveCell();
     void EnterCell();
+    // The organisms before and after this one in its cell's list, nullptr at
+    // the list's ends and for an organism in no list.
+    TOrg* CellPrev() const;
+    TOrg* CellNext() const;
 
     // The organism record of environment files (layout in EnvFileFormat.h).
     // WriteToStream writes the current (version 5) record.
@@ -141,10 +144,11 @@ public:
     // or the window's between steps), so the count is a plain integer.
     int32_t RefCount;
     TEnv* Env;
-    TOrg* CellPrev; // links of the cell list at (X, Y), see TCellList
-    TOrg* CellNext;
-    // --- 64 bytes ---
+    // The organism's slot in the world's cell lists (CellLists.h);
+    // TCellLists::NoSlot while it stands in no list.
+    int32_t CellSlot;
     TSpecies* SpeciesRec;
+    // --- 64 bytes ---
     // Position in the environment's Orgs, -1 when not listed there. Lets a
     // fight find its loser's slot without scanning the list.
     int32_t ListIndex;
@@ -162,7 +166,6 @@ public:
 private:
     TOrg() = default;
     void ResolveSpecies();
-    void Unlink(TCellList& list);
     void Destroy();
     void CallOrgRun();
 };

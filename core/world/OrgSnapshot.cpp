@@ -33,7 +33,7 @@ TOrgSnapshot SnapshotOrg(TOrg& org) {
     s.ListIndex = org.ListIndex;
     int32_t place = 0;
     for (const TOrg* o = org.Env->CellOrgs()[TEnv::CellIndex(org.X, org.Y)].First; o && o != &org;
-         o = o->CellNext)
+         o = o->CellNext())
         ++place;
     s.CellPlace = place;
     return s;
@@ -77,17 +77,8 @@ std::vector<TOrg*> TEnv::RestoreOrgs(const std::vector<TOrgSnapshot>& snapshots)
             return ca != cb ? ca < cb : snapshots[a].CellPlace < snapshots[b].CellPlace;
         });
         for (size_t i : order) {
-            TOrg* org = made[i];
-            TCellList& list = FCellOrgs[size_t(CellIndex(org->X, org->Y))];
-            (org->CellPrev ? org->CellPrev->CellNext : list.First) = org->CellNext;
-            (org->CellNext ? org->CellNext->CellPrev : list.Last) = org->CellPrev;
-            TOrg* next = list.First;
-            for (int32_t k = 0; k < snapshots[i].CellPlace && next; ++k)
-                next = next->CellNext;
-            org->CellNext = next;
-            org->CellPrev = next ? next->CellPrev : list.Last;
-            (org->CellPrev ? org->CellPrev->CellNext : list.First) = org;
-            (next ? next->CellPrev : list.Last) = org;
+            const TOrg* org = made[i];
+            FCells.MoveTo(size_t(CellIndex(org->X, org->Y)), org->CellSlot, snapshots[i].CellPlace);
         }
     };
     try {

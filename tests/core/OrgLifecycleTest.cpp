@@ -169,6 +169,30 @@ TEST_F(OrgLifecycle, WithoutDistributeEnergyADeathLeavesTheMapAndOrgFood) {
     EXPECT_EQ(Env->OrgFood(), orgFood - 180);
 }
 
+// A plug-in that took a reference keeps its organism alive past the world's
+// clearing; releasing it later must not take a place in the new world's
+// organism list or cell lists, which its old place and links point into.
+TEST_F(OrgLifecycle, AnOrganismHeldPastAClearingLeavesTheNewListsAlone) {
+    TOrg* held = Add("Alfa", 2, 2);
+    Add("Beta", 2, 2);
+    held->AddRef();
+    Env->NewEnvironment(Env->Width, Env->Height);
+    TOrg* b = Add("Alfa", 2, 2);
+    TOrg* c = Add("Beta", 2, 2);
+    TOrg* d = Add("Alfa", 3, 3);
+
+    EXPECT_EQ(held->Release(), 0);
+
+    EXPECT_EQ(Env->Orgs(), (std::vector<TOrg*>{b, c, d}));
+    EXPECT_EQ(b->ListIndex, 0);
+    EXPECT_EQ(CellList(*Env, 2, 2), (std::vector<TOrg*>{b, c}));
+    EXPECT_EQ(CellList(*Env, 3, 3), (std::vector<TOrg*>{d}));
+    EXPECT_EQ(Env->CellCount()[size_t(TEnv::CellIndex(2, 2))], 2);
+    // Its body and its count in History still go to the new world; a fresh
+    // one leaves the checks after the test nothing of the old.
+    Env->NewEnvironment(Env->Width, Env->Height);
+}
+
 struct DrainCase {
     const char* Name;
     int32_t EnergyPerStep;

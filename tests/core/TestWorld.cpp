@@ -96,7 +96,8 @@ void ScriptedWorld::StepWith(TScript script) {
 
 std::vector<TOrg*> CellList(const TEnv& env, int32_t x, int32_t y) {
     std::vector<TOrg*> list;
-    for (TOrg* org = env.CellOrgs()[size_t(TEnv::CellIndex(x, y))].First; org; org = org->CellNext)
+    for (TOrg* org = env.CellOrgs()[size_t(TEnv::CellIndex(x, y))].First; org;
+         org = org->CellNext())
         list.push_back(org);
     return list;
 }

@@ -27,7 +27,7 @@ std::string Fingerprint(const TEnv& env) {
     std::string print(file.Data.begin(), file.Data.end());
     auto add = [&](int64_t v) { print.append(reinterpret_cast<const char*>(&v), sizeof v); };
     for (int32_t cell = 0; cell < GridCells; ++cell)
-        for (const TOrg* org = env.CellOrgs()[cell].First; org; org = org->CellNext)
+        for (const TOrg* org = env.CellOrgs()[cell].First; org; org = org->CellNext())
             add(int64_t(cell) << 32 | org->ListIndex);
     TRandom generator = env.Generator();
     add(generator.Next());

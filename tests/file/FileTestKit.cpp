@@ -82,7 +82,7 @@ std::string DumpWorld(const TEnv& env) {
         const TCellList& list = env.CellOrgs()[size_t(cell)];
         if (env.CellCount()[size_t(cell)] == 0 && !list.First) continue;
         o << "cell " << cell << " count " << env.CellCount()[size_t(cell)] << ":";
-        for (const TOrg* g = list.First; g; g = g->CellNext)
+        for (const TOrg* g = list.First; g; g = g->CellNext())
             o << ' ' << indexOf(g);
         o << "\n";
     }

@@ -58,9 +58,9 @@ std::string CheckWorld(const TEnv& env, bool checkOrgFood) {
         const TCellList& list = env.CellOrgs()[size_t(cell)];
         int32_t listed = 0;
         const TOrg* prev = nullptr;
-        for (const TOrg* o = list.First; o && listed <= standing; prev = o, o = o->CellNext) {
+        for (const TOrg* o = list.First; o && listed <= standing; prev = o, o = o->CellNext()) {
             ++listed;
-            if (o->CellPrev != prev) err << "broken back link in cell " << cell << "; ";
+            if (o->CellPrev() != prev) err << "broken back link in cell " << cell << "; ";
             if (TEnv::CellIndex(o->X, o->Y) != cell) err << "stranger in cell " << cell << "; ";
             if (o->ListIndex < 0 || size_t(o->ListIndex) >= env.Orgs().size() ||
                 env.Orgs()[size_t(o->ListIndex)] != o)
