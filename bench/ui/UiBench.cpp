@@ -274,7 +274,9 @@ void BM_WindowRunning(benchmark::State& state) {
             population = int64_t(form->Env().Orgs().size());
         });
     using TClock = std::chrono::steady_clock;
-    constexpr int ProbeMs = 50;
+    // Every probe, like a key, waits for the step in progress: a probe each
+    // 200 ms keeps what it costs the ticks small.
+    constexpr int ProbeMs = 200;
     QTimer probe;
     probe.setSingleShot(true);
     probe.setTimerType(Qt::PreciseTimer);

@@ -7,6 +7,7 @@
 #include "ui/settings/SettingsLimits.h"
 #include "ui/widgets/TickCount.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -188,6 +189,13 @@ bool TSimulationRunner::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::SockClose: break; // none of these reads the world
     case QEvent::MetaCall:
         if (watched == this) break; // the step's notice
+        Settle();
+        break;
+    case QEvent::Timer:
+        // An item view's own timers lay its items out and repaint them; the
+        // items hold copies, and the species' names and colours the
+        // delegates read are never changed by a step.
+        if (qobject_cast<QAbstractItemView*>(watched)) break;
         Settle();
         break;
     default: Settle();
