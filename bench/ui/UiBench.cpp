@@ -293,12 +293,16 @@ void BM_WindowRunning(benchmark::State& state) {
     probe.start(ProbeMs);
     for (auto _ : state) {
         if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5)) {
+            const TClock::time_point placing = TClock::now();
             runner.Settle();
             PrepareRunningWorld(*form, count);
             population = int64_t(form->Env().Orgs().size());
-            // The placing is not the window's work.
-            probeDue = TClock::now() + std::chrono::milliseconds(ProbeMs);
-            probe.start(ProbeMs);
+            // The placing is not the window's work: the probe waits it out.
+            const TClock::time_point placed = TClock::now();
+            probeDue += placed - placing;
+            probe.start(int(std::max<int64_t>(
+                0,
+                std::chrono::duration_cast<std::chrono::milliseconds>(probeDue - placed).count())));
         }
         // One pass of the event loop: whatever is due (a tick, painting,
         // input) runs.

@@ -65,7 +65,8 @@ TEST(SimulationRunnerTest, ATickStepsThenShowsAndMeasuresThenRedraws) {
 // At full speed the next step runs on the step thread while the pictures of
 // the last one are drawn: they are drawn from the frame taken when that step
 // ended, each step's once and in order, and any event first waits for the
-// step in progress, so it finds the world between two steps.
+// step in progress, so it finds the world between two steps (the step's own
+// readouts and pictures follow after it).
 TEST(SimulationRunnerTest, StepsRunBesideTheDrawingAndEventsWaitForThem) {
     TSpeciesFolder species({"Vornik"});
     TAppDocument document({}, species.Path(), 64, 64);
@@ -87,12 +88,15 @@ TEST(SimulationRunnerTest, StepsRunBesideTheDrawingAndEventsWaitForThem) {
         const TWorldFrame& frame = runner.Frame();
         drawn.push_back(frame.Cycle);
         if (frame.Cycle != shownCycle) problems += "a frame other than the readouts'; ";
-        beside += runner.StepInProgress();
-        // An event posted now runs once the step beside has ended.
-        QTimer::singleShot(0, &posted, [&] {
+        const bool stepping = runner.StepInProgress();
+        beside += stepping;
+        // An event posted now runs once the step beside has ended at least.
+        const int32_t expected = frame.Cycle + (stepping ? 1 : 0);
+        QTimer::singleShot(0, &posted, [&, expected] {
             ++eventsChecked;
             if (runner.StepInProgress()) problems += "an event ran beside a step; ";
-            if (env.Cycle != shownCycle) problems += "an event saw another cycle than shown; ";
+            // (Later steps may have come and gone before it.)
+            if (env.Cycle < expected) problems += "an event saw the world in a step; ";
             if (const std::string bad = CheckWorld(env); !bad.empty()) problems += bad;
         });
     });
@@ -100,13 +104,13 @@ TEST(SimulationRunnerTest, StepsRunBesideTheDrawingAndEventsWaitForThem) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.size() >= 30; }, 20000));
     runner.SetRunning(false);
     EXPECT_FALSE(runner.StepInProgress());
+    // The picture of the last step follows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn.back() == env.Cycle; }, 5000));
     EXPECT_EQ(problems, "");
     EXPECT_GT(beside, 0);
     EXPECT_GT(eventsChecked, 0);
     for (size_t i = 1; i < drawn.size(); ++i)
         EXPECT_EQ(drawn[i], drawn[i - 1] + 1) << "drawing " << i;
-    // The picture of the last step is drawn too.
-    EXPECT_EQ(drawn.back(), env.Cycle);
     EXPECT_EQ(CheckWorld(env), "");
 }
 

@@ -75,6 +75,7 @@ void TSimulationRunner::BeginStep(bool beside) {
     FaultySpecies = nullptr;
     ++Serial;
     Pending = true;
+    Timer->stop();
     StepStart = TickCount();
     if (beside) {
         // What is painted while the step runs.
@@ -86,7 +87,13 @@ void TSimulationRunner::BeginStep(bool beside) {
 }
 
 void TSimulationRunner::StepDone(uint64_t serial) {
-    if (!Pending || serial != Serial || Finishing) return;
+    if (serial != Serial || !(Pending || Joined)) return;
+    if (Finishing) {
+        // Inside the drawing of the tick before (a message box, say): the
+        // tick is finished when that drawing ends.
+        NoticeWaiting = true;
+        return;
+    }
     Worker->Wait();
     FinishStep(true);
 }
@@ -94,24 +101,35 @@ void TSimulationRunner::StepDone(uint64_t serial) {
 void TSimulationRunner::Settle() {
     if (!Pending) return;
     Worker->Wait();
-    // Inside the drawing of the tick before (a message box of the
-    // recording, say): the world may be used now, and the step's notice,
-    // still to come, finishes its tick. An organism named by a failure may
-    // be gone by then.
-    if (Finishing) {
-        FaultyOrg = nullptr;
-        FaultySpecies = nullptr;
+    Release();
+    // The world is free for the event that waited; the step's tick (the
+    // readouts and the pictures) follows with the step's notice, after
+    // that event, so the event waits for the step alone. A failure is
+    // reported at once, while the organism it names still lives; inside
+    // the drawing of the tick before, which cannot be interrupted, it is
+    // reported later without naming one.
+    Joined = true;
+    if (Failure.isNull()) return;
+    if (!Finishing) {
+        FinishStep(false);
         return;
     }
-    FinishStep(false);
-    // The event that settled runs first, the next tick after it.
-    if (RunningState && !Ended && !InTick) Timer->start();
+    FaultyOrg = nullptr;
+    FaultySpecies = nullptr;
+}
+
+void TSimulationRunner::Release() {
+    Pending = false;
+    FrameHeld = false;
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
 void TSimulationRunner::FinishStep(bool chain) {
-    Pending = false;
-    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
-    FrameHeld = false;
+    // An event that ran between the step's end and now may have changed
+    // the world: the pictures show it as it is.
+    const bool changed = Joined;
+    Joined = false;
+    Release();
     const uint32_t stepEnd = TickCount();
     LastTimes.Step = StepMs;
     if (!Failure.isNull()) {
@@ -125,7 +143,10 @@ void TSimulationRunner::FinishStep(bool chain) {
     Finishing = true;
     // One copy of the world for every picture of this step, taken when the
     // step ended.
-    std::swap(WorldFrame, StepFrame);
+    if (changed)
+        WorldFrame.Capture(*Document.Env);
+    else
+        std::swap(WorldFrame, StepFrame);
     FrameHeld = true;
 
     LastTimes.Other = TickCount();
@@ -149,10 +170,16 @@ void TSimulationRunner::FinishStep(bool chain) {
     if (!Pending) FrameHeld = false;
     Finishing = false;
     if (chain && !next && RunningState && !Ended && !Pending) Timer->start();
+    if (NoticeWaiting) {
+        NoticeWaiting = false;
+        const uint64_t serial = Serial;
+        QMetaObject::invokeMethod(
+            this, [this, serial] { StepDone(serial); }, Qt::QueuedConnection);
+    }
 }
 
 void TSimulationRunner::TimerTick() {
-    if (Ended || InTick || Pending) return;
+    if (Ended || InTick || Pending || Joined) return;
     if (RunningState && Interval() <= MinInterval && MayStepBeside()) {
         Timer->stop();
         BeginStep(true);
@@ -164,7 +191,8 @@ void TSimulationRunner::TimerTick() {
 void TSimulationRunner::Tick() {
     if (Ended || InTick) return;
     Settle();
-    if (Pending) return; // its notice is still to come
+    if (Joined) FinishStep(false); // the tick of a step that ended, first
+    if (Pending) return;           // inside that tick's drawing
     Timer->stop();
     InTick = true;
     BeginStep(false);
@@ -245,12 +273,11 @@ void TSimulationRunner::ShowState() {
 void TSimulationRunner::Shutdown() {
     Ended = true;
     Timer->stop();
+    Joined = false;
     if (!Pending) return;
     // No signal any more: the windows may be going.
     Worker->Wait();
-    Pending = false;
-    FrameHeld = false;
-    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    Release();
 }
 
 void TSimulationRunner::LoadSettings(TRegistryEx& reg,

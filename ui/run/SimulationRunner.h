@@ -13,13 +13,14 @@
 // Stepping beside drawing. While the simulation runs at full speed (the
 // shortest interval), the next step starts on the step thread right after
 // TickEnded, and the pictures of the step just taken are drawn meanwhile
-// from Frame(), a copy of what they need taken before the step started. The
+// from Frame(), the copy of what they need taken when that step ended. The
 // UI thread returns to its event loop while the step runs; every event that
 // might touch the world (input, timers, commands, any posted call) first
-// waits for the step to end and finishes its tick (Settle), so the world is
-// only ever touched by one thread at a time and every command applies
-// between steps. Only painting passes without waiting: the view and the map
-// paint from Frame(). Inside a nested event loop (a modal dialog) and while a
+// waits for the step to end (Settle), so the world is only ever touched by
+// one thread at a time and every command applies between steps; the step's
+// readouts and pictures follow after the event. Only painting and an item
+// view's own timers pass without waiting: the view and the map paint from
+// Frame(). Inside a nested event loop (a modal dialog) and while a
 // THoldSteps exists, every tick waits for its step instead.
 //
 // Only the UI thread calls it. A tick does not allocate per organism; the
@@ -106,8 +107,9 @@ public:
     // One whole tick now (the step, then what follows it), unless one is in
     // progress; the timer's ticks may run their step beside the drawing.
     void Tick();
-    // Waits for the step in progress, if any, and finishes its tick, so that
-    // the world may be used. Any event does this by itself (see above).
+    // Waits for the step in progress, if any, so that the world may be
+    // used; its tick (readouts and pictures) follows with the step's notice.
+    // Any event does this by itself (see above).
     void Settle();
     // The picture of the world the view, the map and the recording draw:
     // while a step is in progress the copy taken before it, and otherwise the
@@ -164,6 +166,8 @@ private:
     // Everything of a tick after its step; `chain`: the next step may start
     // beside the drawing.
     void FinishStep(bool chain);
+    // The step has ended: the world is the UI thread's again.
+    void Release();
     // Whether a step may run while the UI thread goes on.
     bool MayStepBeside() const;
     // On the step thread.
@@ -173,16 +177,18 @@ private:
     QTimer* Timer;
     std::unique_ptr<TStepThread> Worker;
     TWorldFrame WorldFrame;
-    TWorldFrame StepFrame;     // taken by the step thread when its step ends
-    bool FrameHeld = false;    // WorldFrame is what Frame() gives
-    bool RunningState = false; // see Running()
-    bool InTick = false;       // a whole tick (Tick) is in progress
-    bool Pending = false;      // a step was begun and its tick is not finished
-    bool Finishing = false;    // FinishStep is in progress
-    bool Ended = false;        // Shutdown was called
-    uint64_t Serial = 0;       // of the last step begun
-    uint32_t StepStart = 0;    // TickCount when it began
-    uint32_t LastStepEnd = 0;  // TickCount when the last tick's step ended
+    TWorldFrame StepFrame;      // taken by the step thread when its step ends
+    bool FrameHeld = false;     // WorldFrame is what Frame() gives
+    bool RunningState = false;  // see Running()
+    bool InTick = false;        // a whole tick (Tick) is in progress
+    bool Pending = false;       // a step runs on the step thread (or ended unwaited)
+    bool Joined = false;        // a step was waited for, its tick is not finished
+    bool NoticeWaiting = false; // its notice came during FinishStep
+    bool Finishing = false;     // FinishStep is in progress
+    bool Ended = false;         // Shutdown was called
+    uint64_t Serial = 0;        // of the last step begun
+    uint32_t StepStart = 0;     // TickCount when it began
+    uint32_t LastStepEnd = 0;   // TickCount when the last tick's step ended
     TTickTimes LastTimes;
     // What the step thread leaves for the tick, read after it has ended
     // (StepFrame as well).
