@@ -250,6 +250,42 @@ void PrepareRunningWorld(TMainForm& form, int count) {
 
 double ThreadCpuMs();
 
+// Counts a running window's ticks and keeps its population within 80..125 %
+// of `count` (when not 0). The population is read at each tick's end: the
+// world may be being stepped between the event loop's passes.
+class TRunningCount {
+public:
+    TRunningCount(TMainForm& form, int count)
+        : Form(form), Count(count), Population(int64_t(form.Env().Orgs().size())) {
+        Counting = QObject::connect(&form.Runner(), &TSimulationRunner::TickEnded, [this](bool) {
+            ++Ticks;
+            Population = int64_t(Form.Env().Orgs().size());
+        });
+    }
+    ~TRunningCount() { QObject::disconnect(Counting); }
+    TRunningCount(const TRunningCount&) = delete;
+    TRunningCount& operator=(const TRunningCount&) = delete;
+
+    // Places the world afresh, once its step is over, when the population
+    // has left its range; returns whether it did.
+    bool KeepPopulation() {
+        if (Count == 0 || (Population * 5 >= Count * 4 && Population * 4 <= Count * 5))
+            return false;
+        Form.Runner().Settle();
+        PrepareRunningWorld(Form, Count);
+        Population = int64_t(Form.Env().Orgs().size());
+        return true;
+    }
+
+    int64_t Ticks = 0;
+
+private:
+    TMainForm& Form;
+    int Count;
+    int64_t Population;
+    QMetaObject::Connection Counting;
+};
+
 void BM_WindowRunning(benchmark::State& state) {
     std::unique_ptr<TMainForm> form = MakeWindow();
     form->SetScale(4);
@@ -265,14 +301,7 @@ void BM_WindowRunning(benchmark::State& state) {
     TSimulationRunner& runner = form->Runner();
     runner.SetInterval(TSimulationRunner::MinInterval);
     double longestMs = 0, totalMs = 0, cpuMs = 0;
-    int64_t ticks = 0;
-    // Read between steps: the world may be being stepped between passes.
-    int64_t population = int64_t(form->Env().Orgs().size());
-    const QMetaObject::Connection counting =
-        QObject::connect(&runner, &TSimulationRunner::TickEnded, [&](bool) {
-            ++ticks;
-            population = int64_t(form->Env().Orgs().size());
-        });
+    TRunningCount running(*form, count);
     using TClock = std::chrono::steady_clock;
     // Every probe, like a key, waits for the step in progress: a probe each
     // 200 ms keeps what it costs the ticks small.
@@ -292,11 +321,8 @@ void BM_WindowRunning(benchmark::State& state) {
     probeDue = TClock::now() + std::chrono::milliseconds(ProbeMs);
     probe.start(ProbeMs);
     for (auto _ : state) {
-        if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5)) {
-            const TClock::time_point placing = TClock::now();
-            runner.Settle();
-            PrepareRunningWorld(*form, count);
-            population = int64_t(form->Env().Orgs().size());
+        const TClock::time_point placing = TClock::now();
+        if (running.KeepPopulation()) {
             // The placing is not the window's work: the probe waits it out.
             const TClock::time_point placed = TClock::now();
             probeDue += placed - placing;
@@ -316,9 +342,8 @@ void BM_WindowRunning(benchmark::State& state) {
     }
     probe.stop();
     runner.SetRunning(false);
-    QObject::disconnect(counting);
-    state.counters["ticks/s"] = totalMs > 0 ? double(ticks) * 1e3 / totalMs : 0.0;
-    state.counters["ticks_per_cpu_s"] = cpuMs > 0 ? double(ticks) * 1e3 / cpuMs : 0.0;
+    state.counters["ticks/s"] = totalMs > 0 ? double(running.Ticks) * 1e3 / totalMs : 0.0;
+    state.counters["ticks_per_cpu_s"] = cpuMs > 0 ? double(running.Ticks) * 1e3 / cpuMs : 0.0;
     state.counters["orgs"] = double(form->Env().Orgs().size());
     state.counters["longest_block_ms"] = longestMs;
 }
@@ -376,14 +401,7 @@ void BM_WindowRecording(benchmark::State& state) {
     PrepareRunningWorld(*form, count);
     TSimulationRunner& runner = form->Runner();
     runner.SetInterval(TSimulationRunner::MinInterval);
-    int64_t ticks = 0;
-    // Read between steps: the world may be being stepped between passes.
-    int64_t population = int64_t(form->Env().Orgs().size());
-    const QMetaObject::Connection counting =
-        QObject::connect(&runner, &TSimulationRunner::TickEnded, [&](bool) {
-            ++ticks;
-            population = int64_t(form->Env().Orgs().size());
-        });
+    TRunningCount running(*form, count);
     runner.SetRunning(true);
     double blockMs[2] = {0, 0}, blockCpuMs[2] = {0, 0}, finishMs = 0;
     int64_t blockTicks[2] = {0, 0}, lost = 0, movies = 0;
@@ -396,24 +414,20 @@ void BM_WindowRecording(benchmark::State& state) {
         for (int recording = 0; recording < 2; ++recording) {
             const QString movie = folder.filePath(QString("film%1%2").arg(movies).arg(extension));
             if (recording) pictures->StartRecording(movie, 1);
-            const int64_t ticks0 = ticks;
+            const int64_t ticks0 = running.Ticks;
             double ms = 0;
             while (ms < BlockSeconds * 1e3) {
-                if (count > 0 && (population * 5 < count * 4 || population * 4 > count * 5)) {
-                    runner.Settle();
-                    PrepareRunningWorld(*form, count);
-                    population = int64_t(form->Env().Orgs().size());
-                }
+                running.KeepPopulation();
                 const double cpu0 = ThreadCpuMs();
                 const auto start = TClock::now();
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
                 ms += since(start);
                 blockCpuMs[recording] += ThreadCpuMs() - cpu0;
             }
-            blockTicks[recording] += ticks - ticks0;
+            blockTicks[recording] += running.Ticks - ticks0;
             if (recording) {
                 // The start's frame and one a step.
-                lost += ticks - ticks0 + 1 - pictures->RecordedFrames();
+                lost += running.Ticks - ticks0 + 1 - pictures->RecordedFrames();
                 const auto start = TClock::now();
                 pictures->StopRecording();
                 const double finish = since(start);
@@ -428,7 +442,6 @@ void BM_WindowRecording(benchmark::State& state) {
         state.SetIterationTime(iterationMs / 1e3);
     }
     runner.SetRunning(false);
-    QObject::disconnect(counting);
     const double plain = blockMs[0] > 0 ? double(blockTicks[0]) * 1e3 / blockMs[0] : 0.0;
     const double recorded = blockMs[1] > 0 ? double(blockTicks[1]) * 1e3 / blockMs[1] : 0.0;
     state.counters["plain_ticks/s"] = plain;

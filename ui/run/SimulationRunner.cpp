@@ -76,7 +76,6 @@ void TSimulationRunner::BeginStep(bool beside) {
     ++Serial;
     Pending = true;
     Timer->stop();
-    StepStart = TickCount();
     if (beside) {
         // What is painted while the step runs.
         if (!FrameHeld) WorldFrame.Capture(*Document.Env);

@@ -187,8 +187,7 @@ private:
     bool Finishing = false;     // FinishStep is in progress
     bool Ended = false;         // Shutdown was called
     uint64_t Serial = 0;        // of the last step begun
-    uint32_t StepStart = 0;     // TickCount when it began
-    uint32_t LastStepEnd = 0;   // TickCount when the last tick's step ended
+    uint32_t LastStepEnd = 0;   // TickCount at the last step end a step beside followed; 0: none
     TTickTimes LastTimes;
     // What the step thread leaves for the tick, read after it has ended
     // (StepFrame as well).
