@@ -21,8 +21,8 @@ void TWorldFrame::Capture(const TEnv& env) {
     Handles.resize(orgs.size());
     size_t n = 0;
     for (size_t i = 0; i < orgs.size(); ++i) {
-        // Organisms lie scattered in memory: ask for the ones a few ahead.
-        // The species' colour lies in an organism's second cache line.
+        // Organisms lie scattered in memory: ask for the ones a few ahead,
+        // their colour past the first 64 bytes included.
         if (i + PrefetchDistance < orgs.size()) {
             const char* ahead = reinterpret_cast<const char*>(orgs[i + PrefetchDistance]);
             __builtin_prefetch(ahead);

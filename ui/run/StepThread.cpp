@@ -26,11 +26,6 @@ void TStepThread::Wait() {
     Changed.wait(lock, [this] { return !Asked; });
 }
 
-bool TStepThread::Busy() {
-    std::lock_guard<std::mutex> lock(Lock);
-    return Asked;
-}
-
 void TStepThread::Run() {
     InstallPluginFaultHandlers();
     const TThreadFaultStack stack;

@@ -4,8 +4,9 @@
 // step it takes is caught as on the window's thread (PluginFault.h).
 //
 // Contracts: the work is fixed at construction and runs on this thread only;
-// Start, Wait and Busy are called from one owner thread, Start only when not
-// Busy; whatever the work writes is visible to the owner once Wait returns.
+// Start and Wait are called from one owner thread, Start only when no work is
+// in progress; whatever the work writes is visible to the owner once Wait
+// returns.
 // The destructor waits for the work in progress, then ends the thread.
 #pragma once
 
@@ -26,7 +27,6 @@ public:
     void Start();
     // Returns when no work is in progress or asked for.
     void Wait();
-    bool Busy();
 
 private:
     void Run();
