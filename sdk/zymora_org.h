@@ -19,10 +19,10 @@
  *
  * CALLS
  * OrgRun is called once per living organism per step, never two calls at
- * once and every call of a world on the same thread (in the window a thread
- * of its own, not the one that loaded the library: keep no thread-local
- * state from OrgRequiredVersion), in the order of the world's organism
- * list; never for an organism
+ * once, but not always on the same thread, nor on the one that loaded the
+ * library (the window steps the world on a thread of its own while it
+ * draws): keep no thread-local state. The calls come in the order of the
+ * world's organism list; never for an organism
  * born or placed during the current step. Everything the organism senses or
  * does goes through `org`, which is valid only during that call and only for
  * that organism: never keep it.

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTest>
 
 #include <vector>
 
@@ -75,10 +76,27 @@ TEST_F(MainFormTest, RecordMovieTakesEveryNthStepUntilStopped) {
     for (int i = 0; i < 5; ++i)
         Form->SimulationStep();
     EXPECT_EQ(Form->Pictures->RecordedFrames(), 3) << "the start, steps 2 and 4";
+
+    // While it records, running steps do not go beside the drawing (the
+    // encoder wants the second core); once it stops, they do again.
+    int drawn = 0, beside = 0;
+    QObject::connect(&Form->Runner(), &TSimulationRunner::Stepped, Form.get(), [&] {
+        ++drawn;
+        beside += Form->Runner().StepInProgress();
+    });
+    Form->Runner().SetInterval(TSimulationRunner::MinInterval);
+    Form->SimulationRun();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn >= 5; }, 5000));
+    Form->SimulationRun();
+    EXPECT_EQ(beside, 0);
+
     Form->Pictures->StopRecording();
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(Form->windowTitle(), title);
     EXPECT_GT(QFileInfo(movie).size(), 0);
+    Form->SimulationRun();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beside > 0; }, 5000));
+    Form->SimulationRun();
 }
 
 // A frame after a step is the view's visible part without the selection

@@ -124,12 +124,14 @@ void TPictureCommands::StartRecording(const QString& path, int32_t every) {
     Every = std::max(every, 1);
     StepsSinceFrame = 0;
     Recorder->Push(reinterpret_cast<const uint32_t*>(first.constBits()), first.bytesPerLine());
+    StepsHeld.emplace();
     ShowRecording(true);
 }
 
 void TPictureCommands::StopRecording() {
     if (!Recorder) return;
     std::unique_ptr<TMovieRecorder> recorder = std::move(Recorder);
+    StepsHeld.reset();
     if (RecordItem) ShowRecording(false);
     recorder->Finish();
 }
@@ -150,6 +152,7 @@ void TPictureCommands::AfterStep() {
         Recorder->Commit();
     } catch (const EZymError& e) {
         Recorder.reset();
+        StepsHeld.reset();
         ShowRecording(false);
         ShowError(Window, e);
     }
@@ -210,6 +213,7 @@ void TPictureCommands::RecordCommand() {
         StartRecording(path, every->value());
     } catch (const EZymError& e) {
         Recorder.reset();
+        StepsHeld.reset();
         ShowError(Window, e);
     }
 }

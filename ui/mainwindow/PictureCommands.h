@@ -10,19 +10,20 @@
 #pragma once
 
 #include "render/ViewComposer.h"
+#include "ui/run/SimulationRunner.h"
 
 #include <QImage>
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QWidget;
 class TEnv;
 class TEnvView;
 class TMovieRecorder;
-class TSimulationRunner;
 
 class TPictureCommands : public QObject {
     Q_OBJECT
@@ -63,6 +64,11 @@ private:
     QAction* RecordItem;
     TViewComposer Composer;
     std::unique_ptr<TMovieRecorder> Recorder;
+    // While recording, the world's steps do not run beside the drawing: the
+    // encoder's thread needs the second core more (at 10,000 organisms
+    // recording cost 44-74 % of the ticks with three busy threads on two
+    // cores, and 1-8 % with steps and drawing one after the other).
+    std::optional<TSimulationRunner::THoldSteps> StepsHeld;
     int32_t Every = 1;
     int64_t StepsSinceFrame = 0;
     QString TitleBeforeRecording;

@@ -76,12 +76,11 @@ void TSimulationRunner::BeginStep(bool beside) {
     ++Serial;
     Pending = true;
     Timer->stop();
-    if (beside) {
-        // What is painted while the step runs.
-        if (!FrameHeld) WorldFrame.Capture(*Document.Env);
-        FrameHeld = true;
-        QCoreApplication::instance()->installEventFilter(this);
-    }
+    if (!beside) return; // the caller steps the world itself
+    // What is painted while the step runs.
+    if (!FrameHeld) WorldFrame.Capture(*Document.Env);
+    FrameHeld = true;
+    QCoreApplication::instance()->installEventFilter(this);
     Worker->Start();
 }
 
@@ -194,8 +193,10 @@ void TSimulationRunner::Tick() {
     if (Pending) return;           // inside that tick's drawing
     Timer->stop();
     InTick = true;
+    // A whole tick steps on this thread: handing the step to the step
+    // thread only to wait for it costs two thread wake-ups a tick.
     BeginStep(false);
-    Worker->Wait();
+    StepWorld();
     FinishStep(false);
 
     // Commands that arrived meanwhile run here; a Run command only decides

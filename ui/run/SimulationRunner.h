@@ -4,7 +4,7 @@
 // taken by the window goes through it. The windows learn what happened from
 // its signals and never read the timer themselves.
 //
-// One tick: the step, on the step thread; then, on the UI thread, Ticked
+// One tick: the step; then, on the UI thread, Ticked
 // (the readouts: graph, selected organism, counts), TimesMeasured, TickEnded
 // and Stepped (the pictures are redrawn). A step that fails stops the
 // simulation: RunningChanged and StepFailed instead (the receiver of
@@ -21,7 +21,8 @@
 // readouts and pictures follow after the event. Only painting and an item
 // view's own timers pass without waiting: the view and the map paint from
 // Frame(). Inside a nested event loop (a modal dialog) and while a
-// THoldSteps exists, every tick waits for its step instead.
+// THoldSteps exists (a file command's progress, a movie being recorded),
+// every tick is whole: its step runs on the UI thread.
 //
 // Only the UI thread calls it. A tick does not allocate per organism; the
 // step itself is the document's.
@@ -158,8 +159,9 @@ protected:
 private:
     // The timer's handler: a tick whose step may run beside the drawing.
     void TimerTick();
-    // Counts the step and hands it to the step thread; `beside`: the UI
-    // thread goes on (the frame is held and events are watched).
+    // Counts the step; `beside`: hands it to the step thread and the UI
+    // thread goes on (the frame is held and events are watched), otherwise
+    // the caller steps the world at once (StepWorld).
     void BeginStep(bool beside);
     // The step thread's notice that step `serial` ended.
     void StepDone(uint64_t serial);
@@ -170,7 +172,7 @@ private:
     void Release();
     // Whether a step may run while the UI thread goes on.
     bool MayStepBeside() const;
-    // On the step thread.
+    // On the step thread, or on the UI thread in a whole tick.
     void StepWorld();
 
     TAppDocument& Document;
