@@ -150,6 +150,7 @@ void TSimulationRunner::FinishStep(bool chain) {
     LastTimes.Other = TickCount();
     emit Ticked();
     LastTimes.Other = TickCount() - LastTimes.Other;
+    LastTimes.Draw = LastDrawMs;
     const bool besidePrevious = LastStepEnd != 0 && chain;
     LastTimes.Total =
         besidePrevious ? stepEnd - LastStepEnd : LastTimes.Step + LastTimes.Draw + LastTimes.Other;
@@ -162,9 +163,10 @@ void TSimulationRunner::FinishStep(bool chain) {
     if (next) BeginStep(true);
     LastStepEnd = next ? stepEnd : 0;
 
-    LastTimes.Draw = TickCount();
+    // Told at the next tick: Times() stays what TimesMeasured gave.
+    const uint32_t drawStart = TickCount();
     emit Stepped();
-    LastTimes.Draw = TickCount() - LastTimes.Draw;
+    LastDrawMs = TickCount() - drawStart;
     if (!Pending) FrameHeld = false;
     Finishing = false;
     if (chain && !next && RunningState && !Ended && !Pending) Timer->start();

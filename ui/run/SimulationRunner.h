@@ -191,6 +191,7 @@ private:
     uint64_t Serial = 0;        // of the last step begun
     uint32_t LastStepEnd = 0;   // TickCount at the last step end a step beside followed; 0: none
     TTickTimes LastTimes;
+    uint32_t LastDrawMs = 0; // the last drawing's, given with the next tick
     // What the step thread leaves for the tick, read after it has ended
     // (StepFrame as well).
     uint32_t StepMs = 0;
