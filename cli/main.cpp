@@ -14,6 +14,7 @@
 
 #include "core/file/EnvFile.h"
 #include "core/plugin/CallWatchdog.h"
+#include "core/plugin/PluginFault.h"
 #include "core/world/ZymObjects.h"
 
 #include <clocale>
@@ -175,6 +176,8 @@ int Info(const TInfoOptions& o) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // Every command calls plug-ins on this thread.
+    const TThreadFaultStack pluginThread;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "sweep") return SweepMain({args.begin() + 1, args.end()});
     if (args.empty() ||

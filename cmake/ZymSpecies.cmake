@@ -20,7 +20,7 @@ function(zym_add_species target)
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  if(NOT ZYM_SANITIZE)
+  if(NOT ZYM_SANITIZE AND NOT ZYM_TSAN)
     # The sanitizer runtime lives in the host program, so -z defs would fail there.
     target_link_options(${target} PRIVATE -Wl,-z,defs)
   endif()

@@ -1,4 +1,5 @@
 // Zymora: the desktop program.
+#include "core/plugin/PluginFault.h"
 #include "ui/mainwindow/Startup.h"
 #include "ui/widgets/PlainMessageBox.h"
 #include "ui/windows/SplashScreen.h"
@@ -9,6 +10,9 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    // This thread calls plug-ins (loading them, and the steps of whole
+    // ticks); the step thread registers itself likewise.
+    const TThreadFaultStack pluginCalls;
     QApplication app(argc, argv);
     SetUpApplication(app);
 

@@ -83,20 +83,20 @@ BENCHMARK(BM_StepEmptyWorld)->Unit(benchmark::kMicrosecond);
 
 // Heap bytes per organism with no memory, counting its Orgs slot and its
 // place in the cell list: glibc's allocator statistics for everything but
-// the organism pool, whose slabs count only with the blocks in use.
+// the world's organism pool, whose slabs count only with the blocks in use.
 void BM_MemoryPerOrganism(benchmark::State& state) {
     constexpr int32_t N = 100000;
     double perOrg = 0;
-    auto inUse = [] {
+    auto inUse = [](TEnv& env) {
         struct mallinfo2 m = mallinfo2(); // small blocks + mmapped ones
-        return double(m.uordblks + m.hblkhd) - double(OrgPool::SlabBytes()) +
-               double(OrgPool::BytesInUse());
+        return double(m.uordblks + m.hblkhd) - double(env.OrgPool().SlabBytes()) +
+               double(env.OrgPool().BytesInUse());
     };
     for (auto _ : state) {
         TEnv env(256, 256, {}, ZYM_ORG_DIR);
-        double before = inUse();
+        double before = inUse(env);
         Populate(env, N);
-        perOrg = (inUse() - before) / N;
+        perOrg = (inUse(env) - before) / N;
     }
     state.counters["bytes/org"] = perOrg;
     state.counters["sizeof(TOrg)"] = sizeof(TOrg);

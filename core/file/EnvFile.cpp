@@ -73,11 +73,13 @@ std::string UnknownSpeciesText(const std::string& fileName, const std::vector<st
 }
 
 TEnvFileFacts LoadEnvFile(TEnv& env, const std::string& path) {
+    env.CheckOwner("LoadEnvFile");
     TFileReadStream stream(path);
     return env.LoadFromStream(stream, path);
 }
 
 void SaveEnvFile(TEnv& env, const std::string& path) {
+    env.CheckOwner("SaveEnvFile"); // before the temporary file is made
     TSafeFileStream stream(path);
     env.SaveToStream(stream, path);
     stream.Commit();

@@ -9,7 +9,6 @@
 #include "core/file/EnvFileFormat.h"
 #include "core/file/EnvFileIO.h"
 #include "core/world/Org.h"
-#include "core/world/OrgMemoryPool.h"
 #include "core/world/OrgPool.h"
 
 #include <algorithm>
@@ -170,8 +169,9 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
     uint8_t name[EnvNameField];
     // How many organisms ahead the memory they will take is fetched.
     constexpr size_t ahead = 8;
+    TOrgPool& pool = env.OrgPool();
     for (int32_t i = 0; i < count; ++i) {
-        OrgPool::PrefetchAhead(ahead);
+        pool.PrefetchAhead(ahead);
         std::unique_ptr<TOrg, void (*)(TOrg*)> org(TOrg::ReadFromStream(in, version, &env, name),
                                                    TOrg::DeleteUnregistered);
         // A position outside the world would index outside the cell grids;
@@ -184,7 +184,7 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
             org->SpeciesRec = species;
             ++live[size_t(species->Index)];
             orgFood += org->Mass + org->Vacuole + org->Energy;
-            OrgMemoryPool::PrefetchAhead(org->MemorySize, ahead);
+            pool.Memory().PrefetchAhead(org->MemorySize, ahead);
             org->ListIndex = int32_t(file.Orgs.size());
             ++file.CellCount[size_t(TEnv::CellIndex(org->X, org->Y))];
             file.Orgs.push_back(org.release());
@@ -259,6 +259,7 @@ void ReadFile(TEnv& env, TEnvFileReader& in, TLoadedEnv& file, const TProgress& 
 } // namespace
 
 TEnvFileFacts TEnv::LoadFromStream(TStream& stream, const std::string& fileName) {
+    FOwner.Check("TEnv::LoadFromStream");
     TProgress progress = [this](int32_t position, int32_t total) {
         if (OnProgress) OnProgress(this, position, total);
     };

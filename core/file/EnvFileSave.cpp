@@ -11,6 +11,7 @@
 #include <cstring>
 
 void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
+    FOwner.Check("TEnv::SaveToStream");
     const int32_t count = int32_t(FOrgs.size());
     const int32_t total = int32_t(std::min<int64_t>(int64_t(count) + 6, INT32_MAX));
     auto progress = [&](int32_t position, int32_t of) {

@@ -3,6 +3,7 @@
 #include "core/world/Env.h"
 
 void WriteHistoryCsv(std::ostream& out, const TEnv& env) {
+    env.CheckOwner("WriteHistoryCsv");
     out << "steps_ago";
     for (int32_t s = 0; s < env.SpeciesCount(); ++s)
         out << ',' << env.GetSpeciesName(s);

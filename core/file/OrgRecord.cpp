@@ -5,7 +5,8 @@
 #include "core/file/EnvFileFormat.h"
 #include "core/file/EnvFileIO.h"
 #include "core/world/CellLists.h"
-#include "core/world/OrgMemoryPool.h"
+#include "core/world/Env.h"
+#include "core/world/OrgPool.h"
 
 #include <cstring>
 #include <memory>
@@ -48,12 +49,12 @@ void TOrg::WriteToStream(TEnvFileWriter& out) const {
 }
 
 void TOrg::DeleteUnregistered(TOrg* org) {
-    OrgMemoryPool::Free(org->Memory, org->MemorySize);
+    org->MemoryPool().Free(org->Memory, org->MemorySize);
     delete org;
 }
 
 TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, uint8_t (&name)[64]) {
-    std::unique_ptr<TOrg, void (*)(TOrg*)> org(new TOrg, DeleteUnregistered);
+    std::unique_ptr<TOrg, void (*)(TOrg*)> org(new (env->OrgPool()) TOrg, DeleteUnregistered);
     TOrg& o = *org;
     // What a file creation starts from; the record overwrites the rest.
     // Species stays to be filled by the caller, who resolves the name.
@@ -86,7 +87,7 @@ TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, uint
         int32_t size = Load(head + 92);
         if (size < 0 || size > MaxMemorySize) in.FormatError();
         if (size > 0) {
-            o.Memory = OrgMemoryPool::Allocate(size);
+            o.Memory = o.MemoryPool().Allocate(size);
             o.MemorySize = size;
             in.Read(o.Memory, size_t(size) * sizeof(int32_t));
         }
@@ -110,7 +111,7 @@ TOrg* TOrg::ReadFromStream(TEnvFileReader& in, uint32_t version, TEnv* env, uint
         o.Age = Load(tail);
         o.MaxAge = Load(tail + 4);
         o.Generation = Load(tail + 8);
-        o.Memory = OrgMemoryPool::Allocate(OrgMemory4);
+        o.Memory = o.MemoryPool().Allocate(OrgMemory4);
         o.MemorySize = OrgMemory4;
         in.Read(o.Memory, OrgMemory4 * sizeof(int32_t));
     }

@@ -1,5 +1,6 @@
 #include "core/plugin/CallWatchdog.h"
 
+#include "core/plugin/PluginCallRecord.h"
 #include "core/plugin/PluginFault.h"
 
 #include <algorithm>
@@ -13,12 +14,7 @@
 namespace {
 
 std::atomic<int32_t> TimeoutMs{5000};
-bool Started = false;
-
-// Odd while an abandoned call waits for the program to recover.
-std::atomic<uint32_t> RecoverySerial{0};
-char RecoveryName[64];
-char RecoveryCause[128];
+std::atomic<bool> Started{false};
 
 // A line built on the stack, cut at its capacity.
 struct TLine {
@@ -69,50 +65,64 @@ void SleepMs(int32_t ms) {
     _exit(PluginFatalExitCode);
 }
 
+// What the watchdog last saw of one call record, and since when.
+struct TSeen {
+    uint32_t Call = 0;
+    int64_t CallSince = 0;
+    uint32_t Recovery = 0;
+    int64_t RecoverySince = 0;
+};
+
+// Looks at one record; true when it sent the record's thread a time-out.
+bool Look(TPluginCallRecord& record, TSeen& seen, int32_t limit, int64_t now) {
+    uint32_t recovery = record.Recovery.load(std::memory_order_acquire);
+    if (recovery != seen.Recovery) {
+        seen.Recovery = recovery;
+        seen.RecoverySince = now;
+    } else if ((recovery & 1) && now - seen.RecoverySince >= RecoverySeconds * 1000) {
+        char cause[256];
+        TLine line;
+        line << record.RecoveryCause << "; program se po chybě nevzpamatoval do ";
+        FormatLimit(RecoverySeconds * 1000, cause);
+        line << cause;
+        line.Text[line.Size] = 0;
+        EndProcess("organismus druhu", record.RecoveryName, line.Text);
+    }
+
+    uint32_t call = record.Serial.load(std::memory_order_acquire);
+    if (call != seen.Call || !(call & 1) || limit == 0) {
+        seen.Call = call;
+        seen.CallSince = now;
+    } else if (now - seen.CallSince >= 2 * int64_t(limit)) {
+        char text[48];
+        TLine cause;
+        FormatLimit(2 * limit, text);
+        cause << "neodpověděl do " << text;
+        cause.Text[cause.Size] = 0;
+        // No code range: the library's constructors, inside dlopen.
+        EndProcess(record.Code.load(std::memory_order_relaxed) ? "organismus druhu"
+                                                               : "knihovna druhu",
+                   record.Name.load(std::memory_order_relaxed), cause.Text);
+    } else if (now - seen.CallSince >= limit) {
+        // Sent again and again until the thread is caught in the
+        // species' own code or the call ends.
+        sigval value{};
+        value.sival_int = int(call);
+        pthread_sigqueue(record.Thread.load(std::memory_order_relaxed), PluginTimeoutSignal(),
+                         value);
+        return true;
+    }
+    return false;
+}
+
 void* Watch(void*) {
-    uint32_t seenCall = 0, seenRecovery = 0;
-    int64_t callSince = 0, recoverySince = 0;
+    static TSeen seen[PluginCallRecordCount];
     for (;;) {
         const int32_t limit = TimeoutMs.load(std::memory_order_relaxed);
         const int64_t now = NowMs();
         int32_t tick = limit > 0 ? std::clamp(limit / 20, 5, 50) : 50;
-
-        uint32_t recovery = RecoverySerial.load(std::memory_order_acquire);
-        if (recovery != seenRecovery) {
-            seenRecovery = recovery;
-            recoverySince = now;
-        } else if ((recovery & 1) && now - recoverySince >= RecoverySeconds * 1000) {
-            char cause[256];
-            TLine line;
-            line << RecoveryCause << "; program se po chybě nevzpamatoval do ";
-            FormatLimit(RecoverySeconds * 1000, cause);
-            line << cause;
-            line.Text[line.Size] = 0;
-            EndProcess("organismus druhu", RecoveryName, line.Text);
-        }
-
-        uint32_t call = PluginCallSerial.load(std::memory_order_acquire);
-        if (call != seenCall || !(call & 1) || limit == 0) {
-            seenCall = call;
-            callSince = now;
-        } else if (now - callSince >= 2 * int64_t(limit)) {
-            char text[48];
-            TLine cause;
-            FormatLimit(2 * limit, text);
-            cause << "neodpověděl do " << text;
-            cause.Text[cause.Size] = 0;
-            // No code range: the library's constructors, inside dlopen.
-            EndProcess(PluginCallCode ? "organismus druhu" : "knihovna druhu",
-                       PluginCallName.load(std::memory_order_relaxed), cause.Text);
-        } else if (now - callSince >= limit) {
-            // Sent again and again until the thread is caught in the
-            // species' own code or the call ends.
-            sigval value{};
-            value.sival_int = int(call);
-            pthread_sigqueue(PluginCallThread.load(std::memory_order_relaxed),
-                             PluginTimeoutSignal(), value);
-            tick = 5;
-        }
+        for (size_t i = 0; i < PluginCallRecordCount; ++i)
+            if (Look(PluginCallRecords[i], seen[i], limit, now)) tick = 5;
         SleepMs(tick);
     }
     return nullptr;
@@ -135,15 +145,19 @@ std::string DescribeCallLimit(int32_t milliseconds) {
 }
 
 void StartCallWatchdog() {
-    if (Started) return;
-    static bool forkNoted = false;
-    if (!forkNoted) {
-        // A forked child has no watchdog thread (fork copies only the caller):
-        // the next world it makes starts one of its own.
-        pthread_atfork(nullptr, nullptr, [] { Started = false; });
-        forkNoted = true;
-    }
-    Started = true;
+    if (Started.load(std::memory_order_acquire)) return;
+    static const bool forkNoted = [] {
+        // A forked child has no watchdog thread (fork copies only the
+        // caller): the next world it makes starts one of its own. Nor has it
+        // the other threads whose calls the records may show in progress.
+        pthread_atfork(nullptr, nullptr, [] {
+            Started.store(false);
+            ForgetOtherThreadsCalls();
+        });
+        return true;
+    }();
+    (void)forkNoted;
+    if (Started.exchange(true)) return;
     // The watchdog takes no signal meant for the process: block them all in
     // the new thread (it inherits the mask of its creator).
     sigset_t all, old;
@@ -154,25 +168,23 @@ void StartCallWatchdog() {
     pthread_attr_setstacksize(&attr, 64 * 1024);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
-    if (pthread_create(&thread, &attr, Watch, nullptr) != 0) Started = false;
+    if (pthread_create(&thread, &attr, Watch, nullptr) != 0) Started.store(false);
     pthread_attr_destroy(&attr);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 void NoteAbandonedCall(const char* species, const char* cause) {
-    std::strncpy(RecoveryName, species ? species : "?", sizeof RecoveryName - 1);
-    std::strncpy(RecoveryCause, cause ? cause : "?", sizeof RecoveryCause - 1);
-    uint32_t serial = RecoverySerial.load(std::memory_order_relaxed);
-    if (!(serial & 1)) RecoverySerial.store(serial + 1, std::memory_order_release);
+    TPluginCallRecord& record = *OwnPluginCallRecord;
+    std::strncpy(record.RecoveryName, species ? species : "?", sizeof record.RecoveryName - 1);
+    std::strncpy(record.RecoveryCause, cause ? cause : "?", sizeof record.RecoveryCause - 1);
+    uint32_t serial = record.Recovery.load(std::memory_order_relaxed);
+    if (!(serial & 1)) record.Recovery.store(serial + 1, std::memory_order_release);
 }
 
 void AbandonedCallRecovered() {
-    uint32_t serial = RecoverySerial.load(std::memory_order_relaxed);
-    if (serial & 1) RecoverySerial.store(serial + 1, std::memory_order_release);
-}
-
-void WriteFatalLine(const char* subject, const char* cause) {
-    WriteFatalLine(subject, PluginCallName.load(std::memory_order_relaxed), cause);
+    TPluginCallRecord& record = *OwnPluginCallRecord;
+    uint32_t serial = record.Recovery.load(std::memory_order_relaxed);
+    if (serial & 1) record.Recovery.store(serial + 1, std::memory_order_release);
 }
 
 void WriteFatalLine(const char* subject, const char* name, const char* cause) {

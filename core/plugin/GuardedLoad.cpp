@@ -11,8 +11,6 @@
 
 namespace {
 
-TAbandonPoint LoadAbandon;
-
 // The species name as messages give it: the file name without folder and extension.
 std::string NameOf(const std::string& path) {
     std::string name = path.substr(path.rfind('/') + 1);
@@ -25,7 +23,8 @@ std::string NameOf(const std::string& path) {
 int Call(ZymOrgRequiredVersionFn fn, const char* name, const TCodeRange* code, uint32_t& version,
          std::string& what) {
     const std::exception_ptr handled = std::current_exception();
-    switch (sigsetjmp(LoadAbandon.Jump, 0)) {
+    TAbandonPoint point;
+    switch (sigsetjmp(point.Jump, 0)) {
     case AbandonNone: break;
     case AbandonTimeout:
         EndPluginCall();
@@ -41,7 +40,7 @@ int Call(ZymOrgRequiredVersionFn fn, const char* name, const TCodeRange* code, u
         return AbandonFault;
     }
     LastPluginFault.StackAnchor = __builtin_frame_address(0);
-    BeginPluginCall(&LoadAbandon, name, code);
+    BeginPluginCall(&point, name, code);
     try {
         version = fn();
     } catch (const std::exception& e) {

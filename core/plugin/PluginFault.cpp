@@ -6,28 +6,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <link.h>
+#include <mutex>
+#include <optional>
 #include <sys/resource.h>
 #include <ucontext.h>
 #include <unistd.h>
 
-TAbandonPoint* volatile ActivePluginCall = nullptr;
-TPluginFault LastPluginFault;
-std::atomic<uint32_t> PluginCallSerial{0};
-std::atomic<pthread_t> PluginCallThread{};
-std::atomic<const char*> PluginCallName{nullptr};
-const TCodeRange* volatile PluginCallCode = nullptr;
+constinit thread_local TAbandonPoint* volatile ActivePluginCall ZYM_SIGNAL_SAFE_TLS = nullptr;
+constinit thread_local TPluginFault LastPluginFault ZYM_SIGNAL_SAFE_TLS;
 
 namespace {
 
 constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction Previous[NSIG];
-bool Installed = false;
 int TimeoutSignal = 0;
+
+// Whether the thread registered with a TThreadFaultStack.
+constinit thread_local bool ProgramThread ZYM_SIGNAL_SAFE_TLS = false;
 
 // Large enough for the handler itself and for a sanitizer's report when the
 // signal is handed on.
 constexpr size_t AltStackSize = 256 * 1024;
-alignas(64) char AltStack[AltStackSize];
 
 const void* InstructionAddressOf(void* context) {
     auto* uc = static_cast<ucontext_t*>(context);
@@ -43,8 +42,18 @@ const void* InstructionAddressOf(void* context) {
 #endif
 }
 
-bool OnCallThread() {
-    return pthread_equal(pthread_self(), PluginCallThread.load(std::memory_order_relaxed));
+bool OnThisThread(const TPluginCallRecord& record) {
+    return pthread_equal(record.Thread.load(std::memory_order_relaxed), pthread_self());
+}
+
+// The species of a call in progress on another thread that could be
+// abandoned (not a library's constructors), or nullptr.
+const char* CallOnAnotherThread() {
+    for (const TPluginCallRecord& record : PluginCallRecords)
+        if ((record.Serial.load(std::memory_order_relaxed) & 1) &&
+            record.Code.load(std::memory_order_relaxed) && !OnThisThread(record))
+            return record.Name.load(std::memory_order_relaxed);
+    return nullptr;
 }
 
 void HandOn(int sig, siginfo_t* info, void* context) {
@@ -73,31 +82,34 @@ void OnFaultSignal(int sig, siginfo_t* info, void* context) {
     fault.Code = info->si_code;
     fault.Address = info->si_addr;
     fault.InstructionAddress = InstructionAddressOf(context);
-    if (!point || !OnCallThread()) {
-        // Jumping from here would run the call's thread's recovery on this
-        // thread's stack: the process ends instead, and says which species
-        // was running when it can.
-        if (point)
-            WriteFatalLine("vlákno organismu druhu", PluginFaultCause(fault));
-        else if ((PluginCallSerial.load(std::memory_order_relaxed) & 1) && OnCallThread())
-            WriteFatalLine("knihovna druhu", PluginFaultCause(fault)); // in its constructors
-        HandOn(sig, info, context);
-        return;
+    if (point) {
+        ActivePluginCall = nullptr;
+        LastPluginFault = fault;
+        AbandonPluginCall(*point, AbandonFault);
     }
-    ActivePluginCall = nullptr;
-    LastPluginFault = fault;
-    AbandonPluginCall(*point, AbandonFault);
+    // No call to abandon on this thread: the process ends, and says which
+    // species was running when the fault is a species' own.
+    const TPluginCallRecord& own = *OwnPluginCallRecord;
+    if ((own.Serial.load(std::memory_order_relaxed) & 1) &&
+        !own.Code.load(std::memory_order_relaxed) && OnThisThread(own))
+        WriteFatalLine("knihovna druhu", own.Name.load(std::memory_order_relaxed),
+                       PluginFaultCause(fault)); // in its constructors
+    else if (!ProgramThread)
+        if (const char* species = CallOnAnotherThread())
+            WriteFatalLine("vlákno organismu druhu", species, PluginFaultCause(fault));
+    HandOn(sig, info, context);
 }
 
 // A time-out sent by the watchdog carries the serial of the call it means; a
 // late one, for a call that has ended, finds another serial and is dropped.
 void OnTimeoutSignal(int sig, siginfo_t* info, void* context) {
     TAbandonPoint* point = ActivePluginCall;
-    if (!point || !OnCallThread() || info->si_code != SI_QUEUE ||
-        uint32_t(info->si_value.sival_int) != PluginCallSerial.load(std::memory_order_relaxed))
+    const TPluginCallRecord& own = *OwnPluginCallRecord;
+    if (!point || info->si_code != SI_QUEUE || !OnThisThread(own) ||
+        uint32_t(info->si_value.sival_int) != own.Serial.load(std::memory_order_relaxed))
         return;
     const void* ip = InstructionAddressOf(context);
-    const TCodeRange* code = PluginCallCode;
+    const TCodeRange* code = own.Code.load(std::memory_order_relaxed);
     // Outside the species' own code (the C library, the program, the loader)
     // a lock may be held: leave it running, the watchdog asks again soon.
     if (!code || !code->Contains(ip)) return;
@@ -112,10 +124,32 @@ void OnTimeoutSignal(int sig, siginfo_t* info, void* context) {
 // exit() from plug-in code cannot be undone (the handlers registered after
 // this one have run), but the process must not end as if all were well.
 void ReportExitInsideCall() {
-    if (ActivePluginCall && OnCallThread()) {
-        WriteFatalLine("organismus druhu", "volání exit");
+    if (ActivePluginCall) {
+        WriteFatalLine("organismus druhu",
+                       OwnPluginCallRecord->Name.load(std::memory_order_relaxed), "volání exit");
         _exit(PluginFatalExitCode);
     }
+}
+
+void InstallHandlers() {
+    struct sigaction action {};
+    action.sa_sigaction = OnFaultSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int sig : FaultSignals)
+        sigaction(sig, &action, &Previous[sig]);
+
+    // The last real-time signals are the ones other libraries are least
+    // likely to claim. SA_RESTART: a late time-out that lands in the
+    // program's own system call must not make it fail.
+    TimeoutSignal = SIGRTMAX - 1;
+    struct sigaction timeout {};
+    timeout.sa_sigaction = OnTimeoutSignal;
+    timeout.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+    sigemptyset(&timeout.sa_mask);
+    sigaction(TimeoutSignal, &timeout, nullptr);
+
+    std::atexit(ReportExitInsideCall);
 }
 
 bool LooksLikeStackOverflow(const TPluginFault& f) {
@@ -166,54 +200,42 @@ int PluginTimeoutSignal() {
 }
 
 void InstallPluginFaultHandlers() {
-    if (Installed) {
-        StartCallWatchdog(); // again in a forked child, which has none
-        return;
-    }
-    Installed = true;
-
-    stack_t current{};
-    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) ||
-        current.ss_size < AltStackSize) {
-        stack_t alt{};
-        alt.ss_sp = AltStack;
-        alt.ss_size = AltStackSize;
-        sigaltstack(&alt, nullptr);
-    }
-
-    struct sigaction action {};
-    action.sa_sigaction = OnFaultSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    for (int sig : FaultSignals)
-        sigaction(sig, &action, &Previous[sig]);
-
-    // The last real-time signals are the ones other libraries are least
-    // likely to claim. SA_RESTART: a late time-out that lands in the
-    // program's own system call must not make it fail.
-    TimeoutSignal = SIGRTMAX - 1;
-    struct sigaction timeout {};
-    timeout.sa_sigaction = OnTimeoutSignal;
-    timeout.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
-    sigemptyset(&timeout.sa_mask);
-    sigaction(TimeoutSignal, &timeout, nullptr);
-
-    std::atexit(ReportExitInsideCall);
+    static std::once_flag installed;
+    std::call_once(installed, InstallHandlers);
     StartCallWatchdog();
 }
 
-TThreadFaultStack::TThreadFaultStack() : Memory(new char[AltStackSize]) {
+TThreadFaultStack::TThreadFaultStack() {
+    if (ProgramThread) return;
+    InstallPluginFaultHandlers();
+    Memory = new char[AltStackSize];
     stack_t alt{};
     alt.ss_sp = Memory;
     alt.ss_size = AltStackSize;
-    sigaltstack(&alt, nullptr);
+    sigaltstack(&alt, &Previous);
+    Record = &TakePluginCallRecord();
+    OwnPluginCallRecord = Record;
+    ProgramThread = true;
 }
 
 TThreadFaultStack::~TThreadFaultStack() {
-    stack_t off{};
-    off.ss_flags = SS_DISABLE;
-    sigaltstack(&off, nullptr);
+    // exit() inside a call on the main thread ends the thread's registration
+    // before the exit report reads the call's name: the process is ending
+    // anyway, so the registration stays.
+    if (!Memory || ActivePluginCall) return;
+    ProgramThread = false;
+    OwnPluginCallRecord = &SharedPluginCallRecord();
+    GiveBackPluginCallRecord(*Record);
+    sigaltstack(&Previous, nullptr);
     delete[] Memory;
+}
+
+void AdoptPluginCallingThread() {
+    InstallPluginFaultHandlers();
+    if (ProgramThread) return;
+    // Destroyed when the thread ends.
+    thread_local std::optional<TThreadFaultStack> adopted;
+    adopted.emplace();
 }
 
 void RestoreSignalMaskAfterFault(int signal) {

@@ -1,14 +1,21 @@
 // Keeps a fault inside a species plug-in from taking the program down.
 //
-// While a plug-in call runs, ActivePluginCall points at its abandon point and
-// PluginCallThread names the thread running it. A SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL or SIGABRT raised on that thread then is caught on an alternate
-// signal stack (so a stack overflow is caught too), recorded, and execution
-// jumps back to the abandon point, whose code turns it into an EZymError.
-// A fault on any other thread (one the plug-in started, say), or outside
-// plug-in calls, goes to the disposition that was in place before: the
-// process ends loudly, after a line naming the species when a call was in
-// progress, and sanitizers keep their reports.
+// While a plug-in call runs on a thread, that thread's ActivePluginCall
+// points at the call's abandon point. A SIGSEGV, SIGBUS, SIGFPE, SIGILL or
+// SIGABRT raised on the thread then is caught on its alternate signal stack
+// (so a stack overflow is caught too), recorded in the thread's own
+// LastPluginFault, and execution jumps back to the abandon point, whose code
+// turns it into an EZymError. Both are per thread: threads that step
+// different worlds at once neither see nor overwrite each other's calls and
+// faults.
+//
+// A fault on a thread that is not inside a plug-in call goes to the
+// disposition that was in place before: the process ends loudly, and
+// sanitizers keep their reports. It is blamed on a species only when the
+// thread is not one of the program's (a thread a plug-in started) while a
+// plug-in call is in progress on another thread: then a line naming that
+// call's species comes first. The program's own threads that call plug-ins
+// make themselves known with TThreadFaultStack.
 //
 // The time limit of a call (CallWatchdog.h) is enforced with a real-time
 // signal on the same path: the handler abandons the call only when the
@@ -18,10 +25,12 @@
 #pragma once
 
 #include "core/plugin/AbandonPoint.h"
+#include "core/plugin/PluginCallRecord.h"
 
 #include <atomic>
 #include <cstdint>
 #include <pthread.h>
+#include <signal.h>
 #include <string>
 
 struct TPluginFault {
@@ -46,48 +55,49 @@ struct TCodeRange {
 // Not for signal handlers: it walks the loader's list.
 TCodeRange CodeRangeOf(const void* address);
 
-// The abandon point of the plug-in call in progress, nullptr outside calls.
-extern TAbandonPoint* volatile ActivePluginCall;
-// Set by the handler before it jumps.
-extern TPluginFault LastPluginFault;
+// The abandon point of the plug-in call in progress on the calling thread,
+// nullptr outside calls.
+extern constinit thread_local TAbandonPoint* volatile ActivePluginCall ZYM_SIGNAL_SAFE_TLS;
+// The calling thread's last fault or time-out: set by the handler before it
+// jumps, its StackAnchor by the caller before the call.
+extern constinit thread_local TPluginFault LastPluginFault ZYM_SIGNAL_SAFE_TLS;
 
-// What the handlers and the watchdog know of the call in progress. The
-// serial is odd while a call runs and moves on at its start and end, so the
-// watchdog can tell a long call from many short ones by reading it alone.
-extern std::atomic<uint32_t> PluginCallSerial;
-extern std::atomic<pthread_t> PluginCallThread;
-extern std::atomic<const char*> PluginCallName; // the species (or library file) name
-extern const TCodeRange* volatile PluginCallCode;
-
-// Plain stores only: this runs for every organism turn. While a library's
-// constructors run inside dlopen, point and code are nullptr: the call is
-// watched (CallWatchdog.h) but never abandoned.
+// Plain stores only, to the calling thread's own state and call record: this
+// runs for every organism turn. While a library's constructors run inside
+// dlopen, point and code are nullptr: the call is watched (CallWatchdog.h)
+// but never abandoned.
 inline void BeginPluginCall(TAbandonPoint* point, const char* name, const TCodeRange* code) {
-    PluginCallThread.store(pthread_self(), std::memory_order_relaxed);
-    PluginCallName.store(name, std::memory_order_relaxed);
-    PluginCallCode = code;
+    TPluginCallRecord& call = *OwnPluginCallRecord;
+    call.Thread.store(pthread_self(), std::memory_order_relaxed);
+    call.Name.store(name, std::memory_order_relaxed);
+    call.Code.store(code, std::memory_order_relaxed);
     ActivePluginCall = point;
-    PluginCallSerial.store(PluginCallSerial.load(std::memory_order_relaxed) + 1,
-                           std::memory_order_release);
+    call.Serial.store(call.Serial.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 // Every way out of a call passes here once, also after a jump.
 inline void EndPluginCall() {
     ActivePluginCall = nullptr;
-    PluginCallSerial.store(PluginCallSerial.load(std::memory_order_relaxed) + 1,
-                           std::memory_order_release);
+    TPluginCallRecord& call = *OwnPluginCallRecord;
+    call.Serial.store(call.Serial.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
-// Installs the handlers, the alternate stack of the calling thread and the
-// watchdog; later calls do nothing. The program calls plug-ins from the
-// thread that made the first world.
+// Installs the handlers and starts the watchdog; later calls only restart
+// the watchdog in a forked child, which has none. Safe to call from several
+// threads at once. Gives no thread an alternate stack: that is
+// TThreadFaultStack's.
 void InstallPluginFaultHandlers();
 
-// The alternate signal stack of a thread other than the one that installed
-// the handlers (a thread's alternate stack serves that thread alone), for a
-// thread that calls plug-ins: without it a stack overflow in a call on that
-// thread could not be caught. Made on the thread itself, after
-// InstallPluginFaultHandlers; it must go (on the same thread) before the
-// thread ends, and no plug-in call may be in progress on it then.
+// Makes the calling thread one of the program's plug-in calling threads for
+// the object's life: installs the handlers if that has not happened yet,
+// gives the thread an alternate signal stack of its own (a thread's
+// alternate stack serves that thread alone; without one a stack overflow in
+// a call could not be caught) and a call record of its own (PluginCallRecord.h),
+// and counts it as a program thread, whose faults outside calls are never
+// blamed on a species. Every thread that calls plug-ins makes one first: the
+// programs' main threads and the window's step thread. Made and destroyed on
+// the thread itself, with no plug-in call in progress on it at either moment;
+// it must go before the thread ends. On a thread that is already registered
+// it does nothing.
 class TThreadFaultStack {
 public:
     TThreadFaultStack();
@@ -96,8 +106,17 @@ public:
     TThreadFaultStack& operator=(const TThreadFaultStack&) = delete;
 
 private:
-    char* Memory;
+    char* Memory = nullptr;
+    stack_t Previous{};
+    TPluginCallRecord* Record = nullptr;
 };
+
+// What a world does for the thread that makes it: installs the handlers
+// (InstallPluginFaultHandlers, so a forked child gets its watchdog) and
+// registers the calling thread as with a TThreadFaultStack that lasts until
+// the thread ends, unless the thread is registered already. A program that
+// steps its worlds on the thread that made them then needs nothing more.
+void AdoptPluginCallingThread();
 
 // The real-time signal the watchdog sends on a time-out.
 int PluginTimeoutSignal();

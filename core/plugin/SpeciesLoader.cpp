@@ -142,6 +142,7 @@ TOpenedLibrary OpenSpeciesLibrary(const std::string& path) {
 } // namespace
 
 void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required) {
+    FOwner.Check("TEnv::LoadSpecies");
     // Folders named by the user are all checked before anything is loaded.
     if (required)
         for (const std::string& folder : folders)

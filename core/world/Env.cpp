@@ -17,8 +17,10 @@ TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
 
 TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
            const std::vector<std::string>& orgDirs)
-    : OnLoadSpecies(std::move(onLoadSpecies)), FCellCount(new int32_t[GridCells]()) {
-    InstallPluginFaultHandlers();
+    : OnLoadSpecies(std::move(onLoadSpecies)), FPool(new TOrgPool(FOwner)),
+      FCellCount(new int32_t[GridCells]()) {
+    // A program that steps its worlds where it makes them needs nothing more.
+    AdoptPluginCallingThread();
     FRandom.SeedFromClock();
     try {
         if (orgDirs.empty())
@@ -36,6 +38,7 @@ TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
 }
 
 TEnv::~TEnv() {
+    FOwner.Check("TEnv::~TEnv");
     ReleaseAllOrgs();
     for (auto& species : SpeciesList)
         UnloadPluginLibrary(species->Module);
@@ -44,7 +47,8 @@ TEnv::~TEnv() {
 // Releases every organism at once: nothing goes back to the food map and the
 // organisms do not unlink themselves; the lists are emptied here instead. An
 // organism a plug-in still holds outlives this in no list: its later release
-// leaves the next world's lists alone.
+// leaves the next world's lists alone, and after the world's end its pool
+// (OrgPool.h) stays until that release.
 void TEnv::ReleaseAllOrgs() {
     ReturnBodies = false;
     FClearing = true;
@@ -62,6 +66,7 @@ void TEnv::ReleaseAllOrgs() {
 }
 
 void TEnv::ScatterFood(int32_t n) {
+    FOwner.Check("TEnv::ScatterFood");
     for (int32_t unit = 0; unit < n; ++unit) {
         for (int attempt = 0; attempt < 101; ++attempt) {
             int32_t x = Random(Width);
@@ -76,6 +81,7 @@ void TEnv::ScatterFood(int32_t n) {
 }
 
 void TEnv::AddFood(int32_t x, int32_t y, int32_t n) {
+    FOwner.Check("TEnv::AddFood");
     int32_t food = GetFood(x, y);
     if (food + n <= 255) {
         SetFood(x, y, uint8_t(food + n));
@@ -86,6 +92,7 @@ void TEnv::AddFood(int32_t x, int32_t y, int32_t n) {
 }
 
 void TEnv::NewEnvironment(int32_t w, int32_t h) {
+    FOwner.Check("TEnv::NewEnvironment");
     if (w < 1 || w > MaxEnvSize || h < 1 || h > MaxEnvSize)
         throw EZymError("Neplatná velikost prostředí " + std::to_string(w) + " x " +
                         std::to_string(h) + ".");
@@ -110,12 +117,14 @@ void TEnv::UpdateFoodPalette() {
 }
 
 void TEnv::ApplyOptions(const TSimOptions& options) {
+    FOwner.Check("TEnv::ApplyOptions");
     const bool repaint = !(options.FoodGamma == FOptions.FoodGamma);
     FOptions = options;
     if (repaint) UpdateFoodPalette();
 }
 
 void TEnv::RecountFood() {
+    FOwner.Check("TEnv::RecountFood");
     int64_t food = 0;
     for (uint8_t v : FFoodMap)
         food += v;
@@ -127,11 +136,13 @@ void TEnv::RecountFood() {
 }
 
 void TEnv::AppendOrg(TOrg* org) {
+    FOwner.Check("TEnv::AppendOrg");
     org->ListIndex = int32_t(FOrgs.size());
     FOrgs.push_back(org);
 }
 
 TSpecies* TEnv::AddSpecies(std::unique_ptr<TSpecies> species) {
+    FOwner.Check("TEnv::AddSpecies");
     species->Index = FSpeciesCount;
     species->Color = SpeciesColors[size_t(FSpeciesCount) % SpeciesColors.size()];
     SpeciesList.push_back(std::move(species));
@@ -141,6 +152,7 @@ TSpecies* TEnv::AddSpecies(std::unique_ptr<TSpecies> species) {
 }
 
 TOrg* TEnv::AddUserOrg(const char* species, int32_t x, int32_t y) {
+    FOwner.Check("TEnv::AddUserOrg");
     FOrgs.push_back(nullptr); // room first: AppendOrg must not fail after Create
     FOrgs.pop_back();
     TOrg* org = TOrg::Create(1, 0, 0, x, y, 0x8000, species, 0, 2147483647, 0, 0, this);

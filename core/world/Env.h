@@ -2,8 +2,15 @@
 // images kept pixel-exact with them, the organisms, the species, the
 // population history and the per-cell bookkeeping, and what the world runs
 // by: its options, its random generator and its food palette. Worlds share
-// no simulation state, so several may live in one process (the species
+// no simulation state, their organism pools included, so several may live in
+// one process and be stepped on different threads at once (the species
 // libraries they load are shared, and must keep no state of their own).
+//
+// One thread at a time: a world belongs to the thread that made it until
+// that thread hands it to another (HandTo, WorldOwner.h), and only its owner
+// may use it. Checking builds (ZYM_OWNER_CHECKS) end the process when another
+// thread calls one of the entry points below that read or change the world;
+// OrgRun, called inside a step, runs on the owner.
 //
 // Who may change the bookkeeping: the layers and their images change only
 // through SetFood/SetChem, AddFood/ScatterFood, NewEnvironment, ApplyOptions
@@ -19,15 +26,18 @@
 #include "core/plugin/RejectedLibrary.h"
 #include "core/world/CellLists.h"
 #include "core/world/Options.h"
+#include "core/world/OrgPool.h"
 #include "core/world/OrgSnapshot.h"
 #include "core/world/Palettes.h"
 #include "core/world/Random.h"
 #include "core/world/Species.h"
+#include "core/world/WorldOwner.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class TOrg;
@@ -64,6 +74,7 @@ public:
     // Cell accessors; coordinates are not checked (0 <= x < Width, 0 <= y < Height).
     uint8_t GetFood(int32_t x, int32_t y) const { return FFoodMap[size_t(x + y * Width)]; }
     void SetFood(int32_t x, int32_t y, uint8_t v) {
+        FOwner.Check("TEnv::SetFood");
         size_t i = size_t(x + y * Width);
         FTotalFood += int32_t(v) - int32_t(FFoodMap[i]);
         FFoodMap[i] = v;
@@ -71,6 +82,7 @@ public:
     }
     uint8_t GetChem(int32_t x, int32_t y) const { return FChemMap[size_t(x + y * Width)]; }
     void SetChem(int32_t x, int32_t y, uint8_t v) {
+        FOwner.Check("TEnv::SetChem");
         size_t i = size_t(x + y * Width);
         FChemMap[i] = v;
         FChemImage[i] = ChemPixel(v);
@@ -82,24 +94,40 @@ public:
     // Sets one History entry, MaxCount untouched (the next step recomputes
     // it): for programs that build a world with a past, as test inputs do.
     void SetHistory(int32_t slot, int32_t species, int32_t count) {
+        FOwner.Check("TEnv::SetHistory");
         FHistory[size_t(slot * FSpeciesCount + species)] = count;
     }
     // Sets the graph's scale, which the next step recomputes from History and
     // a load raises to the largest entry read; for the same programs.
-    void SetMaxCount(int32_t count) { FMaxCount = count; }
+    void SetMaxCount(int32_t count) {
+        FOwner.Check("TEnv::SetMaxCount");
+        FMaxCount = count;
+    }
 
     // The options the world runs by. ApplyOptions takes effect from the next
     // read (a step in progress sees the change at its next organism) and
     // repaints the food image when FoodGamma changed.
-    const TSimOptions& Options() const { return FOptions; }
+    const TSimOptions& Options() const {
+        FOwner.Check("TEnv::Options");
+        return FOptions;
+    }
     void ApplyOptions(const TSimOptions& options);
 
     // The world's generator: random(n) of the simulation rules, uniform in
     // 0..n-1 (0 when n <= 1), and the generator itself for seeding or for
     // replaying draws. Seeded from the clock when the world is made.
-    int32_t Random(int32_t n) { return FRandom.Below(n); }
-    TRandom& Generator() { return FRandom; }
-    const TRandom& Generator() const { return FRandom; }
+    int32_t Random(int32_t n) {
+        FOwner.Check("TEnv::Random");
+        return FRandom.Below(n);
+    }
+    TRandom& Generator() {
+        FOwner.Check("TEnv::Generator");
+        return FRandom;
+    }
+    const TRandom& Generator() const {
+        FOwner.Check("TEnv::Generator");
+        return FRandom;
+    }
 
     // The food palette for the world's FoodGamma; FoodImage is painted with it.
     const TFoodPalette& FoodPalette() const { return FFoodPalette; }
@@ -166,6 +194,21 @@ public:
 
     static int32_t CellIndex(int32_t x, int32_t y) { return x * MaxEnvSize + y; }
 
+    // Passes the world to `thread` (WorldOwner.h); only its owner may.
+    void HandTo(std::thread::id thread) { FOwner.HandTo(thread, "TEnv::HandTo"); }
+    // Whether the calling thread owns the world; computed in every build.
+    bool OwnedByCaller() const { return FOwner.OwnedByCaller(); }
+    // The check of the world's entry points, for those outside TEnv (the
+    // file functions): ends the process in checking builds unless the caller
+    // owns the world. `function` is a literal naming the entry point.
+    void CheckOwner(const char* function) const { FOwner.Check(function); }
+
+    // The storage of the world's organisms (OrgPool.h).
+    TOrgPool& OrgPool() {
+        FOwner.Check("TEnv::OrgPool");
+        return *FPool;
+    }
+
     // Environment files (EnvFile.h). SaveToStream writes the world as a
     // version 5 file, its body zlib-compressed when the world's options set
     // CompressENVFiles;
@@ -178,23 +221,49 @@ public:
     TEnvFileFacts LoadFromStream(TStream& stream, const std::string& fileName);
 
     // --- the bookkeeping, read-only outside the world and TOrg ---
-    const std::vector<uint8_t>& FoodMap() const { return FFoodMap; } // (x, y) at x + y * Width
-    const std::vector<uint8_t>& ChemMap() const { return FChemMap; }
-    const std::vector<uint32_t>& FoodImage() const { return FFoodImage; } // see Palettes.h
-    const std::vector<uint32_t>& ChemImage() const { return FChemImage; }
+    // (x, y) at x + y * Width
+    const std::vector<uint8_t>& FoodMap() const {
+        FOwner.Check("TEnv::FoodMap");
+        return FFoodMap;
+    }
+    const std::vector<uint8_t>& ChemMap() const {
+        FOwner.Check("TEnv::ChemMap");
+        return FChemMap;
+    }
+    // See Palettes.h.
+    const std::vector<uint32_t>& FoodImage() const {
+        FOwner.Check("TEnv::FoodImage");
+        return FFoodImage;
+    }
+    const std::vector<uint32_t>& ChemImage() const {
+        FOwner.Check("TEnv::ChemImage");
+        return FChemImage;
+    }
     // Step order; nullptr slots only during a step.
-    const std::vector<TOrg*>& Orgs() const { return FOrgs; }
+    const std::vector<TOrg*>& Orgs() const {
+        FOwner.Check("TEnv::Orgs");
+        return FOrgs;
+    }
     // slot * SpeciesCount + species; slot 0 live.
-    const std::vector<int32_t>& History() const { return FHistory; }
+    const std::vector<int32_t>& History() const {
+        FOwner.Check("TEnv::History");
+        return FHistory;
+    }
     int32_t SpeciesCount() const { return FSpeciesCount; }
     int32_t MaxCount() const { return FMaxCount; }
     int32_t TotalFood() const { return FTotalFood; }
     int32_t OrgFood() const { return FOrgFood; }
     // 256 x 256 entries each, cell (x, y) at CellIndex(x, y).
-    const int32_t* CellCount() const { return FCellCount.get(); }
+    const int32_t* CellCount() const {
+        FOwner.Check("TEnv::CellCount");
+        return FCellCount.get();
+    }
     // CellOrgs()[cell] are the ends of the cell's list, TOrg::CellNext and
     // CellPrev its links (CellLists.h).
-    const TCellLists& CellOrgs() const { return FCells; }
+    const TCellLists& CellOrgs() const {
+        FOwner.Check("TEnv::CellOrgs");
+        return FCells;
+    }
     int32_t CurrentIndex() const { return FCurrentIndex; }
     bool Stepping() const { return FStepping; }
     bool Clearing() const { return FClearing; }
@@ -234,6 +303,10 @@ private:
     void InstallLoaded(TLoadedEnv& loaded) noexcept;
     void PackLists();
     void Prefetch(size_t index, size_t count) const;
+
+    // First, so that the pool can refer to it.
+    TWorldOwner FOwner;
+    std::unique_ptr<TOrgPool, TOrgPool::TAbandon> FPool;
 
     std::vector<uint8_t> FFoodMap;
     std::vector<uint8_t> FChemMap;

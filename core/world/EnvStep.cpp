@@ -61,6 +61,7 @@ void TEnv::Prefetch(size_t index, size_t count) const {
 }
 
 void TEnv::Step() {
+    FOwner.Check("TEnv::Step");
     FStepping = true;
 
     // Slots 0..1022 move to 1..1023 in one block; slot 0 keeps counting.

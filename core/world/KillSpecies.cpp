@@ -4,6 +4,7 @@
 #include "core/world/Org.h"
 
 int32_t TEnv::KillSpecies(const TSpecies* species) {
+    FOwner.Check("TEnv::KillSpecies");
     // While Stepping a dying organism only empties its slot; one packing at
     // the end then replaces an erase per organism.
     FStepping = true;
@@ -19,6 +20,7 @@ int32_t TEnv::KillSpecies(const TSpecies* species) {
 }
 
 int32_t TEnv::KillOrgs(const std::vector<TOrg*>& orgs) {
+    FOwner.Check("TEnv::KillOrgs");
     // As above: one packing for the whole set.
     FStepping = true;
     for (TOrg* org : orgs)

@@ -9,10 +9,10 @@
 #include "core/plugin/PluginError.h"
 #include "core/plugin/PluginFault.h"
 #include "core/world/Env.h"
-#include "core/world/OrgMemoryPool.h"
 #include "core/world/OrgPool.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <cxxabi.h>
 #include <stdexcept>
@@ -22,17 +22,25 @@
 static_assert(std::is_standard_layout_v<TOrg>, "the IOrg pointer is the organism's address");
 static_assert(offsetof(TOrg, Vtbl) == 0, "the interface table pointer comes first");
 
-void* TOrg::operator new(size_t size) {
-    return OrgPool::Allocate(size);
+void* TOrg::operator new([[maybe_unused]] size_t size, TOrgPool& pool) {
+    assert(size == sizeof(TOrg));
+    return pool.Allocate();
+}
+void TOrg::operator delete(void* block, TOrgPool&) noexcept {
+    TOrgPool::Free(block);
 }
 void TOrg::operator delete(void* block) noexcept {
-    OrgPool::Free(block);
+    TOrgPool::Free(block);
+}
+
+TOrgMemoryPool& TOrg::MemoryPool() const {
+    return TOrgPool::Of(this).Memory();
 }
 
 TOrg* TOrg::Create(uint8_t mass, uint8_t vacuole, uint8_t energy, int32_t x, int32_t y,
                    TColor color, const char* species, int32_t age, int32_t maxAge,
                    int32_t generation, int32_t memorySize, TEnv* env) {
-    auto* org = new TOrg;
+    auto* org = new (env->OrgPool()) TOrg;
     org->Vtbl = env->NewOrgTable ? env->NewOrgTable : &OrgVtbl;
     org->Env = env;
     org->Mass = mass;
@@ -61,7 +69,7 @@ TOrg* TOrg::Create(uint8_t mass, uint8_t vacuole, uint8_t energy, int32_t x, int
         org->SetMemorySize(memorySize);
         org->CellSlot = env->FCells.TakeSlot(org);
     } catch (...) {
-        OrgMemoryPool::Free(org->Memory, org->MemorySize);
+        org->MemoryPool().Free(org->Memory, org->MemorySize);
         delete org; // registered nowhere yet
         throw;
     }
@@ -90,6 +98,14 @@ int32_t TOrg::Release() {
 }
 
 void TOrg::Destroy() {
+    TOrgPool& pool = TOrgPool::Of(this);
+    if (pool.Abandoned()) {
+        // Its world is gone: nothing of it is left to unlink from or count in.
+        if (OnDestroy) OnDestroy.Proc(OnDestroy.Receiver, this);
+        pool.Memory().Free(Memory, MemorySize);
+        delete this;
+        return;
+    }
     TEnv& env = *Env;
     // An observer may keep the block (poisoned) to catch later uses of it.
     const bool held = env.CallObserver && env.CallObserver->Freeing(*this);
@@ -121,7 +137,7 @@ void TOrg::Destroy() {
         env.FCells.FreeSlot(CellSlot);
         CellSlot = TCellLists::NoSlot;
     }
-    OrgMemoryPool::Free(Memory, MemorySize);
+    pool.Memory().Free(Memory, MemorySize);
     if (SpeciesRec) --env.FHistory[size_t(SpeciesRec->Index)];
     // A death no rule has named is a kill from outside the organism's turn.
     CountDeath(SpeciesRec, DeathCause != DeathNone ? DeathCause : DeathKilled);
@@ -315,11 +331,12 @@ bool TOrg::SetMemory(uint8_t index, int32_t value) {
 int32_t TOrg::SetMemorySize(int32_t size) {
     if (size < 0 || size > MaxMemorySize) return MemorySize;
     if (size != MemorySize) {
-        int32_t* memory = size ? OrgMemoryPool::Allocate(size) : nullptr;
+        TOrgMemoryPool& pool = MemoryPool();
+        int32_t* memory = size ? pool.Allocate(size) : nullptr;
         const int32_t kept = std::min(size, MemorySize);
         if (kept > 0) std::memcpy(memory, Memory, size_t(kept) * sizeof(int32_t));
         if (size > kept) std::memset(memory + kept, 0, size_t(size - kept) * sizeof(int32_t));
-        OrgMemoryPool::Free(Memory, MemorySize);
+        pool.Free(Memory, MemorySize);
         Memory = memory;
         MemorySize = size;
     }

@@ -13,6 +13,8 @@
 class TEnv;
 class TEnvFileReader;
 class TEnvFileWriter;
+class TOrgMemoryPool;
+class TOrgPool;
 struct TSpecies;
 class TOrg;
 
@@ -33,9 +35,10 @@ inline constexpr int32_t DiscCells(int32_t r) {
     return DiscCellsTable[r + 1];
 }
 
-// Why the last interface operation that failed inside a plug-in call failed
-// (a literal, e.g. "nedostatek paměti"); see OrgInterface.cpp.
-extern const char* InterfaceCallError;
+// Why the last interface operation that failed inside a plug-in call on the
+// calling thread failed (a literal, e.g. "nedostatek paměti"); see
+// OrgInterface.cpp.
+extern constinit thread_local const char* InterfaceCallError;
 
 // The object is standard-layout with the interface table pointer first, so
 // the IOrg pointer a plug-in receives is the organism's own address.
@@ -50,15 +53,20 @@ public:
                         TColor color, const char* species, int32_t age, int32_t maxAge,
                         int32_t generation, int32_t memorySize, TEnv* env);
 
-    // Organisms live in the organism pool (OrgPool.h).
-    static void* operator new(size_t size);
+    // Organisms live in their world's organism pool (OrgPool.h):
+    // `new (env->OrgPool()) TOrg`. Deleting finds the pool from the address.
+    static void* operator new(size_t size, TOrgPool& pool);
+    static void operator delete(void* block, TOrgPool& pool) noexcept;
     static void operator delete(void* block) noexcept;
 
     IOrg* Intf() { return reinterpret_cast<IOrg*>(this); }
     static TOrg* FromIntf(IOrg* intf) { return reinterpret_cast<TOrg*>(intf); }
 
     int32_t AddRef() { return ++RefCount; }
-    // At 0 the organism is destroyed: it unlinks itself and gives its body back.
+    // At 0 the organism is destroyed: it unlinks itself and gives its body
+    // back. One that outlived its world (held by a plug-in past the world's
+    // end) only calls OnDestroy and gives its storage back; Release is all
+    // such an organism still supports.
     int32_t Release();
 
     // The organism's turn in a step: drain, plug-in call, ageing, death test.
@@ -165,6 +173,8 @@ public:
 
 private:
     TOrg() = default;
+    // The memory pool of the organism's pool, also after its world is gone.
+    TOrgMemoryPool& MemoryPool() const;
     void ResolveSpecies();
     void Destroy();
     void CallOrgRun();

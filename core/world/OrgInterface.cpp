@@ -31,7 +31,7 @@ static_assert(offsetof(TOrgOptions, EnergyPerStep) == 4);
 static_assert(offsetof(TOrgOptions, DistributeEnergy) == 8);
 static_assert(offsetof(TOrgOptions, ChemGoAway) == 9);
 
-const char* InterfaceCallError = "";
+constinit thread_local const char* InterfaceCallError = "";
 
 namespace {
 

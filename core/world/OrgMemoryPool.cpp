@@ -3,50 +3,28 @@
 #include "core/world/Org.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
-namespace OrgMemoryPool {
+static_assert(MaxMemorySize == 256, "the size classes cover 1..MaxMemorySize entries");
 
 #if defined(ZYM_SANITIZE)
 
-int32_t* Allocate(int32_t entries) {
+int32_t* TOrgMemoryPool::Allocate(int32_t entries) {
     return new int32_t[size_t(entries)];
 }
-void Free(int32_t* block, int32_t) noexcept {
+void TOrgMemoryPool::Free(int32_t* block, int32_t) noexcept {
     delete[] block;
 }
-void PrefetchAhead(int32_t, size_t) noexcept {}
+void TOrgMemoryPool::PrefetchAhead(int32_t, size_t) const noexcept {}
 
 #else
 
 namespace {
 
-// Block sizes step by 8 entries (32 bytes, the general allocator's own
-// smallest step for such blocks), so at most 28 bytes of a block lie unused.
-constexpr int32_t Step = 8;
-constexpr int32_t Classes = MaxMemorySize / Step;
 constexpr size_t SlabBytes = 64 * 1024;
 
-struct TClass {
-    std::vector<std::unique_ptr<std::byte[]>> Slabs;
-    // The free blocks, the next one to hand out last; its capacity covers
-    // every block of every slab, so Free never allocates.
-    std::vector<int32_t*> Free;
-};
+} // namespace
 
-// Never destroyed, so an organism that outlives static destruction can still
-// give its memory back.
-TClass* ClassesTable() {
-    static auto* table = new TClass[Classes];
-    return table;
-}
-
-int32_t ClassOf(int32_t entries) {
-    return (entries - 1) / Step;
-}
-
-void Grow(TClass& c, int32_t classIndex) {
+void TOrgMemoryPool::Grow(TClass& c, int32_t classIndex) {
     const size_t blockEntries = size_t(classIndex + 1) * Step;
     const size_t perSlab = SlabBytes / (blockEntries * sizeof(int32_t));
     const size_t blocks = (c.Slabs.size() + 1) * perSlab;
@@ -60,25 +38,23 @@ void Grow(TClass& c, int32_t classIndex) {
     c.Slabs.push_back(std::move(slab));
 }
 
-} // namespace
-
-int32_t* Allocate(int32_t entries) {
+int32_t* TOrgMemoryPool::Allocate(int32_t entries) {
     const int32_t k = ClassOf(entries);
-    TClass& c = ClassesTable()[k];
+    TClass& c = Table[k];
     if (c.Free.empty()) Grow(c, k);
     int32_t* block = c.Free.back();
     c.Free.pop_back();
     return block;
 }
 
-void Free(int32_t* block, int32_t entries) noexcept {
+void TOrgMemoryPool::Free(int32_t* block, int32_t entries) noexcept {
     if (!block) return;
-    ClassesTable()[ClassOf(entries)].Free.push_back(block);
+    Table[ClassOf(entries)].Free.push_back(block);
 }
 
-void PrefetchAhead(int32_t entries, size_t ahead) noexcept {
+void TOrgMemoryPool::PrefetchAhead(int32_t entries, size_t ahead) const noexcept {
     if (entries < 1 || entries > MaxMemorySize) return;
-    const auto& free = ClassesTable()[ClassOf(entries)].Free;
+    const auto& free = Table[ClassOf(entries)].Free;
     if (ahead >= free.size()) return;
     const auto* block = reinterpret_cast<const char*>(free[free.size() - 1 - ahead]);
     const size_t bytes = size_t(entries) * sizeof(int32_t);
@@ -88,5 +64,3 @@ void PrefetchAhead(int32_t entries, size_t ahead) noexcept {
 }
 
 #endif
-
-} // namespace OrgMemoryPool

@@ -40,6 +40,7 @@ TOrgSnapshot SnapshotOrg(TOrg& org) {
 }
 
 std::vector<TOrg*> TEnv::RestoreOrgs(const std::vector<TOrgSnapshot>& snapshots) {
+    FOwner.Check("TEnv::RestoreOrgs");
     std::vector<TOrg*> made;
     made.reserve(snapshots.size());
     FOrgs.reserve(FOrgs.size() + snapshots.size());
@@ -100,6 +101,7 @@ std::vector<TOrg*> TEnv::RestoreOrgs(const std::vector<TOrgSnapshot>& snapshots)
 }
 
 TEnvTally TEnv::Tally() const {
+    FOwner.Check("TEnv::Tally");
     TEnvTally tally;
     tally.Generator = FRandom;
     tally.MaxCount = FMaxCount;
@@ -111,6 +113,7 @@ TEnvTally TEnv::Tally() const {
 }
 
 void TEnv::RestoreTally(const TEnvTally& tally) {
+    FOwner.Check("TEnv::RestoreTally");
     FRandom = tally.Generator;
     FMaxCount = tally.MaxCount;
     FOrgFood = tally.OrgFood;

@@ -193,6 +193,27 @@ TEST_F(OrgLifecycle, AnOrganismHeldPastAClearingLeavesTheNewListsAlone) {
     Env->NewEnvironment(Env->Width, Env->Height);
 }
 
+// A plug-in may still hold an organism when its world is destroyed. Its
+// release afterwards touches nothing of the gone world; it tells its
+// notification, and the world's organism pool, kept for it, goes with it
+// (the sanitizer build would report a use of the world or a leaked pool).
+TEST_F(OrgLifecycle, AnOrganismHeldPastItsWorldIsReleasedAfterIt) {
+    TOrg* held = Add("Alfa", 2, 2, 10, 0, 10, 16);
+    Add("Beta", 2, 2, 10, 0, 10, 8);
+    StepWith([](IOrg*) {});
+    ExpectConsistent(*Env);
+    IOrg* intf = held->Intf();
+    EXPECT_EQ(intf->lpVtbl->AddRef(intf), 2);
+    bool destroyed = false;
+    held->OnDestroy = {&destroyed, [](void* r, TOrg*) { *static_cast<bool*>(r) = true; }};
+
+    Host.reset();
+    Env.reset();
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(intf->lpVtbl->Release(intf), 0);
+    EXPECT_TRUE(destroyed);
+}
+
 struct DrainCase {
     const char* Name;
     int32_t EnergyPerStep;

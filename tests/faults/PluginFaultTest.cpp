@@ -10,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <latch>
 #include <new>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -280,6 +283,144 @@ INSTANTIATE_TEST_SUITE_P(Table, PluginFatal, testing::ValuesIn(FatalCases),
                              return std::string(info.param.Species ? info.param.Species
                                                                    : "LockLeftHeld");
                          });
+
+// Whether a plug-in call that could be abandoned is in progress on any
+// thread, as the watchdog and the fault handlers see it.
+bool CallInProgress() {
+    for (const TPluginCallRecord& record : PluginCallRecords)
+        if ((record.Serial.load() & 1) && record.Code.load()) return true;
+    return false;
+}
+
+// Standard error that names no species.
+class TNamesNoSpecies : public testing::MatcherInterface<const std::string&> {
+public:
+    bool MatchAndExplain(const std::string& text, testing::MatchResultListener*) const override {
+        return text.find("druhu") == std::string::npos;
+    }
+    void DescribeTo(std::ostream* os) const override { *os << "names no species"; }
+};
+
+// The window's own threads call plug-ins too. A fault in the program's code
+// on one of them, outside any call, is the program's: it is not blamed on
+// the species whose call another program thread is running meanwhile.
+void FaultBesideAnotherThreadsCall() {
+    SetPluginCallTimeout(0); // the call below runs until the process ends
+    const TThreadFaultStack pluginThread;
+    std::thread stepper([] {
+        const TThreadFaultStack own;
+        TEnv env(8, 8, {}, ZYM_FAULT_ORG_DIR);
+        env.AddUserOrg("Loops", 4, 4);
+        env.Step();
+    });
+    stepper.detach();
+    while (!CallInProgress())
+        usleep(1000);
+    int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
+TEST(PluginFaultThreads, AFaultOutsideCallsIsNotBlamedOnAnotherThreadsSpecies) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FaultBesideAnotherThreadsCall(), testing::KilledBySignal(SIGSEGV),
+                testing::MakeMatcher(new TNamesNoSpecies));
+}
+
+// What one thread saw: its step's error, and its fault record's signal once
+// both threads' faults have happened.
+struct TThreadFault {
+    std::string Error;
+    int Signal = 0;
+};
+
+// A fault in `species`' call on a thread of its own, after `before` and
+// before `after`; its record is read once `both` opens, after both faults.
+
+void FaultOnThread(const char* species, std::latch& before, std::latch& after, std::latch& both,
+                   TThreadFault& out) {
+    const TThreadFaultStack pluginThread;
+    before.wait();
+    TEnv env(8, 8, {}, ZYM_FAULT_ORG_DIR);
+    env.AddUserOrg(species, 4, 4);
+    out.Error = StepError(env);
+    after.count_down();
+    both.wait();
+    out.Signal = LastPluginFault.Signal;
+    if (std::string bad = CheckWorld(env); !bad.empty()) out.Error = bad;
+}
+
+// The first thread faults, then the second; returns what went wrong, or "".
+std::string FaultsOnTwoThreads() {
+    std::latch start(0), firstFaulted(1), secondFaulted(1);
+    TThreadFault first, second;
+    std::thread a(FaultOnThread, "NullWrite", std::ref(start), std::ref(firstFaulted),
+                  std::ref(secondFaulted), std::ref(first));
+    std::thread b(FaultOnThread, "DivZero", std::ref(firstFaulted), std::ref(secondFaulted),
+                  std::ref(secondFaulted), std::ref(second));
+    a.join();
+    b.join();
+    if (!first.Error.starts_with("Organismus druhu \"NullWrite\"") ||
+        !second.Error.starts_with("Organismus druhu \"DivZero\""))
+        return "errors: " + first.Error + " | " + second.Error;
+    if (first.Signal != SIGSEGV || second.Signal != SIGFPE)
+        return "fault records: " + std::to_string(first.Signal) + ", " +
+               std::to_string(second.Signal);
+    return {};
+}
+
+// Each thread keeps its own fault record: a later fault on another thread
+// leaves it as it was.
+TEST(PluginFaultThreads, EachThreadKeepsItsOwnFaultRecord) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string bad = FaultsOnTwoThreads();
+            if (!bad.empty()) std::cerr << bad << std::endl;
+            std::exit(bad.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A call that never returns on one thread, run through the whole fault case,
+// while another thread steps a calm world on and on; returns what went
+// wrong, or "".
+std::string LongCallBesideABusyThread() {
+    std::atomic<bool> done{false};
+    std::string bad, busyBad;
+    std::thread looping([&] {
+        const TThreadFaultStack pluginThread;
+        bad = RunCase({"Loops", ") neodpověděl do 0,2 s", 1});
+        done = true;
+    });
+    std::thread busy([&] {
+        const TThreadFaultStack pluginThread;
+        TEnv env(16, 16, {}, ZYM_FAULT_ORG_DIR);
+        while (!done) {
+            while (env.Orgs().size() < 16)
+                env.AddUserOrg("Calm", env.Random(16), env.Random(16));
+            env.Step();
+        }
+        busyBad = CheckWorld(env);
+    });
+    looping.join();
+    busy.join();
+    return bad + busyBad;
+}
+
+// The time limit holds for each thread's call on its own: a call that never
+// returns is cut at the limit while another thread's calls begin and end all
+// the time.
+TEST(PluginFaultThreads, ALongCallIsCutWhileAnotherThreadCallsOnAndOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(60); // a call that is never cut would hang the test
+            std::string bad = LongCallBesideABusyThread();
+            if (!bad.empty()) std::cerr << bad << std::endl;
+            std::exit(bad.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 // OrgRequiredVersion that throws, faults or never returns costs its own
 // library only: the others load, and the world made from them runs.

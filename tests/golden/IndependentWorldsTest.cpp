@@ -1,14 +1,18 @@
 // Two worlds in one process share nothing: with different options and seeds,
-// stepped in turn, each ends exactly as the same world run alone, down to
-// every byte it saves, its food image and its palette.
+// stepped in turn or on two threads at once, each ends exactly as the same
+// world run alone, down to every byte it saves, its food image and its
+// palette.
 #include "tests/support/WorldCheck.h"
 
 #include "core/file/EnvFileStream.h"
+#include "core/plugin/PluginFault.h"
 #include "core/world/Env.h"
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,8 +54,10 @@ TRun Result(TEnv& env) {
     return {Saved(env), env.FoodImage(), env.FoodPalette()};
 }
 
-TEST(IndependentWorlds, TwoWorldsSteppedInTurnEachMatchTheWorldRunAlone) {
-    TPlan first{{}, 11, 40, 30};
+// The first world runs by the default options, the second by options that
+// differ in every field.
+const TPlan FirstPlan{{}, 11, 40, 30};
+TPlan SecondPlan() {
     TPlan second{{}, 977, 24, 24};
     second.Options.FuzzyAttack = false;
     second.Options.EnergyPerStep = 0;
@@ -59,21 +65,23 @@ TEST(IndependentWorlds, TwoWorldsSteppedInTurnEachMatchTheWorldRunAlone) {
     second.Options.ChemGoAway = false;
     second.Options.CompressENVFiles = true;
     second.Options.FoodGamma = 2.0f;
+    return second;
+}
+
+TRun RunAlone(const TPlan& plan, int steps) {
+    auto env = MakeWorld(plan);
+    for (int i = 0; i < steps; ++i)
+        env->Step();
+    return Result(*env);
+}
+
+TEST(IndependentWorlds, TwoWorldsSteppedInTurnEachMatchTheWorldRunAlone) {
+    const TPlan first = FirstPlan;
+    const TPlan second = SecondPlan();
     constexpr int Steps = 150;
 
-    TRun firstAlone, secondAlone;
-    {
-        auto env = MakeWorld(first);
-        for (int i = 0; i < Steps; ++i)
-            env->Step();
-        firstAlone = Result(*env);
-    }
-    {
-        auto env = MakeWorld(second);
-        for (int i = 0; i < Steps; ++i)
-            env->Step();
-        secondAlone = Result(*env);
-    }
+    const TRun firstAlone = RunAlone(first, Steps);
+    const TRun secondAlone = RunAlone(second, Steps);
 
     // Made one after the other, then stepped in an uneven interleaving.
     auto a = MakeWorld(first);
@@ -104,6 +112,48 @@ TEST(IndependentWorlds, TwoWorldsSteppedInTurnEachMatchTheWorldRunAlone) {
     EXPECT_NE(together[0].Palette, together[1].Palette);
     EXPECT_EQ(CheckWorld(*a), "");
     EXPECT_EQ(CheckWorld(*b, false), ""); // DistributeEnergy off: OrgFood may stay above
+}
+
+// As the window steps its world on a thread of its own: each world is made
+// here, handed to a thread of its own and stepped there, both at the same
+// time, and handed back. The organism pools, the plug-in call state and the
+// species' code are then used by two threads at once (the ThreadSanitizer
+// build watches them).
+TEST(IndependentWorlds, TwoWorldsSteppedOnTwoThreadsAtOnceEachMatchTheWorldRunAlone) {
+    const TPlan plans[] = {FirstPlan, SecondPlan()};
+    constexpr int Steps = 300;
+    const TRun alone[] = {RunAlone(plans[0], Steps), RunAlone(plans[1], Steps)};
+
+    std::unique_ptr<TEnv> worlds[] = {MakeWorld(plans[0]), MakeWorld(plans[1])};
+    const std::thread::id self = std::this_thread::get_id();
+    std::latch handed(1);
+    auto step = [&](TEnv& env) {
+        const TThreadFaultStack pluginThread;
+        handed.wait();
+        for (int i = 0; i < Steps; ++i)
+            env.Step();
+        env.HandTo(self);
+    };
+    std::thread first(step, std::ref(*worlds[0]));
+    std::thread second(step, std::ref(*worlds[1]));
+    worlds[0]->HandTo(first.get_id());
+    worlds[1]->HandTo(second.get_id());
+    handed.count_down();
+    first.join();
+    second.join();
+
+    for (int w = 0; w < 2; ++w) {
+        SCOPED_TRACE(w == 0 ? "first world" : "second world");
+        TEnv& env = *worlds[w];
+        ASSERT_TRUE(env.OwnedByCaller());
+        EXPECT_EQ(env.Cycle, Steps);
+        EXPECT_FALSE(env.Orgs().empty());
+        const TRun together = Result(env);
+        EXPECT_TRUE(together.File == alone[w].File) << "the saved worlds differ";
+        EXPECT_TRUE(together.FoodImage == alone[w].FoodImage);
+        EXPECT_EQ(together.Palette, alone[w].Palette);
+        EXPECT_EQ(CheckWorld(env, plans[w].Options.DistributeEnergy), "");
+    }
 }
 
 } // namespace

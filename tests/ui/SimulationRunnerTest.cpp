@@ -114,10 +114,9 @@ TEST(SimulationRunnerTest, StepsRunBesideTheDrawingAndEventsWaitForThem) {
     EXPECT_EQ(CheckWorld(env), "");
 }
 
-// Work that runs the event loop itself while it uses the world (a file
-// command's progress) holds the steps: every tick there ends its step before
-// it returns, and so does the world once the hold is gone.
-TEST(SimulationRunnerTest, WhileStepsAreHeldEveryTickIsWhole) {
+// While a movie is recorded (TWholeTicks) every tick ends its step before
+// it returns; steps run beside the drawing again once that is over.
+TEST(SimulationRunnerTest, WhileTicksAreWholeNoStepRunsBeside) {
     TSpeciesFolder species({"Vornik"});
     TAppDocument document({}, species.Path(), 32, 32);
     TEnv& env = *document.Env;
@@ -131,13 +130,50 @@ TEST(SimulationRunnerTest, WhileStepsAreHeldEveryTickIsWhole) {
     });
     runner.SetRunning(true);
     {
-        const TSimulationRunner::THoldSteps hold;
+        const TWholeTicks whole(runner);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000));
         EXPECT_EQ(beside, 0);
         EXPECT_FALSE(runner.StepInProgress());
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return beside > 0; }, 5000));
     runner.SetRunning(false);
+    EXPECT_EQ(CheckWorld(env), "");
+}
+
+// A command that holds the world (a file command with its progress window,
+// say) sees no step at all while it runs the event loop, neither beside nor
+// whole, and no tick owed is shown meanwhile; the run goes on afterwards.
+TEST(SimulationRunnerTest, WhileTheWorldIsHeldNoStepRuns) {
+    TSpeciesFolder species({"Vornik"});
+    TAppDocument document({}, species.Path(), 32, 32);
+    TEnv& env = *document.Env;
+    env.AddUserOrg("Vornik", 3, 3);
+    TSimulationRunner runner(document);
+    for (int interval : {TSimulationRunner::MinInterval, 5}) {
+        runner.SetInterval(interval);
+        int ticks = 0;
+        auto counting = QObject::connect(&runner, &TSimulationRunner::Ticked, [&] { ++ticks; });
+        runner.SetRunning(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 5000));
+        {
+            const TWorldHold hold(runner);
+            EXPECT_TRUE(runner.WorldHeld());
+            EXPECT_FALSE(runner.StepInProgress());
+            EXPECT_TRUE(env.OwnedByCaller());
+            const int32_t cycle = env.Cycle;
+            const int shown = ticks;
+            QTest::qWait(50); // runs the event loop, as a progress window does
+            EXPECT_EQ(env.Cycle, cycle) << interval;
+            EXPECT_LE(ticks, shown + 1) << interval; // at most the one owed
+            EXPECT_EQ(CheckWorld(env), "");
+        }
+        const int32_t after = env.Cycle;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return env.OwnedByCaller() && env.Cycle > after + 2; }, 5000))
+            << interval;
+        runner.SetRunning(false);
+        QObject::disconnect(counting);
+    }
     EXPECT_EQ(CheckWorld(env), "");
 }
 

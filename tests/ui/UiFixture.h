@@ -108,6 +108,7 @@ public:
     using TMainForm::FitWorldItem;
     using TMainForm::RecentFiles;
     using TMainForm::RecentMenu;
+    using TMainForm::RunSteps;
     using TMainForm::RunStepsItem;
     // Undo and redo of world edits (menu Úpravy).
     using TMainForm::EditMenu;

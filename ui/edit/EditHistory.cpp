@@ -99,6 +99,14 @@ void TEditHistory::Push(const std::shared_ptr<TEntry>& entry) {
 }
 
 void TEditHistory::Apply(TEntry& entry, bool redo) {
+    if (UseWorld) {
+        UseWorld([&] { ApplyNow(entry, redo); });
+        return;
+    }
+    ApplyNow(entry, redo);
+}
+
+void TEditHistory::ApplyNow(TEntry& entry, bool redo) {
     Open.reset();
     const bool exact = entry.Exact && entry.ExactAt == Version();
     try {

@@ -52,6 +52,10 @@ public:
     // Forgets every edit.
     void Clear();
 
+    // Runs its argument, an undo or redo with what follows it, while the
+    // world is this thread's alone (the window's TWorldHold); unset: runs
+    // it as it is.
+    std::function<void(const std::function<void()>& use)> UseWorld;
     // An undo (`undone`) or a redo changed the world.
     std::function<void(const TWorldEdit& edit, bool undone)> OnWorldChanged;
     // An undo or redo failed with this text; the world is consistent, the
@@ -67,6 +71,7 @@ private:
     // undo or redo, never with an exact one.
     uint64_t Version() const;
     void Apply(TEntry& entry, bool redo);
+    void ApplyNow(TEntry& entry, bool redo);
     // Makes room for `entry` under the limits, then pushes it, already done.
     void Push(const std::shared_ptr<TEntry>& entry);
 

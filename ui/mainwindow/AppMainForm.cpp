@@ -196,6 +196,9 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 bool TMainForm::Guarded(const std::function<void()>& work) {
+    // Every command that reads or writes the world runs here: the world is
+    // this thread's from here to the end, questions and progress included.
+    const TWorldHold hold(Runner());
     try {
         work();
         return true;

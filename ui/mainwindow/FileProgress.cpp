@@ -1,7 +1,5 @@
 #include "ui/mainwindow/FileProgress.h"
 
-#include "ui/run/SimulationRunner.h"
-
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -39,9 +37,9 @@ void TFileProgress::Report(int32_t position, int32_t total) {
     Dialog->setValue(int(int64_t(position) * 1000 / total));
     emit Shown();
     // The work does not return to the event loop until it ends: the window
-    // is painted and its button heard here. The work uses the world, so a
-    // tick that comes meanwhile takes its step to the end before it returns.
-    const TSimulationRunner::THoldSteps hold;
+    // is painted and its button heard here. The work uses the world, which
+    // its command holds (TWorldHold) from its start, so no tick steps it
+    // meanwhile, neither here nor in setValue above.
     QCoreApplication::processEvents();
     if (Dialog->wasCanceled()) throw EUserCancel();
 }

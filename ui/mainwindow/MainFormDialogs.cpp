@@ -3,6 +3,7 @@
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "core/world/Env.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/view/EnvView.h"
 #include "ui/windows/AboutBox.h"
 #include "ui/windows/HelpBrowser.h"
@@ -15,10 +16,15 @@
 void TMainForm::ToolsOptions() {
     TOptionsForm* options = Secondary.Options;
     if (!options) return;
-    options->LoadControls();
+    {
+        // While the dialog is open, whole ticks go on.
+        const TWorldHold hold(Runner());
+        options->LoadControls();
+    }
     const bool accepted = options->exec() == QDialog::Accepted;
     View->FollowCursor();
     if (!accepted) return;
+    const TWorldHold hold(Runner());
     options->StoreOptions();
     DrawView();
 }

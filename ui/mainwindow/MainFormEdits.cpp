@@ -3,6 +3,7 @@
 #include "ui/mainwindow/AppMainForm.h"
 
 #include "ui/edit/EditHistory.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/widgets/Hint.h"
 
@@ -26,6 +27,10 @@ void TMainForm::CreateEditMenu() {
         EditsChangedWorld(edit, undone);
     };
     Edits->OnError = [this](const QString& text) { ShowError(text); };
+    Edits->UseWorld = [this](const std::function<void()>& use) {
+        const TWorldHold hold(Runner());
+        use();
+    };
 
     EditMenu = new QMenu(QString::fromUtf8("Úpr&avy"), this);
     EditMenu->setObjectName("EditMenu");

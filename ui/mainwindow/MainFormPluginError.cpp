@@ -5,6 +5,7 @@
 
 #include "core/world/Env.h"
 #include "document/AppDocument.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/tools/OrgSelection.h"
 
 #include <QMessageBox>
@@ -12,7 +13,8 @@
 
 void TMainForm::AnswerPluginError(TOrg* org, TSpecies* species, const QString& text) {
     // The organism is shown selected in the world as the error left it
-    // before the user decides.
+    // before the user decides; no step runs until the answer is carried out.
+    const TWorldHold hold(Runner());
     Selection->Select(org);
     RefreshAll();
     switch (AskPluginErrorAction(text)) {

@@ -4,6 +4,7 @@
 // of windows that ended otherwise are offered (Recovery.h).
 #include "ui/mainwindow/AppMainForm.h"
 
+#include "ui/run/SimulationRunner.h"
 #include "ui/widgets/PlainMessageBox.h"
 #include "ui/widgets/TickCount.h"
 
@@ -11,6 +12,7 @@
 
 void TMainForm::SaveRecovery() {
     if (!Recovery) return;
+    const TWorldHold hold(Runner());
     try {
         Recovery->Save(Env());
         RecoveryFailureShown = false;

@@ -7,6 +7,7 @@
 #include "core/world/Org.h"
 #include "ui/edit/EditHistory.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/run/SimulationRunner.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolEnvironment.h"
 #include "ui/tools/ToolOptions.h"
@@ -20,7 +21,14 @@ class TMainForm::TToolEnvironment : public IToolEnvironment {
 public:
     explicit TToolEnvironment(TMainForm& main) : Main(main) {}
 
-    TAppDocument& Doc() override { return Main.Doc(); }
+    // A tool reaches the world only through here, inside an event handler:
+    // a step in progress ends first, and none starts before the handler
+    // returns to the event loop. Edits run inside Guarded, which holds the
+    // world besides.
+    TAppDocument& Doc() override {
+        Main.Runner().Settle();
+        return Main.Doc();
+    }
     TToolOptionsModel& Options() override { return *Main.ToolOptions; }
     TOrgSelection& Selection() override { return *Main.Selection; }
     int32_t Scale() const override { return Main.View->Scale(); }
@@ -51,6 +59,7 @@ void TMainForm::CreateTools() {
 // --- keys ----------------------------------------------------------------------
 
 void TMainForm::KillSelectedOrg() {
+    const TWorldHold hold(Runner());
     TOrg* org = Selection->Org();
     if (!org) return;
     // The selection hears of the death and empties itself.

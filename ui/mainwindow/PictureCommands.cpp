@@ -85,6 +85,9 @@ void TPictureCommands::ExportPicture(const QString& path, int32_t scale) {
 }
 
 void TPictureCommands::ExportCommand() {
+    // The picture is of the world when the command was chosen, also while
+    // its dialogs are open.
+    const TWorldHold hold(Runner);
     QDialog dialog(Window);
     dialog.setWindowTitle(U("Exportovat obrázek"));
     auto* view = new QRadioButton(U("&Pohled, jak je zobrazen"), &dialog);
@@ -124,7 +127,7 @@ void TPictureCommands::StartRecording(const QString& path, int32_t every) {
     Every = std::max(every, 1);
     StepsSinceFrame = 0;
     Recorder->Push(reinterpret_cast<const uint32_t*>(first.constBits()), first.bytesPerLine());
-    StepsHeld.emplace();
+    StepsHeld.emplace(Runner);
     ShowRecording(true);
 }
 
@@ -184,6 +187,7 @@ void TPictureCommands::ComposeFrame(QImage& frame) {
 }
 
 void TPictureCommands::RecordCommand() {
+    const TWorldHold hold(Runner);
     if (Recorder) {
         try {
             StopRecording();

@@ -68,7 +68,7 @@ private:
     // encoder's thread needs the second core more (at 10,000 organisms
     // recording cost 44-74 % of the ticks with three busy threads on two
     // cores, and 1-8 % with steps and drawing one after the other).
-    std::optional<TSimulationRunner::THoldSteps> StepsHeld;
+    std::optional<TWholeTicks> StepsHeld;
     int32_t Every = 1;
     int64_t StepsSinceFrame = 0;
     QString TitleBeforeRecording;

@@ -1,6 +1,9 @@
 #include "ui/run/SimulationRunner.h"
 
 #include "core/plugin/PluginError.h"
+#include "core/world/Env.h"
+#include "core/world/Org.h"
+#include "core/world/OrgSnapshot.h"
 #include "document/AppDocument.h"
 #include "ui/run/StepThread.h"
 #include "ui/settings/IniStore.h"
@@ -23,7 +26,8 @@ TSimulationRunner::TSimulationRunner(TAppDocument& document, QObject* parent)
     Timer->setObjectName("Timer");
     Timer->setTimerType(Qt::PreciseTimer);
     connect(Timer, &QTimer::timeout, this, &TSimulationRunner::TimerTick);
-    Worker = std::make_unique<TStepThread>([this] { StepWorld(); });
+    Worker = std::make_unique<TStepThread>([this] { StepBeside(); });
+    UiThread = std::this_thread::get_id();
 }
 
 TSimulationRunner::~TSimulationRunner() {
@@ -44,27 +48,41 @@ const TWorldFrame& TSimulationRunner::Frame() {
 }
 
 void TSimulationRunner::StepWorld() {
+    TEnv& env = *Document.Env;
     const uint32_t start = TickCount();
     try {
-        Document.Env->Step();
+        env.Step();
     } catch (const EPluginError& e) {
         Failure = QString::fromUtf8(e.what());
         FaultyOrg = e.Org;
         FaultySpecies = e.Species;
+        // The organism is still in the world here (the step ended at it).
+        if (FaultyOrg) FaultySerial = OrgSerial(*FaultyOrg);
     } catch (const std::exception& e) {
         Failure = QString::fromUtf8(e.what());
     }
     StepMs = TickCount() - start;
     // The pictures' copy of the world is taken here, off the UI thread:
     // nothing changes the world between now and the tick's end.
-    if (Failure.isNull()) StepFrame.Capture(*Document.Env);
+    if (Failure.isNull()) StepFrame.Capture(env);
+}
+
+void TSimulationRunner::StepBeside() {
+    StepWorld();
     const uint64_t serial = Serial;
+    Document.Env->HandTo(UiThread);
+    // Nothing of the world after this: the UI thread may take it as soon as
+    // the work is seen to end (TStepThread::Wait).
     QMetaObject::invokeMethod(
         this, [this, serial] { StepDone(serial); }, Qt::QueuedConnection);
 }
 
+bool TSimulationRunner::MayStep() const {
+    return !Ended && WorldHolds == 0 && StepState == TStepState::Idle;
+}
+
 bool TSimulationRunner::MayStepBeside() const {
-    return Holds == 0 && QThread::currentThread()->loopLevel() <= 1 &&
+    return MayStep() && WholeTickHolds == 0 && QThread::currentThread()->loopLevel() <= 1 &&
            QCoreApplication::instance() != nullptr;
 }
 
@@ -72,73 +90,85 @@ void TSimulationRunner::BeginStep(bool beside) {
     Document.CountStep();
     Failure = QString();
     FaultyOrg = nullptr;
+    FaultySerial = 0;
     FaultySpecies = nullptr;
     ++Serial;
-    Pending = true;
     Timer->stop();
     if (!beside) return; // the caller steps the world itself
     // What is painted while the step runs.
     if (!FrameHeld) WorldFrame.Capture(*Document.Env);
     FrameHeld = true;
+    StepState = TStepState::Beside;
     QCoreApplication::instance()->installEventFilter(this);
+    Document.Env->HandTo(Worker->ThreadId());
     Worker->Start();
 }
 
 void TSimulationRunner::StepDone(uint64_t serial) {
-    if (serial != Serial || !(Pending || Joined)) return;
-    if (Finishing) {
-        // Inside the drawing of the tick before (a message box, say): the
-        // tick is finished when that drawing ends.
-        NoticeWaiting = true;
+    if (serial != Serial || StepState == TStepState::Idle) return;
+    if (Phase == TTickPhase::Showing || WorldHolds > 0) {
+        // Inside the showing of the tick before (a message box, say), or
+        // inside a command that holds the world: this tick (or the failure)
+        // is shown when that ends.
+        Settle();
+        NoticeDeferred = true;
         return;
     }
-    Worker->Wait();
-    FinishStep(true);
+    // Joined: an event has used the world since the step ended.
+    const bool changed = StepState == TStepState::Joined;
+    Settle();
+    StepState = TStepState::Idle;
+    FinishStep(true, changed);
+}
+
+void TSimulationRunner::PostDeferredNotice() {
+    if (!NoticeDeferred || Phase == TTickPhase::Showing || WorldHolds > 0) return;
+    NoticeDeferred = false;
+    const uint64_t serial = Serial;
+    QMetaObject::invokeMethod(
+        this, [this, serial] { StepDone(serial); }, Qt::QueuedConnection);
 }
 
 void TSimulationRunner::Settle() {
-    if (!Pending) return;
+    if (StepState != TStepState::Beside) return;
     Worker->Wait();
     Release();
     // The world is free for the event that waited; the step's tick (the
-    // readouts and the pictures) follows with the step's notice, after
-    // that event, so the event waits for the step alone. A failure is
-    // reported at once, while the organism it names still lives; inside
-    // the drawing of the tick before, which cannot be interrupted, it is
-    // reported later without naming one.
-    Joined = true;
-    if (Failure.isNull()) return;
-    if (!Finishing) {
-        FinishStep(false);
-        return;
-    }
-    FaultyOrg = nullptr;
-    FaultySpecies = nullptr;
+    // readouts and the pictures, or its failure) follows with the step's
+    // notice, after that event, so the event waits for the step alone.
+    StepState = TStepState::Joined;
 }
 
 void TSimulationRunner::Release() {
-    Pending = false;
     FrameHeld = false;
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void TSimulationRunner::FinishStep(bool chain) {
-    // An event that ran between the step's end and now may have changed
-    // the world: the pictures show it as it is.
-    const bool changed = Joined;
-    Joined = false;
-    Release();
+// The organism a failure named, if it is still in the world: an event that
+// ran before the report may have killed it or replaced the world. Looked up
+// by address among the listed organisms (a dead one's block may hold
+// another organism by now), then by identity.
+static TOrg* StillListed(const TEnv& env, TOrg* org, uint64_t serial) {
+    if (!org) return nullptr;
+    for (TOrg* listed : env.Orgs())
+        if (listed == org) return org->Serial == serial ? org : nullptr;
+    return nullptr;
+}
+
+void TSimulationRunner::FinishStep(bool chain, bool changed) {
     const uint32_t stepEnd = TickCount();
     LastTimes.Step = StepMs;
     if (!Failure.isNull()) {
         RunningState = false;
         Timer->stop();
         const QString failure = Failure;
+        TOrg* org = StillListed(*Document.Env, FaultyOrg, FaultySerial);
+        FaultyOrg = nullptr;
         emit RunningChanged(false);
-        emit StepFailed(FaultyOrg, FaultySpecies, failure);
+        emit StepFailed(org, FaultySpecies, failure);
         return;
     }
-    Finishing = true;
+    Phase = TTickPhase::Showing;
     // One copy of the world for every picture of this step, taken when the
     // step ended.
     if (changed)
@@ -158,8 +188,7 @@ void TSimulationRunner::FinishStep(bool chain) {
     emit TickEnded(RunningState);
 
     // The next step runs while this one is drawn.
-    const bool next =
-        chain && RunningState && !Ended && Interval() <= MinInterval && MayStepBeside();
+    const bool next = chain && RunningState && Interval() <= MinInterval && MayStepBeside();
     if (next) BeginStep(true);
     LastStepEnd = next ? stepEnd : 0;
 
@@ -167,21 +196,20 @@ void TSimulationRunner::FinishStep(bool chain) {
     const uint32_t drawStart = TickCount();
     emit Stepped();
     LastDrawMs = TickCount() - drawStart;
-    if (!Pending) FrameHeld = false;
-    Finishing = false;
-    if (chain && !next && RunningState && !Ended && !Pending) Timer->start();
-    if (NoticeWaiting) {
-        NoticeWaiting = false;
-        const uint64_t serial = Serial;
-        QMetaObject::invokeMethod(
-            this, [this, serial] { StepDone(serial); }, Qt::QueuedConnection);
-    }
+    if (StepState != TStepState::Beside) FrameHeld = false;
+    Phase = TTickPhase::None;
+    if (chain && !next && RunningState && MayStep()) Timer->start();
+    PostDeferredNotice();
 }
 
 void TSimulationRunner::TimerTick() {
-    if (Ended || InTick || Pending || Joined) return;
-    if (RunningState && Interval() <= MinInterval && MayStepBeside()) {
+    if (Phase != TTickPhase::None || !MayStep()) {
+        // Ticks held back by a hold come when it goes (HoldsEnded); the
+        // others with the step's notice.
         Timer->stop();
+        return;
+    }
+    if (RunningState && Interval() <= MinInterval && MayStepBeside()) {
         BeginStep(true);
         return;
     }
@@ -189,24 +217,45 @@ void TSimulationRunner::TimerTick() {
 }
 
 void TSimulationRunner::Tick() {
-    if (Ended || InTick) return;
+    if (Ended || Phase == TTickPhase::Whole || WorldHolds > 0) return;
+    // The tick of a step that ended comes first, then this one.
     Settle();
-    if (Joined) FinishStep(false); // the tick of a step that ended, first
-    if (Pending) return;           // inside that tick's drawing
+    if (StepState == TStepState::Joined && Phase == TTickPhase::None) {
+        StepState = TStepState::Idle;
+        NoticeDeferred = false;
+        FinishStep(false, true);
+    }
+    if (!MayStep() || Phase != TTickPhase::None) return; // inside that tick's showing
     Timer->stop();
-    InTick = true;
+    Phase = TTickPhase::Whole;
     // A whole tick steps on this thread: handing the step to the step
     // thread only to wait for it costs two thread wake-ups a tick.
     BeginStep(false);
     StepWorld();
-    FinishStep(false);
+    FinishStep(false, false);
+    Phase = TTickPhase::Whole;
 
     // Commands that arrived meanwhile run here; a Run command only decides
     // whether the timer starts again.
     QCoreApplication::processEvents();
 
-    InTick = false;
-    if (RunningState && !Ended) Timer->start();
+    Phase = TTickPhase::None;
+    if (RunningState && MayStep()) Timer->start();
+}
+
+void TSimulationRunner::HoldsEnded() {
+    PostDeferredNotice();
+    if (RunningState && MayStep() && Phase == TTickPhase::None && !Timer->isActive())
+        Timer->start();
+}
+
+TWorldHold::TWorldHold(TSimulationRunner& runner) : Runner(runner) {
+    Runner.Settle();
+    ++Runner.WorldHolds;
+}
+
+TWorldHold::~TWorldHold() {
+    if (--Runner.WorldHolds == 0) Runner.HoldsEnded();
 }
 
 bool TSimulationRunner::eventFilter(QObject* watched, QEvent* event) {
@@ -234,10 +283,16 @@ bool TSimulationRunner::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSimulationRunner::Run() {
+    SetRunning(!RunningState);
+}
+
+void TSimulationRunner::SetRunning(bool running) {
     Settle();
-    RunningState = !RunningState && !Ended;
-    if (!InTick) {
-        if (RunningState && !Pending)
+    RunningState = running && !Ended;
+    // During a whole tick only the state the tick ends in changes; a step's
+    // tick still owed starts the timer when it is shown.
+    if (Phase != TTickPhase::Whole) {
+        if (RunningState && MayStep())
             Timer->start();
         else
             Timer->stop();
@@ -245,18 +300,8 @@ void TSimulationRunner::Run() {
     emit RunningChanged(Running());
 }
 
-void TSimulationRunner::SetRunning(bool running) {
-    Settle();
-    RunningState = running && !Ended;
-    if (RunningState && !InTick && !Pending)
-        Timer->start();
-    else
-        Timer->stop();
-    emit RunningChanged(Running());
-}
-
 void TSimulationRunner::Step() {
-    if (InTick || Running()) return;
+    if (Phase == TTickPhase::Whole || Running()) return;
     Tick();
 }
 
@@ -268,6 +313,8 @@ void TSimulationRunner::SetInterval(int milliseconds) {
 }
 
 void TSimulationRunner::ShowState() {
+    // The readouts read the world.
+    Settle();
     emit Ticked();
     emit Refreshed();
 }
@@ -275,11 +322,9 @@ void TSimulationRunner::ShowState() {
 void TSimulationRunner::Shutdown() {
     Ended = true;
     Timer->stop();
-    Joined = false;
-    if (!Pending) return;
     // No signal any more: the windows may be going.
-    Worker->Wait();
-    Release();
+    Settle();
+    StepState = TStepState::Idle;
 }
 
 void TSimulationRunner::LoadSettings(TRegistryEx& reg,

@@ -10,19 +10,42 @@
 // simulation: RunningChanged and StepFailed instead (the receiver of
 // StepFailed shows the world).
 //
+// Who owns the world. The world has one owner at a time: the step thread
+// while a step runs beside the drawing, otherwise the UI thread. The runner
+// hands the world to the step thread when it starts such a step and gets it
+// back when the step ends (TEnv::HandTo, checked in the checking builds).
+// Everything else that reads or writes the world does so on the UI thread
+// between steps, through a TWorldHold: it waits for a step in progress and
+// keeps any further step (beside or whole) from starting until it goes, so a
+// command that runs a nested event loop (a progress window, a question) sees
+// one world from its start to its end. Without a hold, other modal dialogs
+// ("Možnosti", the About box) let whole ticks go on.
+//
 // Stepping beside drawing. While the simulation runs at full speed (the
 // shortest interval), the next step starts on the step thread right after
 // TickEnded, and the pictures of the step just taken are drawn meanwhile
 // from Frame(), the copy of what they need taken when that step ended. The
-// UI thread returns to its event loop while the step runs; every event that
-// might touch the world (input, timers, commands, any posted call) first
-// waits for the step to end (Settle), so the world is only ever touched by
-// one thread at a time and every command applies between steps; the step's
-// readouts and pictures follow after the event. Only painting and an item
-// view's own timers pass without waiting: the view and the map paint from
-// Frame(). Inside a nested event loop (a modal dialog) and while a
-// THoldSteps exists (a file command's progress, a movie being recorded),
-// every tick is whole: its step runs on the UI thread.
+// UI thread returns to its event loop while the step runs. As a safety net
+// behind the holds, an application event filter makes every event that is
+// not painting wait for the step first (Settle); the step's readouts and
+// pictures follow after the event, with the step's notice. Inside a nested
+// event loop and while a TWholeTicks exists (a movie being recorded), every
+// tick is whole: its step runs on the UI thread.
+//
+// The step's states (StepState), all changed on the UI thread:
+//   Idle    no step in progress; the world is the UI thread's.
+//   Beside  a step runs (or has just ended) on the step thread, which owns
+//           the world. -> Joined when an event waits for it (Settle);
+//           -> Idle through FinishStep when its notice comes first.
+//   Joined  the step ended and was waited for: the world is the UI thread's
+//           again; its tick (or the report of its failure) is still owed
+//           and comes with the step's notice, as an event of its own (never
+//           from inside the event filter). -> Idle through FinishStep.
+// A whole tick (Tick) goes Idle -> Idle with its step on the UI thread. No
+// step starts while a TWorldHold exists, after Shutdown, or from Beside or
+// Joined. What the UI thread is doing (TickPhase) is told apart from it:
+// a whole tick, the showing of a step's tick (its signals, during which the
+// next step may already run beside), or neither.
 //
 // Only the UI thread calls it. A tick does not allocate per organism; the
 // step itself is the document's.
@@ -36,10 +59,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QTimer;
 class TAppDocument;
 class TStepThread;
+class TWorldHold;
+class TWholeTicks;
 class TOrg;
 class TRegistryEx;
 struct TSpecies;
@@ -71,26 +97,17 @@ public:
     // Waits for a step in progress.
     ~TSimulationRunner() override;
 
-    // While one exists, no step runs beside other code: every tick waits for
-    // its step. For work that runs the event loop by processEvents() while
-    // it uses the world (the progress of a file command); made while no step
-    // is in progress, as in any event handler.
-    class THoldSteps {
-    public:
-        THoldSteps() { ++Holds; }
-        ~THoldSteps() { --Holds; }
-        THoldSteps(const THoldSteps&) = delete;
-        THoldSteps& operator=(const THoldSteps&) = delete;
-    };
-
     // The simulation runs: the next tick will come (by the timer, or right
     // after the step in progress), or a tick in progress will go on after it.
     bool Running() const { return RunningState; }
-    // A tick is in progress on the UI thread (from its start to its end,
-    // including the message processing at its end).
-    bool TickInProgress() const { return InTick; }
-    // A step runs on the step thread, or has ended and its tick not yet.
-    bool StepInProgress() const { return Pending; }
+    // A whole tick is in progress on the UI thread (from its start to its
+    // end, including the message processing at its end).
+    bool TickInProgress() const { return Phase == TTickPhase::Whole; }
+    // A step runs on the step thread (or has ended there and was not yet
+    // waited for).
+    bool StepInProgress() const { return StepState == TStepState::Beside; }
+    // A TWorldHold exists: no step starts.
+    bool WorldHeld() const { return WorldHolds > 0; }
     // The timer waits for the next tick (off during a tick, and while steps
     // follow one another beside the drawing).
     bool TimerActive() const;
@@ -102,15 +119,18 @@ public:
     void Run();
     // Starts or stops the timer as a stored state asks. Emits RunningChanged.
     void SetRunning(bool running);
-    // One tick now, if the simulation is stopped and no tick is in progress
-    // (a step requested meanwhile is simply not taken).
+    // One tick now, if the simulation is stopped, no tick is in progress and
+    // the world is not held (a step requested meanwhile is simply not taken).
     void Step();
     // One whole tick now (the step, then what follows it), unless one is in
-    // progress; the timer's ticks may run their step beside the drawing.
+    // progress or the world is held; the timer's ticks may run their step
+    // beside the drawing.
     void Tick();
-    // Waits for the step in progress, if any, so that the world may be
-    // used; its tick (readouts and pictures) follows with the step's notice.
-    // Any event does this by itself (see above).
+    // Waits for the step in progress, if any, so that the world may be used
+    // until the UI thread returns to an event loop; its tick (readouts and
+    // pictures, or the report of its failure) follows with the step's
+    // notice. A TWorldHold does this and more; the event filter does it for
+    // any event.
     void Settle();
     // The picture of the world the view, the map and the recording draw:
     // while a step is in progress the copy taken before it, and otherwise the
@@ -157,6 +177,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class TWorldHold;
+    friend class TWholeTicks;
+
+    enum class TStepState { Idle, Beside, Joined };
+    enum class TTickPhase {
+        None,
+        Whole,   // Tick() is in progress (its step, its signals, its message processing)
+        Showing, // FinishStep emits a step's signals
+    };
+
     // The timer's handler: a tick whose step may run beside the drawing.
     void TimerTick();
     // Counts the step; `beside`: hands it to the step thread and the UI
@@ -166,38 +196,82 @@ private:
     // The step thread's notice that step `serial` ended.
     void StepDone(uint64_t serial);
     // Everything of a tick after its step; `chain`: the next step may start
-    // beside the drawing.
-    void FinishStep(bool chain);
-    // The step has ended: the world is the UI thread's again.
+    // beside the drawing; `changed`: an event used the world since the step
+    // ended, so the pictures show it as it now is.
+    void FinishStep(bool chain, bool changed);
+    // The step thread's work: the step, then the world handed back and the
+    // notice posted.
+    void StepBeside();
+    // A notice held back (NoticeDeferred) is posted again once nothing holds
+    // it back any more.
+    void PostDeferredNotice();
+    // The step has ended and was waited for: the world is the UI thread's
+    // again.
     void Release();
-    // Whether a step may run while the UI thread goes on.
+    // Whether a step may start now at all, and whether it may run while the
+    // UI thread goes on.
+    bool MayStep() const;
     bool MayStepBeside() const;
-    // On the step thread, or on the UI thread in a whole tick.
+    // The last TWorldHold went: the timer takes up the ticks it held back.
+    void HoldsEnded();
+    // The step itself: on the step thread, or on the UI thread in a whole tick.
     void StepWorld();
 
     TAppDocument& Document;
     QTimer* Timer;
     std::unique_ptr<TStepThread> Worker;
     TWorldFrame WorldFrame;
-    TWorldFrame StepFrame;      // taken by the step thread when its step ends
-    bool FrameHeld = false;     // WorldFrame is what Frame() gives
-    bool RunningState = false;  // see Running()
-    bool InTick = false;        // a whole tick (Tick) is in progress
-    bool Pending = false;       // a step runs on the step thread (or ended unwaited)
-    bool Joined = false;        // a step was waited for, its tick is not finished
-    bool NoticeWaiting = false; // its notice came during FinishStep
-    bool Finishing = false;     // FinishStep is in progress
-    bool Ended = false;         // Shutdown was called
-    uint64_t Serial = 0;        // of the last step begun
-    uint32_t LastStepEnd = 0;   // TickCount at the last step end a step beside followed; 0: none
+    TWorldFrame StepFrame;     // taken by the step thread when its step ends
+    bool FrameHeld = false;    // WorldFrame is what Frame() gives
+    bool RunningState = false; // see Running()
+    TStepState StepState = TStepState::Idle;
+    TTickPhase Phase = TTickPhase::None;
+    bool NoticeDeferred = false; // the step's notice came while its tick could not be shown
+    bool Ended = false;          // Shutdown was called
+    int WorldHolds = 0;          // TWorldHold alive
+    int WholeTickHolds = 0;      // TWholeTicks alive
+    uint64_t Serial = 0;         // of the last step begun
+    std::thread::id UiThread;    // the runner's, to which a step hands the world back
+    uint32_t LastStepEnd = 0;    // TickCount at the last step end a step beside followed; 0: none
     TTickTimes LastTimes;
     uint32_t LastDrawMs = 0; // the last drawing's, given with the next tick
     // What the step thread leaves for the tick, read after it has ended
     // (StepFrame as well).
     uint32_t StepMs = 0;
     QString Failure; // null: the step succeeded
+    // The organism a failed step names, and its identity: an event may kill
+    // it (or replace the world) before the failure is reported, and it is
+    // named only if it is still in the world then.
     TOrg* FaultyOrg = nullptr;
+    uint64_t FaultySerial = 0;
     TSpecies* FaultySpecies = nullptr;
+};
 
-    static inline int Holds = 0; // THoldSteps alive
+// The one way to the world outside a step: waits for a step in progress and
+// keeps every further step from starting (whole ticks included) until it
+// goes; the ticks held back follow then. Holds nest. Made and destroyed on
+// the UI thread; the runner must outlive it.
+class TWorldHold {
+public:
+    explicit TWorldHold(TSimulationRunner& runner);
+    ~TWorldHold();
+    TWorldHold(const TWorldHold&) = delete;
+    TWorldHold& operator=(const TWorldHold&) = delete;
+
+private:
+    TSimulationRunner& Runner;
+};
+
+// While one exists, no step runs beside the drawing: every tick is whole
+// (its step on the UI thread), as inside a modal dialog. For a movie being
+// recorded, whose encoder needs the second core more.
+class TWholeTicks {
+public:
+    explicit TWholeTicks(TSimulationRunner& runner) : Runner(runner) { ++Runner.WholeTickHolds; }
+    ~TWholeTicks() { --Runner.WholeTickHolds; }
+    TWholeTicks(const TWholeTicks&) = delete;
+    TWholeTicks& operator=(const TWholeTicks&) = delete;
+
+private:
+    TSimulationRunner& Runner;
 };

@@ -25,6 +25,8 @@ public:
     TStepThread& operator=(const TStepThread&) = delete;
 
     void Start();
+    // The thread the work runs on (the world is handed to it for a step).
+    std::thread::id ThreadId() const { return Thread.get_id(); }
     // Returns when no work is in progress or asked for.
     void Wait();
 

@@ -7,9 +7,17 @@
 // dead in a step, a world replaced), the selection becomes empty and Changed
 // comes. Only one organism is watched at a time. A selection that goes away
 // before the world stops watching, so a later death never reaches it.
+//
+// A death in a step beside the drawing is heard on the step thread, which
+// touches nothing of the selection but one flag: from then on Org() is
+// null, and the emptying with its Changed is delivered on the selection's
+// own thread as a queued call. Select, Org and Changed belong to that
+// thread alone.
 #pragma once
 
 #include <QObject>
+
+#include <atomic>
 
 class TOrg;
 
@@ -19,7 +27,7 @@ public:
     explicit TOrgSelection(QObject* parent = nullptr) : QObject(parent) {}
     ~TOrgSelection() override;
 
-    TOrg* Org() const { return Selected; }
+    TOrg* Org() const { return DiedElsewhere.load(std::memory_order_acquire) ? nullptr : Selected; }
     // Makes `org` the selected organism (nullptr: none) and emits Changed.
     void Select(TOrg* org);
 
@@ -30,6 +38,10 @@ private:
     static void Destroyed(void* receiver, TOrg* org);
     // Stops watching the selected organism.
     void Unwatch();
+    // The queued end of a death heard on another thread.
+    void TakeDeath();
 
     TOrg* Selected = nullptr;
+    // Selected died on another thread; its emptying is queued.
+    std::atomic<bool> DiedElsewhere{false};
 };

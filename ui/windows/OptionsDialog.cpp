@@ -1,5 +1,7 @@
 #include "ui/windows/OptionsDialog.h"
 
+#include "ui/run/SimulationRunner.h"
+
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Env.h"
 #include "ui/mainwindow/AppMainForm.h"
@@ -195,6 +197,7 @@ void TOptionsForm::GammaBarChange() {
 
 void TOptionsForm::ApplyGamma(float gamma) {
     if (!Main) return;
+    const TWorldHold hold(Main->Runner());
     TSimOptions options = Main->Env().Options();
     options.FoodGamma = gamma;
     Main->Env().ApplyOptions(options);
