@@ -77,8 +77,8 @@ protected:
     // example world with the same seed.
     QByteArray RunnerWorld(int32_t steps) {
         const QString out = Temp("runner.env");
-        RunCli({"--open", Grown, "--seed", QString::number(Seed), "--steps",
-                QString::number(steps), "--save", out});
+        RunCli({"--open", Grown, "--seed", QString::number(Seed), "--steps", QString::number(steps),
+                "--save", out});
         return ReadFile(out);
     }
 
