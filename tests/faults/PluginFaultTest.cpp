@@ -322,8 +322,8 @@ void FaultBesideAnotherThreadsCall() {
 
 TEST(PluginFaultThreads, AFaultOutsideCallsIsNotBlamedOnAnotherThreadsSpecies) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(FaultBesideAnotherThreadsCall(), testing::KilledBySignal(SIGSEGV),
-                testing::MakeMatcher(new TNamesNoSpecies));
+    // The fault's own signal, or a sanitizer's report of it.
+    EXPECT_DEATH(FaultBesideAnotherThreadsCall(), testing::MakeMatcher(new TNamesNoSpecies));
 }
 
 // What one thread saw: its step's error, and its fault record's signal once
