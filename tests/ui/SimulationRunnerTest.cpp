@@ -206,6 +206,46 @@ TEST(SimulationRunnerTest, AFailedStepStopsAndNamesTheOrganism) {
     EXPECT_EQ(CheckWorld(env), "");
 }
 
+// A step beside the drawing that fails is reported with the step's own
+// notice, after the event that waited for it: never from inside that
+// event's wait. An event that kills the failing organism first leaves the
+// report naming no organism rather than a dead one.
+TEST(SimulationRunnerTest, AFailureBesideIsReportedAfterTheEventThatWaited) {
+    TSpeciesFolder species({"Vornik"});
+    species.Add(ZYM_TEST_FAULT_ORG_DIR, "Porucha");
+    TAppDocument document({}, species.Path(), 16, 16);
+    TEnv& env = *document.Env;
+    env.AddUserOrg("Porucha", 5, 5);
+    TSimulationRunner runner(document);
+    runner.SetInterval(TSimulationRunner::MinInterval);
+    int failures = 0;
+    TOrg* named = env.Orgs()[0];
+    QString text;
+    QObject::connect(&runner, &TSimulationRunner::StepFailed,
+                     [&](TOrg* org, TSpecies* failing, const QString& message) {
+                         ++failures;
+                         named = org;
+                         text = message;
+                         EXPECT_STREQ(failing ? failing->Name.c_str() : "", "Porucha");
+                     });
+    runner.SetRunning(true);
+    // The timer's tick hands the step to the step thread; its notice comes
+    // in a later pass of the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.StepInProgress() || failures > 0; }, 5000));
+    ASSERT_EQ(failures, 0) << "the notice came in the same pass as the tick";
+    runner.Settle(); // as an event does: the world is this thread's
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(env.OwnedByCaller());
+    ASSERT_EQ(env.Orgs().size(), 1u);
+    document.KillOrganism(env.Orgs()[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures > 0; }, 5000));
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(named, nullptr);
+    EXPECT_TRUE(text.contains(QStringLiteral("Porucha"))) << text.toStdString();
+    EXPECT_FALSE(runner.Running());
+    EXPECT_EQ(CheckWorld(env), "");
+}
+
 // Ticks `count` times, `gap` ms apart from `start`; returns whether the last was due.
 bool TickEvery(TRecoverySchedule& schedule, int count, uint32_t gap, uint32_t start = 0) {
     bool due = false;

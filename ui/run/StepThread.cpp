@@ -27,8 +27,9 @@ void TStepThread::Wait() {
 }
 
 void TStepThread::Run() {
-    InstallPluginFaultHandlers();
-    const TThreadFaultStack stack;
+    // A plug-in calling thread of the program: its own alternate signal
+    // stack and call record, the handlers installed if they are not yet.
+    const TThreadFaultStack pluginCalls;
     std::unique_lock<std::mutex> lock(Lock);
     for (;;) {
         Changed.wait(lock, [this] { return Asked || Quit; });
