@@ -19,13 +19,18 @@
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,13 +87,25 @@ protected:
         return ReadFile(out);
     }
 
+    // Runs the headless runner and waits for it. Started with posix_spawn,
+    // not QProcess: QProcess starts its child in the parent's memory until
+    // the exec, which ThreadSanitizer cannot follow.
     void RunCli(const QStringList& arguments) {
-        QProcess cli;
-        cli.start(QStringLiteral(ZYM_CLI),
-                  QStringList{"run", "--org-dir", QString::fromStdString(Species->Path())} +
-                      arguments);
-        EXPECT_TRUE(cli.waitForFinished(300000));
-        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        QStringList all{QStringLiteral(ZYM_CLI), "run", "--org-dir",
+                        QString::fromStdString(Species->Path())};
+        all += arguments;
+        std::vector<std::string> texts;
+        for (const QString& a : all)
+            texts.push_back(a.toStdString());
+        std::vector<char*> argv;
+        for (std::string& t : texts)
+            argv.push_back(t.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 
     static QByteArray ReadFile(const QString& path) {

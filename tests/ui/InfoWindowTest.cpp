@@ -149,7 +149,7 @@ TEST_F(MainFormTest, InfoSpeciesPageAfterSteps) {
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(MainFormTest, InfoMemoryPageCountsBlocks) {
     Start();
     Form->ViewDebug();

@@ -10,7 +10,8 @@ struct TMemoryCounters {
     uint64_t Bytes = 0;
 };
 
-// The counts now. In a build with AddressSanitizer the sanitizer's allocator
-// keeps the books and checks every pairing of `new` and `delete`; nothing is
+// The counts now. In a build with AddressSanitizer or ThreadSanitizer the
+// sanitizer's allocator keeps the books (and checks every pairing of `new`
+// and `delete`, or sees which thread frees what another made); nothing is
 // counted there and both counts are 0.
 TMemoryCounters ReadMemoryCounters();
