@@ -168,8 +168,13 @@ TEST(SimulationRunnerTest, WhileTheWorldIsHeldNoStepRuns) {
             EXPECT_EQ(CheckWorld(env), "");
         }
         const int32_t after = env.Cycle;
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return env.OwnedByCaller() && env.Cycle > after + 2; }, 5000))
+        // (Settle: the world is read between steps, as any event reads it.)
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                runner.Settle();
+                return env.Cycle > after + 2;
+            },
+            5000))
             << interval;
         runner.SetRunning(false);
         QObject::disconnect(counting);
