@@ -13,6 +13,8 @@
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/widgets/PlainMessageBox.h"
+#include "ui/windows/GraphWindow.h"
+#include "ui/windows/InfoWindow.h"
 #include "ui/windows/MapWindow.h"
 #include "ui/windows/SplashScreen.h"
 
@@ -162,6 +164,10 @@ void TMainForm::FileQuit() {
 
 void TMainForm::AdoptWindows(const TSecondaryWindows& windows) {
     Secondary = windows;
+    // The windows' own readouts outside a tick wait for a step in progress.
+    const auto waitForWorld = [this] { Runner().Settle(); };
+    if (Secondary.Graph) Secondary.Graph->WaitForWorld = waitForWorld;
+    if (Secondary.Info) Secondary.Info->WaitForWorld = waitForWorld;
     if (Secondary.Graph) CreateGraphPictureCommand();
 }
 

@@ -251,6 +251,7 @@ TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), 
 
 void TGraphForm::RefreshGraph() {
     if (!isVisible()) return;
+    if (WaitForWorld) WaitForWorld();
 
     const int height = std::max(1, GraphScroll->viewport()->height());
     if (GraphImage->Picture.height() != height)
@@ -298,6 +299,7 @@ void TGraphForm::showEvent(QShowEvent* event) {
 bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == GraphImage && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
+        if (WaitForWorld) WaitForWorld();
         const QString tip = GraphColumnTip(Env, help->pos().x());
         if (tip.isEmpty())
             QToolTip::hideText();
@@ -331,6 +333,7 @@ void TGraphForm::ExportHistory() {
 
 bool TGraphForm::ExportHistoryTo(const QString& fileName) {
     std::ostringstream text;
+    if (WaitForWorld) WaitForWorld();
     WriteHistoryCsv(text, Env);
     const std::string bytes = text.str();
     QSaveFile file(fileName);

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QScrollArea;
@@ -59,6 +60,12 @@ public:
     // FormCreate: the species pictures of `env`, which lives as long as the window.
     TGraphForm(const TEnv& env, QWidget* parent = nullptr);
     ~TGraphForm() override;
+
+    // Called before the window reads the world outside a tick (it is shown
+    // or resized, a tooltip, an export): waits for a step running beside the
+    // drawing, so the world is this thread's until the handler returns.
+    // Unset: the world is never stepped beside (a window without a runner).
+    std::function<void()> WaitForWorld;
 
     // Its settings keys ("GraphForm.*"): the place and docking and the species list's width;
     // loading then brings the newest steps into view.

@@ -185,6 +185,7 @@ void TDebugForm::FitClient() {
 
 void TDebugForm::RefreshInfo() {
     if (!isVisible()) return;
+    if (WaitForWorld) WaitForWorld();
     const TEnv& env = Env;
     const qsizetype orgs = qsizetype(env.Orgs().size());
 
@@ -218,6 +219,7 @@ void TDebugForm::ShowTimes(const TTickTimes& times) {
 }
 
 void TDebugForm::RefreshSpecies() {
+    if (WaitForWorld) WaitForWorld();
     const TEnv& env = Env;
     const std::vector<TSpeciesPopulation> population = SpeciesPopulation(env);
     SpeciesView->setRowCount(int(env.SpeciesList.size()));

@@ -10,6 +10,8 @@
 #include <QDockWidget>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QMainWindow;
 class QTabWidget;
@@ -47,6 +49,12 @@ public:
     // Reads `env`, which outlives the window.
     explicit TDebugForm(const TEnv& env, QWidget* parent = nullptr);
     ~TDebugForm() override;
+
+    // Called before the window reads the world outside a tick (it is shown
+    // or resized, a tooltip, an export): waits for a step running beside the
+    // drawing, so the world is this thread's until the handler returns.
+    // Unset: the world is never stepped beside (a window without a runner).
+    std::function<void()> WaitForWorld;
 
     // Its settings keys ("DebugForm.*"): the place and docking (it keeps its own size) and the
     // page shown.
