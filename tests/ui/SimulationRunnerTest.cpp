@@ -142,7 +142,8 @@ TEST(SimulationRunnerTest, WhileTicksAreWholeNoStepRunsBeside) {
 
 // A command that holds the world (a file command with its progress window,
 // say) sees no step at all while it runs the event loop, neither beside nor
-// whole, and no tick owed is shown meanwhile; the run goes on afterwards.
+// whole; the readouts show the world it works on from its start (the step
+// it waited for is shown first); the run goes on afterwards.
 TEST(SimulationRunnerTest, WhileTheWorldIsHeldNoStepRuns) {
     TSpeciesFolder species({"Vornik"});
     TAppDocument document({}, species.Path(), 32, 32);
@@ -152,7 +153,11 @@ TEST(SimulationRunnerTest, WhileTheWorldIsHeldNoStepRuns) {
     for (int interval : {TSimulationRunner::MinInterval, 5}) {
         runner.SetInterval(interval);
         int ticks = 0;
-        auto counting = QObject::connect(&runner, &TSimulationRunner::Ticked, [&] { ++ticks; });
+        int32_t shownCycle = -1;
+        auto counting = QObject::connect(&runner, &TSimulationRunner::Ticked, [&] {
+            ++ticks;
+            shownCycle = env.Cycle;
+        });
         runner.SetRunning(true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 5000));
         {
@@ -161,10 +166,11 @@ TEST(SimulationRunnerTest, WhileTheWorldIsHeldNoStepRuns) {
             EXPECT_FALSE(runner.StepInProgress());
             EXPECT_TRUE(env.OwnedByCaller());
             const int32_t cycle = env.Cycle;
+            EXPECT_EQ(shownCycle, cycle) << interval;
             const int shown = ticks;
             QTest::qWait(50); // runs the event loop, as a progress window does
             EXPECT_EQ(env.Cycle, cycle) << interval;
-            EXPECT_LE(ticks, shown + 1) << interval; // at most the one owed
+            EXPECT_EQ(ticks, shown) << interval;
             EXPECT_EQ(CheckWorld(env), "");
         }
         const int32_t after = env.Cycle;

@@ -251,7 +251,18 @@ void TSimulationRunner::HoldsEnded() {
 
 TWorldHold::TWorldHold(TSimulationRunner& runner) : Runner(runner) {
     Runner.Settle();
+    // The outermost hold shows the step it waited for first, so that what
+    // the window shows while the command runs (its dialogs, its progress)
+    // is the world the command works on.
+    if (Runner.WorldHolds == 0) Runner.ShowOwedTick();
     ++Runner.WorldHolds;
+}
+
+void TSimulationRunner::ShowOwedTick() {
+    if (StepState != TStepState::Joined || Phase != TTickPhase::None) return;
+    StepState = TStepState::Idle;
+    NoticeDeferred = false;
+    FinishStep(false, true);
 }
 
 TWorldHold::~TWorldHold() {

@@ -40,7 +40,8 @@
 //   Joined  the step ended and was waited for: the world is the UI thread's
 //           again; its tick (or the report of its failure) is still owed
 //           and comes with the step's notice, as an event of its own (never
-//           from inside the event filter). -> Idle through FinishStep.
+//           from inside the event filter), or when the outermost TWorldHold
+//           is made. -> Idle through FinishStep.
 // A whole tick (Tick) goes Idle -> Idle with its step on the UI thread. No
 // step starts while a TWorldHold exists, after Shutdown, or from Beside or
 // Joined. What the UI thread is doing (TickPhase) is told apart from it:
@@ -214,6 +215,9 @@ private:
     bool MayStepBeside() const;
     // The last TWorldHold went: the timer takes up the ticks it held back.
     void HoldsEnded();
+    // The tick (or failure) of a step that was waited for, shown now if no
+    // tick is being shown; the next step waits for the timer.
+    void ShowOwedTick();
     // The step itself: on the step thread, or on the UI thread in a whole tick.
     void StepWorld();
 
@@ -247,9 +251,10 @@ private:
     TSpecies* FaultySpecies = nullptr;
 };
 
-// The one way to the world outside a step: waits for a step in progress and
-// keeps every further step from starting (whole ticks included) until it
-// goes; the ticks held back follow then. Holds nest. Made and destroyed on
+// The one way to the world outside a step: waits for a step in progress,
+// shows that step's tick (the outermost hold), and keeps every further step
+// from starting (whole ticks included) until it goes; the ticks held back
+// follow then. Holds nest. Made and destroyed on
 // the UI thread; the runner must outlive it.
 class TWorldHold {
 public:
