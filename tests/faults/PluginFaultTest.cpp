@@ -316,7 +316,7 @@ void FaultBesideAnotherThreadsCall() {
     stepper.detach();
     while (!CallInProgress())
         usleep(1000);
-    int* volatile nowhere = nullptr;
+    volatile int* volatile nowhere = nullptr; // a volatile store the optimiser keeps
     *nowhere = 1;
 }
 
