@@ -125,6 +125,8 @@ TEST(Sweep, AFaultingSpeciesFailsOnlyItsRunsAndEqualRunsGiveEqualTables) {
     ASSERT_EQ(RunCli({"sweep", "collect", a.string(), "--plot", (a / "p.svg").string()}).Status, 1);
     const std::string svg = ReadWholeFile(a / "p.svg");
     EXPECT_NE(svg.find("start.NullWrite = 0  (běhů: 2)"), std::string::npos);
+    EXPECT_NE(svg.find(">krok<"), std::string::npos);
+    EXPECT_NE(svg.find(">počet organismů<"), std::string::npos);
     EXPECT_EQ(svg.find("start.NullWrite = 1"), std::string::npos);
     ASSERT_EQ(RunCli({"sweep", "collect", a.string(), "--plot", (a / "p.png").string()}).Status, 1);
     EXPECT_TRUE(ReadWholeFile(a / "p.png").starts_with("\x89PNG\r\n"));
@@ -412,6 +414,41 @@ TEST(Sweep, MeasuresStopConditionsCombinationsAndTheWideTable) {
     ASSERT_EQ(RunCli({"sweep", "collect", out.string(), "--format", "tsv"}).Status, 0);
     EXPECT_TRUE(
         ReadWholeFile(out / "combinations.tsv").starts_with("options.EnergyPerStep\tspecies\t"));
+}
+
+// The width and height in a PNG's header.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {
+    auto word = [&](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+    };
+    return png.size() < 24 ? std::pair<uint32_t, uint32_t>{0, 0} : std::pair{word(16), word(20)};
+}
+
+// A hundred panels wrap into a grid of six columns (they once made one row
+// 47,616 pixels wide); four stay in one row.
+TEST(Sweep, ThePlotWrapsItsPanelsIntoAGrid) {
+    TTempDir dir;
+    const std::string plan = (dir / "plan.toml").string();
+    WriteText(plan, "species = \"" + OrgDir +
+                        "\"\nsize = \"4x4\"\nsteps = 1\nseed = 1\n[axes]\n"
+                        "start.Vornik = { from = 1, to = 100 }\n");
+    const fs::path out = dir / "out";
+    ASSERT_EQ(RunCli({"sweep", plan, "--out", out.string()}).Status, 0);
+    ASSERT_EQ(RunCli({"sweep", "collect", out.string(), "--plot", (out / "p.png").string()}).Status,
+              0);
+    const auto [width, height] = PngSize(ReadWholeFile(out / "p.png"));
+    EXPECT_EQ(width, 16u + 6 * (460 + 16)); // six panels and their margins
+    EXPECT_EQ(height, 34u + 17 * 340 + 30); // title, 17 rows, legend
+
+    WriteText(plan, "species = \"" + OrgDir +
+                        "\"\nsize = \"4x4\"\nsteps = 1\nseed = 1\n[axes]\n"
+                        "start.Vornik = [1, 2, 3, 4]\n");
+    ASSERT_EQ(RunCli({"sweep", plan, "--out", out.string()}).Status, 0);
+    ASSERT_EQ(RunCli({"sweep", "collect", out.string(), "--plot", (out / "p.png").string()}).Status,
+              0);
+    EXPECT_EQ(PngSize(ReadWholeFile(out / "p.png")),
+              (std::pair<uint32_t, uint32_t>{16 + 4 * (460 + 16), 34 + 340 + 30}));
 }
 
 TEST(Sweep, SlurmScriptAndArrayTaskShare) {
