@@ -408,7 +408,7 @@ public:
                  folder.empty() ? DefaultSpeciesFolders() : std::vector<std::string>{folder}) {
                 std::vector<std::string> names = ListFilesWithExtension(dir, ".so");
                 std::sort(names.begin(), names.end());
-                h = Fnv(dir == folder ? std::string_view("\n") : std::string_view("\r"), h);
+                h = Fnv("\n", h); // between folders; their paths stay out of the id
                 for (const std::string& name : names) {
                     std::string bytes;
                     ReadBytes(dir + "/" + name, bytes); // unreadable: the species check says so

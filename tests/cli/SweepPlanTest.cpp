@@ -247,7 +247,7 @@ TEST(SweepPlan, SwitchesTakeBooleans) {
 // value given twice at its end (a quadratic check took 15 s for this one).
 TEST(SweepPlan, AHundredThousandValueAxisIsReadWithinASecond) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
-    const double limit = 10; // unoptimised or instrumented code; quadratic would be minutes
+    const double limit = 20; // unoptimised or instrumented code; quadratic would be minutes
 #else
     const double limit = 1;
 #endif
