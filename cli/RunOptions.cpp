@@ -197,3 +197,8 @@ void ApplyOptionSettings(const std::vector<TOptionSetting>& settings, TSimOption
             Bad("neznámá volba simulace \"" + s.Name + "\"");
     }
 }
+
+bool IsFlagOption(const std::string& name) {
+    return name == "FuzzyAttack" || name == "DistributeEnergy" || name == "ChemGoAway" ||
+           name == "CompressENVFiles";
+}

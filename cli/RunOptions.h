@@ -76,3 +76,5 @@ void CheckAddsInside(const std::vector<TAddRequest>& adds, int32_t width, int32_
 // Sets the simulation options named in `settings` in `options`, the others
 // left as they are; raises for an unknown name or a value out of range.
 void ApplyOptionSettings(const std::vector<TOptionSetting>& settings, TSimOptions& options);
+// Whether the simulation option `name` is a switch (0 or 1).
+bool IsFlagOption(const std::string& name);

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,18 +35,22 @@ struct TRunEntry {
 
 struct TSweepData {
     std::vector<std::string> Axes;
+    std::vector<std::string> Measures, Stop;
     std::vector<TRunEntry> Runs;
 };
 
 TSweepData ReadSweep(const std::string& outDir) {
     const std::string indexPath = SweepIndexPath(outDir);
     if (!fs::exists(indexPath))
-        throw EZymError("Složka \"" + outDir +
-                        "\" neobsahuje výsledky série běhů (chybí sweep.json).");
+        throw ENotASweepError("Složka \"" + outDir +
+                              "\" neobsahuje výsledky série běhů (chybí sweep.json).");
     TSweepData data;
     try {
         json index = ReadJson(indexPath);
         data.Axes = index.at("axes").get<std::vector<std::string>>();
+        // Folders of sweeps before measures and stop conditions have neither.
+        data.Measures = index.value("measures", std::vector<std::string>());
+        data.Stop = index.value("stop", std::vector<std::string>());
         for (const auto& run : index.at("runs")) {
             TRunEntry entry{run, nullptr};
             const std::string id = run.at("id").get<std::string>();
@@ -112,9 +118,165 @@ std::string Status(const TRunEntry& run) {
     return run.Result.is_null() ? "missing" : run.Result.value("status", "failed");
 }
 
+// The measures of history row `r` (empty where the run has none).
+void MeasureColumns(TTableWriter& w, const TSweepData& data, const json& measured, size_t r) {
+    for (size_t m = 0; m < data.Measures.size(); ++m) {
+        const bool has = r < measured.size() && m + 1 < measured[r].size();
+        w.Field(has ? measured[r][m + 1].get<std::string>() : std::string());
+    }
+}
+
+// Fixed decimals: the same numbers give the same bytes everywhere.
+std::string Decimal(double v) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+// A species' course in one run: final and peak count, their steps, extinction.
+struct TCourse {
+    int64_t Final = 0, Peak = -1, PeakStep = 0, Extinct = -1;
+};
+
+TCourse CourseOf(const json& history, size_t s) {
+    TCourse c;
+    bool seen = false;
+    for (const auto& row : history) {
+        const int64_t count = row.at(s + 1).get<int64_t>(), step = row.at(0).get<int64_t>();
+        if (count > c.Peak) c.Peak = count, c.PeakStep = step;
+        if (count > 0) seen = true;
+        if (count == 0 && seen && c.Extinct < 0) c.Extinct = step;
+    }
+    c.Final = history.back().at(s + 1).get<int64_t>();
+    return c;
+}
+
+// runs, complete, extinctions, then mean, sample deviation, min, max of the
+// final and of the peak counts of the complete runs.
+struct TCombination {
+    std::vector<std::string> Values; // the axis values
+    int64_t Runs = 0;
+    std::vector<std::string> Species; // in the order first met
+    std::map<std::string, std::vector<TCourse>> Courses;
+};
+
+void StatisticColumns(TTableWriter& w, const std::vector<int64_t>& xs) {
+    if (xs.empty()) {
+        for (int i = 0; i < 4; ++i)
+            w.Field(std::string());
+        return;
+    }
+    double sum = 0;
+    for (int64_t x : xs)
+        sum += double(x);
+    const double mean = sum / double(xs.size());
+    double squares = 0;
+    for (int64_t x : xs)
+        squares += (double(x) - mean) * (double(x) - mean);
+    w.Field(Decimal(mean));
+    w.Field(xs.size() > 1 ? Decimal(std::sqrt(squares / double(xs.size() - 1))) : std::string());
+    w.Field(*std::min_element(xs.begin(), xs.end()));
+    w.Field(*std::max_element(xs.begin(), xs.end()));
+}
+
+std::string CombinationsTable(const TSweepData& data, char separator) {
+    std::vector<TCombination> combinations;
+    std::map<std::vector<std::string>, size_t> byValues;
+    for (const auto& run : data.Runs) {
+        std::vector<std::string> values;
+        for (const auto& axis : data.Axes)
+            values.push_back(run.Index.at("parameters").at(axis).get<std::string>());
+        auto [it, added] = byValues.try_emplace(values, combinations.size());
+        if (added) combinations.push_back({values, 0, {}, {}});
+        TCombination& c = combinations[it->second];
+        ++c.Runs;
+        if (run.Result.is_null()) continue;
+        const auto species = run.Result.at("species").get<std::vector<std::string>>();
+        for (const auto& name : species)
+            if (c.Courses.try_emplace(name).second) c.Species.push_back(name);
+        const json& history = run.Result.at("history");
+        if (Status(run) != "ok" || history.empty()) continue;
+        for (size_t s = 0; s < species.size(); ++s)
+            c.Courses[species[s]].push_back(CourseOf(history, s));
+    }
+    TTableWriter w(separator);
+    for (const auto& axis : data.Axes)
+        w.Field(axis);
+    for (const char* c : {"species", "runs", "complete", "extinctions", "final_mean", "final_sd",
+                          "final_min", "final_max", "peak_mean", "peak_sd", "peak_min", "peak_max"})
+        w.Field(c);
+    w.EndLine();
+    for (const auto& c : combinations) {
+        // A combination whose runs never started still gets its row.
+        std::vector<std::string> species = c.Species;
+        if (species.empty()) species.emplace_back();
+        for (const auto& name : species) {
+            const auto found = c.Courses.find(name);
+            const std::vector<TCourse> none;
+            const std::vector<TCourse>& courses = found == c.Courses.end() ? none : found->second;
+            for (const auto& v : c.Values)
+                w.Field(v);
+            w.Field(name);
+            w.Field(c.Runs);
+            w.Field(int64_t(courses.size()));
+            std::vector<int64_t> finals, peaks;
+            int64_t extinctions = 0;
+            for (const TCourse& course : courses) {
+                finals.push_back(course.Final);
+                peaks.push_back(course.Peak);
+                extinctions += course.Extinct >= 0 ? 1 : 0;
+            }
+            w.Field(extinctions);
+            StatisticColumns(w, finals);
+            StatisticColumns(w, peaks);
+            w.EndLine();
+        }
+    }
+    return std::move(w.Out);
+}
+
+// A row per run and recorded step, a column per species (every species of
+// the sweep, in the order first met; empty where a run has no such species),
+// then the measures.
+std::string WideTable(const TSweepData& data, char separator) {
+    std::vector<std::string> all;
+    for (const auto& run : data.Runs)
+        if (!run.Result.is_null())
+            for (const auto& name : run.Result.at("species"))
+                if (std::find(all.begin(), all.end(), name.get<std::string>()) == all.end())
+                    all.push_back(name.get<std::string>());
+    TTableWriter w(separator);
+    HeaderColumns(w, data);
+    w.Field("step");
+    for (const auto& name : all)
+        w.Field(name);
+    for (const auto& m : data.Measures)
+        w.Field(m);
+    w.EndLine();
+    for (const auto& run : data.Runs) {
+        if (run.Result.is_null()) continue;
+        const auto species = run.Result.at("species").get<std::vector<std::string>>();
+        const json& history = run.Result.at("history");
+        const json measured = run.Result.value("measures", json::array());
+        for (size_t r = 0; r < history.size(); ++r) {
+            RunColumns(w, data, run.Index);
+            w.Field(history[r].at(0).get<int64_t>());
+            for (const auto& name : all) {
+                auto at = std::find(species.begin(), species.end(), name);
+                if (at == species.end())
+                    w.Field(std::string());
+                else
+                    w.Field(history[r].at(size_t(at - species.begin()) + 1).get<int64_t>());
+            }
+            MeasureColumns(w, data, measured, r);
+            w.EndLine();
+        }
+    }
+    return std::move(w.Out);
+}
 } // namespace
 
-TSweepTables CollectSweep(const std::string& outDir, char separator) {
+TSweepTables CollectSweep(const std::string& outDir, char separator, bool wide) {
     const TSweepData data = ReadSweep(outDir);
     TSweepTables tables;
     TTableWriter table(separator), summary(separator);
@@ -133,11 +295,20 @@ TSweepTables CollectSweep(const std::string& outDir, char separator) {
                               "chem_emissions", "mean_mass", "mean_energy", "mean_vacuole"})
             table.Field(c);
     }
+    for (const auto& m : data.Measures)
+        table.Field(m);
     table.EndLine();
     HeaderColumns(summary, data);
     for (const char* c :
-         {"status", "steps", "species", "final", "peak", "peak_step", "extinct_step", "message"})
+         {"status", "steps", "species", "final", "peak", "peak_step", "extinct_step"})
         summary.Field(c);
+    // The condition that ended the run and its step, when the plan has any.
+    const bool withStop = !data.Stop.empty();
+    if (withStop) {
+        summary.Field("stopped_by");
+        summary.Field("stop_step");
+    }
+    summary.Field("message");
     summary.EndLine();
 
     try {
@@ -145,11 +316,14 @@ TSweepTables CollectSweep(const std::string& outDir, char separator) {
             const std::string status = Status(run);
             (status == "ok" ? tables.Ok : status == "missing" ? tables.Missing : tables.Failed)++;
             std::vector<std::string> species;
-            json history = json::array(), statistics = json::array();
+            json history = json::array(), statistics = json::array(), measured = json::array();
+            json stopped;
             if (!run.Result.is_null()) {
                 species = run.Result.at("species").get<std::vector<std::string>>();
                 history = run.Result.at("history");
                 statistics = run.Result.value("statistics", json::array());
+                measured = run.Result.value("measures", json::array());
+                stopped = run.Result.value("stopped", json());
             }
             for (size_t r = 0; r < history.size(); ++r)
                 for (size_t s = 0; s < species.size(); ++s) {
@@ -172,6 +346,7 @@ TSweepTables CollectSweep(const std::string& outDir, char separator) {
                                 table.Field(values[c].get<int64_t>());
                         }
                     }
+                    MeasureColumns(table, data, measured, r);
                     table.EndLine();
                 }
             const std::string message =
@@ -188,24 +363,26 @@ TSweepTables CollectSweep(const std::string& outDir, char separator) {
                     for (int i = 0; i < 4; ++i)
                         summary.Field(std::string());
                 } else {
-                    int64_t peak = -1, peakStep = 0, extinct = -1, seen = 0;
-                    for (const auto& row : history) {
-                        int64_t count = row.at(s + 1).get<int64_t>(),
-                                step = row.at(0).get<int64_t>();
-                        if (count > peak) peak = count, peakStep = step;
-                        if (count > 0) seen = 1;
-                        if (count == 0 && seen && extinct < 0) extinct = step;
-                    }
+                    const TCourse c = CourseOf(history, s);
                     summary.Field(species[s]);
-                    summary.Field(history.back().at(s + 1).get<int64_t>());
-                    summary.Field(peak);
-                    summary.Field(peakStep);
-                    summary.Field(extinct >= 0 ? std::to_string(extinct) : std::string());
+                    summary.Field(c.Final);
+                    summary.Field(c.Peak);
+                    summary.Field(c.PeakStep);
+                    summary.Field(c.Extinct >= 0 ? std::to_string(c.Extinct) : std::string());
+                }
+                if (withStop) {
+                    summary.Field(stopped.is_null() ? std::string()
+                                                    : stopped.at("condition").get<std::string>());
+                    summary.Field(stopped.is_null()
+                                      ? std::string()
+                                      : std::to_string(stopped.at("step").get<int64_t>()));
                 }
                 summary.Field(message);
                 summary.EndLine();
             }
         }
+        tables.Combinations = CombinationsTable(data, separator);
+        if (wide) tables.Wide = WideTable(data, separator);
     } catch (const json::exception&) {
         throw EZymError("Výsledky ve složce \"" + outDir + "\" jsou poškozené.");
     }

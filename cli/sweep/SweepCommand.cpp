@@ -15,10 +15,12 @@
 #include <optional>
 
 const char SweepUsage[] =
-    "  zymora-cli sweep PLÁN.toml --out SLOŽKA [--jobs N]\n"
+    "  zymora-cli sweep PLÁN.toml --out SLOŽKA [--jobs N] [--keep-failed]\n"
     "  zymora-cli sweep PLÁN.toml --out SLOŽKA --slurm [--partition P] [--time ČAS] [--dry-run]\n"
-    "  zymora-cli sweep PLÁN.toml --out SLOŽKA --task I --tasks T [--jobs N]\n"
-    "  zymora-cli sweep collect SLOŽKA [--format csv|tsv] [--plot OBRÁZEK.svg|png] [--by OSA]\n";
+    "                                               [--keep-failed]\n"
+    "  zymora-cli sweep PLÁN.toml --out SLOŽKA --task I --tasks T [--jobs N] [--keep-failed]\n"
+    "  zymora-cli sweep collect SLOŽKA [--format csv|tsv] [--wide] [--plot OBRÁZEK.svg|png]\n"
+    "                                  [--by OSA]\n";
 
 namespace {
 
@@ -49,6 +51,7 @@ std::string Absolute(const std::string& path) {
 
 int Collect(const std::vector<std::string>& args) {
     std::string dir, format = "csv", plot, by;
+    bool wide = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -61,6 +64,8 @@ int Collect(const std::vector<std::string>& args) {
             plot = value();
         else if (a == "--by")
             by = value();
+        else if (a == "--wide")
+            wide = true;
         else if (dir.empty() && !a.starts_with("--"))
             dir = a;
         else
@@ -72,17 +77,26 @@ int Collect(const std::vector<std::string>& args) {
     if (!plot.empty() && !plot.ends_with(".svg") && !plot.ends_with(".png"))
         Bad("--plot \"" + plot + "\" (čekáno SOUBOR.svg nebo SOUBOR.png)");
 
-    TSweepTables tables = CollectSweep(dir, format == "csv" ? ',' : '\t');
-    const std::string table = (fs::path(dir) / ("table." + format)).string();
-    const std::string summary = (fs::path(dir) / ("summary." + format)).string();
+    TSweepTables tables = CollectSweep(dir, format == "csv" ? ',' : '\t', wide);
+    auto path = [&](const char* name) {
+        return (fs::path(dir) / (name + ("." + format))).string();
+    };
+    const std::string table = path("table"), summary = path("summary"),
+                      combinations = path("combinations");
     WriteFileAtomically(table, tables.Table);
     WriteFileAtomically(summary, tables.Summary);
+    WriteFileAtomically(combinations, tables.Combinations);
     std::cout << "Běhů úspěšných: " << tables.Ok << ", neúspěšných: " << tables.Failed
               << ", chybějících: " << tables.Missing << "\n"
-              << "Tabulka: " << table << "\nSouhrn:  " << summary << "\n";
+              << "Tabulka:   " << table << "\nSouhrn:    " << summary
+              << "\nKombinace: " << combinations << "\n";
+    if (wide) {
+        WriteFileAtomically(path("wide"), tables.Wide);
+        std::cout << "Široká:    " << path("wide") << "\n";
+    }
     if (!plot.empty()) {
         DrawSweepPlot(CollectPlotData(dir, by), plot);
-        std::cout << "Graf:    " << plot << "\n";
+        std::cout << "Graf:      " << plot << "\n";
     }
     if (tables.Missing > 0)
         std::cerr << "Výsledky " << tables.Missing
@@ -93,7 +107,7 @@ int Collect(const std::vector<std::string>& args) {
 struct TSweepArgs {
     std::string Plan, OutDir, Partition, Time;
     std::optional<int64_t> Jobs, Task, Tasks;
-    bool Slurm = false, DryRun = false;
+    bool Slurm = false, DryRun = false, KeepFailed = false;
 };
 
 TSweepArgs ParseSweepArgs(const std::vector<std::string>& args) {
@@ -116,6 +130,8 @@ TSweepArgs ParseSweepArgs(const std::vector<std::string>& args) {
             o.Time = value();
         else if (a == "--dry-run")
             o.DryRun = true;
+        else if (a == "--keep-failed")
+            o.KeepFailed = true;
         else if (a == "--task")
             o.Task = Number(value(), 0, INT32_MAX, "číslo úkolu");
         else if (a == "--tasks")
@@ -158,13 +174,16 @@ int Submit(const TSweepArgs& o, const TSweepPlan& plan) {
     request.OutDir = Absolute(o.OutDir);
     request.Tasks = std::min<int64_t>(int64_t(plan.Runs.size()), MaxArrayTasks);
     request.Partition = o.Partition;
+    request.KeepFailed = o.KeepFailed;
     request.Time = o.Time;
     const std::string script = (fs::path(o.OutDir) / "sweep.sbatch").string();
     WriteFileAtomically(script, SlurmScript(request));
     std::cout << "Skript: " << script << " (" << plan.Runs.size() << " běhů v " << request.Tasks
               << " úkolech pole)\n";
     if (o.DryRun) return 0;
-    std::cout << "Úloha odeslána: " << SubmitSlurmScript(script) << "\n";
+    // Submitted first: a refusal prints no line of success.
+    const std::string job = SubmitSlurmScript(script);
+    std::cout << "Úloha odeslána: " << job << "\n";
     return 0;
 }
 
@@ -181,7 +200,7 @@ int Sweep(const std::vector<std::string>& args) {
     for (size_t i = 0; i < plan.Runs.size(); ++i)
         if (!o.Task || int64_t(i) % *o.Tasks == *o.Task) share.push_back(i);
     const int jobs = int(o.Jobs.value_or(o.Task ? 1 : AvailableProcessors()));
-    const TSweepOutcome outcome = RunSweepLocally(plan, share, o.OutDir, jobs);
+    const TSweepOutcome outcome = RunSweepLocally(plan, share, o.OutDir, jobs, o.KeepFailed);
     if (outcome.Interrupted) {
         std::cerr << "Přerušeno. Hotové běhy zůstávají; spusťte sérii znovu a bude pokračovat.\n";
         return 130;
@@ -200,6 +219,12 @@ int SweepMain(const std::vector<std::string>& args) {
         return Sweep(args);
     } catch (const TBadArgument& e) {
         std::cerr << e.what() << "\nPoužití:\n" << SweepUsage;
+        return 2;
+    } catch (const ESweepPlanError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    } catch (const ENotASweepError& e) {
+        std::cerr << e.what() << "\n";
         return 2;
     } catch (const EZymError& e) {
         std::cerr << e.what() << "\n";

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -62,14 +63,15 @@ struct TChild {
     bool TimedOut = false;
 };
 
-[[noreturn]] void ChildMain(const TSweepRun& run, const std::string& outDir) {
+[[noreturn]] void ChildMain(const TSweepPlan& plan, const TSweepRun& run, const std::string& outDir,
+                            std::optional<std::chrono::steady_clock::time_point> deadline) {
     // Out of the terminal's process group: an interrupt reaches the sweep,
     // which ends its children itself.
     setpgid(0, 0);
     TStopSignals::Reset();
     int status = 0;
     try {
-        status = ExecuteRun(run, outDir) ? 0 : 1;
+        status = ExecuteRun(plan, run, outDir, deadline) ? 0 : 1;
     } catch (const EZymError& e) {
         std::cerr << e.what() << "\n";
         status = 3;
@@ -98,13 +100,14 @@ int AvailableProcessors() {
 }
 
 TSweepOutcome RunSweepLocally(const TSweepPlan& plan, const std::vector<size_t>& share,
-                              const std::string& outDir, int jobs) {
+                              const std::string& outDir, int jobs, bool keepFailed) {
     TSweepOutcome outcome;
     std::vector<size_t> pending;
     for (size_t i : share) {
         const TSweepRun& run = plan.Runs[i];
         bool failed = false;
-        if (HasCompleteResult(RunResultPath(outDir, run.Id), run.Id, &failed)) {
+        if (HasCompleteResult(RunResultPath(outDir, run.Id), run.Id, &failed) &&
+            (!failed || keepFailed)) {
             ++outcome.Skipped;
             outcome.Failed += failed ? 1 : 0;
         } else
@@ -116,6 +119,9 @@ TSweepOutcome RunSweepLocally(const TSweepPlan& plan, const std::vector<size_t>&
     size_t next = 0;
     const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(plan.TimeoutSeconds));
+    // The run stops itself at its deadline (SweepRun.h); the sweep kills it
+    // only when even that fails to happen in time.
+    const auto killAfter = limit + StuckStepGrace + std::chrono::seconds(5);
 
     // Records how a child ended; a run that left no result gets a failed one.
     auto finish = [&](const TChild& child, int status) {
@@ -154,8 +160,11 @@ TSweepOutcome RunSweepLocally(const TSweepPlan& plan, const std::vector<size_t>&
             if (pid < 0 && !children.empty()) break;
             if (pid < 0)
                 throw EZymError("Proces pro běh " + run.Id + " nelze spustit: " + ErrnoText(errno));
-            if (pid == 0) ChildMain(run, outDir);
-            children.push_back({pid, pending[next], std::chrono::steady_clock::now() + limit});
+            const auto started = std::chrono::steady_clock::now();
+            std::optional<std::chrono::steady_clock::time_point> deadline;
+            if (plan.TimeoutSeconds > 0) deadline = started + limit;
+            if (pid == 0) ChildMain(plan, run, outDir, deadline);
+            children.push_back({pid, pending[next], started + killAfter});
             ++next;
         }
         int status = 0;

@@ -2,7 +2,11 @@
 
 #include "core/base/ErrnoText.h"
 #include "core/base/ZymError.h"
+#include "core/plugin/PluginLibrary.h"
+#include "core/plugin/SpeciesFolders.h"
 #include "core/world/Env.h"
+#include "core/world/Measure.h"
+#include "core/world/StopCondition.h"
 
 #include <toml++/toml.h>
 
@@ -12,8 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <tuple>
+#include <unordered_set>
 
 namespace {
 
@@ -23,9 +29,35 @@ namespace fs = std::filesystem;
 constexpr int64_t MaxRuns = 1000000;
 constexpr int64_t MaxStartCount = 1000000;
 
+// 64-bit FNV-1a, continuing from `h`.
+uint64_t Fnv(std::string_view bytes, uint64_t h = 0xcbf29ce484222325ULL) {
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+std::string Hex(uint64_t h) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+// The bytes of `path`; false when it cannot be read.
+bool ReadBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    bytes = text.str();
+    return !in.bad();
+}
+
 // One parameter value with the plan line it came from.
 struct TValue {
     bool IsNumber = false;
+    bool IsBool = false; // a TOML boolean; Number holds 0 or 1
     int64_t Number = 0;
     std::string Text; // as shown in the tables
     int Line = 0;
@@ -33,12 +65,19 @@ struct TValue {
 
 class TPlanReader {
 public:
-    explicit TPlanReader(std::string file) : File(std::move(file)) {}
+    explicit TPlanReader(std::string file) : File(std::move(file)) {
+        std::error_code ec;
+        const fs::path parent = fs::path(File).parent_path();
+        const fs::path absolute = fs::absolute(parent.empty() ? fs::path(".") : parent, ec);
+        Folder = (ec ? parent : absolute).lexically_normal();
+        // "dir/." normalises to "dir/": the folder itself, without the separator.
+        if (Folder.has_parent_path() && Folder.filename().empty()) Folder = Folder.parent_path();
+    }
 
     [[noreturn]] void Fail(int line, const std::string& what) const {
         std::string where = "Plán \"" + File + "\"";
         if (line > 0) where += ", řádek " + std::to_string(line);
-        throw EZymError(where + ": " + what);
+        throw ESweepPlanError(where + ": " + what);
     }
 
     static int LineOf(const toml::node& node) { return int(node.source().begin.line); }
@@ -52,7 +91,7 @@ public:
             v.Number = i->get();
             v.Text = std::to_string(v.Number);
         } else if (auto b = node.as_boolean()) {
-            v.IsNumber = true;
+            v.IsBool = true;
             v.Number = b->get() ? 1 : 0;
             v.Text = std::to_string(v.Number);
         } else if (auto s = node.as_string()) {
@@ -64,6 +103,7 @@ public:
         return v;
     }
 
+    // A boolean is no number: `steps = true` is refused, not read as 1.
     int64_t NumberOf(const TValue& v, const std::string& name, int64_t lo, int64_t hi) const {
         if (!v.IsNumber || v.Number < lo || v.Number > hi)
             Fail(v.Line, "\"" + name + "\" musí být celé číslo v rozsahu " + std::to_string(lo) +
@@ -71,8 +111,16 @@ public:
         return v.Number;
     }
 
+    // A switch: true or false, or 0 or 1 as plans have written it.
+    bool FlagOf(const TValue& v, const std::string& name) const {
+        if (!v.IsBool && !(v.IsNumber && (v.Number == 0 || v.Number == 1)))
+            Fail(v.Line, "\"" + name + "\" musí být true nebo false, ne \"" + v.Text + "\"");
+        return v.Number == 1;
+    }
+
     const std::string& TextOf(const TValue& v, const std::string& name) const {
-        if (v.IsNumber || v.Text.empty()) Fail(v.Line, "\"" + name + "\" musí být neprázdný text");
+        if (v.IsNumber || v.IsBool || v.Text.empty())
+            Fail(v.Line, "\"" + name + "\" musí být neprázdný text");
         return v.Text;
     }
 
@@ -99,16 +147,48 @@ public:
         if (!table) Fail(line, "\"record\" musí být tabulka");
         for (auto&& [key, value] : *table) {
             std::string name = "record." + std::string(key.str());
+            if (key.str() == "measures") {
+                Measures = ReadNames(value, LineOf(key), name,
+                                     [](const std::string& m) { TMeasure::Parse(m); });
+                MeasuresLine = LineOf(key);
+                continue;
+            }
             TValue v = ValueOf(value, LineOf(key), name);
             if (key.str() == "history")
                 HistoryEvery = NumberOf(v, name, 0, INT32_MAX);
             else if (key.str() == "save")
-                SaveWorld = NumberOf(v, name, 0, 1) == 1;
+                SaveWorld = FlagOf(v, name);
             else if (key.str() == "stats")
-                RecordStats = NumberOf(v, name, 0, 1) == 1;
+                RecordStats = FlagOf(v, name);
             else
                 Fail(v.Line, "neznámý klíč \"" + name + "\"");
         }
+    }
+
+    // A list of texts, each checked by `check` (which raises EZymError) and
+    // none given twice.
+    template <class TCheck>
+    std::vector<std::string> ReadNames(const toml::node& node, int line, const std::string& name,
+                                       TCheck check) const {
+        auto list = node.as_array();
+        if (!list) Fail(line, "\"" + name + "\" musí být seznam textů");
+        std::vector<std::string> names;
+        std::unordered_set<std::string> seen;
+        for (auto&& item : *list) {
+            const int itemLine = LineOf(item) > 0 ? LineOf(item) : line;
+            auto text = item.as_string();
+            if (!text || text->get().empty())
+                Fail(itemLine, "\"" + name + "\" musí být seznam neprázdných textů");
+            try {
+                check(text->get());
+            } catch (const EZymError& e) {
+                Fail(itemLine, e.what());
+            }
+            if (!seen.insert(text->get()).second)
+                Fail(itemLine, "\"" + text->get() + "\" je v \"" + name + "\" dvakrát");
+            names.push_back(text->get());
+        }
+        return names;
     }
 
     // A range { from = A, to = B, step = S } with A <= B and S > 0, both ends included.
@@ -134,7 +214,7 @@ public:
             Fail(line, "rozsah osy \"" + name + "\" je příliš velký");
         std::vector<TValue> values;
         for (int64_t x = from;; x += step) {
-            values.push_back({true, x, std::to_string(x), line});
+            values.push_back({true, false, x, std::to_string(x), line});
             if (to - x < step) break;
         }
         return values;
@@ -166,11 +246,11 @@ public:
                 Fail(line, "osa \"" + name + "\" musí být seznam hodnot nebo rozsah");
             }
             if (values.empty()) Fail(line, "osa \"" + name + "\" nemá žádnou hodnotu");
-            for (size_t i = 0; i < values.size(); ++i)
-                for (size_t j = 0; j < i; ++j)
-                    if (values[i].Text == values[j].Text)
-                        Fail(values[i].Line,
-                             "hodnota \"" + values[i].Text + "\" osy \"" + name + "\" se opakuje");
+            std::unordered_set<std::string> seen;
+            seen.reserve(values.size());
+            for (const TValue& v : values)
+                if (!seen.insert(v.Text).second)
+                    Fail(v.Line, "hodnota \"" + v.Text + "\" osy \"" + name + "\" se opakuje");
             AxisList.push_back({name, line, std::move(values)});
         }
     }
@@ -206,6 +286,10 @@ public:
                 Timeout = *seconds;
             } else if (name == "call_timeout") {
                 CallTimeout = int32_t(NumberOf(ValueOf(value, line, name), name, 0, 3600));
+            } else if (name == "stop") {
+                Stop = ReadNames(value, line, name,
+                                 [](const std::string& c) { TStopCondition::Parse(c); });
+                StopLine = line;
             } else if (IsParameter(name)) {
                 if (value.is_table() || value.is_array())
                     Fail(line, "\"" + name + "\" musí mít jednu hodnotu (osy patří do [axes])");
@@ -222,7 +306,7 @@ public:
     }
 
     // The run for one choice of axis values.
-    TSweepRun MakeRun(const std::map<std::string, TValue>& params, int32_t repetition) const {
+    TSweepRun MakeRun(const std::map<std::string, TValue>& params, int32_t repetition) {
         TSweepRun run;
         run.CallTimeoutSeconds = CallTimeout;
         run.Repetition = repetition;
@@ -230,7 +314,7 @@ public:
         run.HistoryEvery = HistoryEvery;
         run.SaveWorld = SaveWorld;
         run.RecordStats = RecordStats;
-        const fs::path base = fs::path(File).parent_path();
+        const fs::path base = Folder;
         auto resolve = [&](const std::string& p) {
             fs::path path(p);
             return (path.is_relative() ? base / path : path).lexically_normal().string();
@@ -246,6 +330,7 @@ public:
             run.SpeciesDir = resolve(TextOf(*species, "species"));
             key += "species=" + species->Text + "\n";
         }
+        key += "libraries=" + LibrariesHash(run.SpeciesDir) + "\n";
 
         const TValue* size = find("size");
         const TValue* startFile = find("start.file");
@@ -253,7 +338,8 @@ public:
             Fail(startFile->Line, "\"start.file\" nelze spojit se \"size\" (velikost dá soubor)");
         if (startFile) {
             run.StartFile = resolve(TextOf(*startFile, "start.file"));
-            key += "start.file=" + startFile->Text + "\n";
+            key += "start.file=" + startFile->Text +
+                   "\nstart.bytes=" + StartFileHash(run.StartFile, startFile->Line) + "\n";
         } else {
             if (!size) Fail(0, "chybí klíč \"size\" (velikost světa ŠxV) nebo \"start.file\"");
             std::tie(run.Width, run.Height) = ParseSize(*size);
@@ -271,8 +357,11 @@ public:
                                        int32_t(NumberOf(value, name, 0, MaxStartCount)));
                 key += name + "=" + value.Text + "\n";
             } else if (name.starts_with("options.")) {
+                // A switch may be written true or false.
+                TValue number = value;
+                if (value.IsBool && IsFlagOption(name.substr(8))) number.IsNumber = true;
                 TOptionSetting setting{name.substr(8),
-                                       int32_t(NumberOf(value, name, INT32_MIN, INT32_MAX))};
+                                       int32_t(NumberOf(number, name, INT32_MIN, INT32_MAX))};
                 try {
                     TSimOptions checked;
                     ApplyOptionSettings({setting}, checked);
@@ -284,9 +373,52 @@ public:
             }
         }
         key += "history=" + std::to_string(HistoryEvery) + "\nsave=" + (SaveWorld ? "1" : "0") +
-               "\nseed=" + std::to_string(run.Seed) + "\n";
-        run.Id = HexId(key);
+               "\nstats=" + (RecordStats ? "1" : "0") +
+               "\ncall_timeout=" + std::to_string(CallTimeout) + "\n";
+        for (const auto& m : Measures)
+            key += "measure=" + m + "\n";
+        for (const auto& c : Stop)
+            key += "stop=" + c + "\n";
+        key += "seed=" + std::to_string(run.Seed) + "\n";
+        run.Id = Hex(Fnv(key));
         return run;
+    }
+
+    // The hash of the start file's bytes, read once per file.
+    const std::string& StartFileHash(const std::string& path, int line) {
+        auto [it, added] = FileHashes.try_emplace(path);
+        if (added) {
+            std::string bytes;
+            std::error_code ec;
+            if (!fs::is_regular_file(path, ec) || !ReadBytes(path, bytes))
+                Fail(line, "počáteční svět \"" + path + "\" " +
+                               (fs::exists(path, ec) ? "nelze přečíst" : "neexistuje"));
+            it->second = Hex(Fnv(bytes));
+        }
+        return it->second;
+    }
+
+    // The hash of the names and bytes of every species library a run with
+    // this species folder may load (empty: the default folders), once per folder.
+    const std::string& LibrariesHash(const std::string& folder) {
+        auto [it, added] = FileHashes.try_emplace("\n" + folder);
+        if (added) {
+            uint64_t h = Fnv({});
+            for (const std::string& dir :
+                 folder.empty() ? DefaultSpeciesFolders() : std::vector<std::string>{folder}) {
+                std::vector<std::string> names = ListFilesWithExtension(dir, ".so");
+                std::sort(names.begin(), names.end());
+                h = Fnv("\n", h); // between folders; their paths stay out of the id
+                for (const std::string& name : names) {
+                    std::string bytes;
+                    ReadBytes(dir + "/" + name, bytes); // unreadable: the species check says so
+                    h = Fnv(name + "\n" + std::to_string(bytes.size()) + "\n", h);
+                    h = Fnv(bytes, h);
+                }
+            }
+            it->second = Hex(h);
+        }
+        return it->second;
     }
 
     std::pair<int32_t, int32_t> ParseSize(const TValue& v) const {
@@ -306,22 +438,15 @@ public:
                 number(std::string_view(text).substr(x + 1))};
     }
 
-    // 64-bit FNV-1a of the run's key.
-    static std::string HexId(const std::string& key) {
-        uint64_t h = 0xcbf29ce484222325ULL;
-        for (unsigned char c : key) {
-            h ^= c;
-            h *= 0x100000001b3ULL;
-        }
-        char buf[17];
-        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-        return buf;
-    }
-
     TSweepPlan Expand() {
         TSweepPlan plan;
         plan.File = File;
+        plan.Folder = Folder.string();
         plan.TimeoutSeconds = Timeout;
+        plan.Measures = Measures;
+        plan.Stop = Stop;
+        if (MeasuresLine > 0) plan.Lines["record.measures"] = MeasuresLine;
+        if (StopLine > 0) plan.Lines["stop"] = StopLine;
         for (const auto& [name, value] : Base)
             plan.Lines[name] = value.Line;
         for (const auto& axis : AxisList)
@@ -363,6 +488,7 @@ private:
     };
 
     std::string File;
+    fs::path Folder;
     std::map<std::string, TValue> Base;
     std::vector<TAxis> AxisList;
     uint64_t BaseSeed = 0;
@@ -372,6 +498,9 @@ private:
     int64_t HistoryEvery = 0;
     bool SaveWorld = false;
     bool RecordStats = false;
+    std::vector<std::string> Measures, Stop;
+    int MeasuresLine = 0, StopLine = 0;
+    std::map<std::string, std::string> FileHashes; // start file or "\n" + species folder -> hash
 };
 
 } // namespace
@@ -381,30 +510,44 @@ void CheckSweepSpecies(const TSweepPlan& plan) {
         auto line = plan.Lines.find(parameter);
         TPlanReader(plan.File).Fail(line == plan.Lines.end() ? 0 : line->second, what);
     };
-    std::map<std::string, std::vector<std::string>> checked; // folder -> names placed
+    // Species named by the measures and the stop conditions, with their plan key.
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const auto& m : plan.Measures)
+        if (!TMeasure::Parse(m).Species().empty())
+            named.emplace_back(TMeasure::Parse(m).Species(), "record.measures");
+    for (const auto& c : plan.Stop)
+        if (!TStopCondition::Parse(c).Species().empty())
+            named.emplace_back(TStopCondition::Parse(c).Species(), "stop");
+
+    struct TFolder {
+        std::unique_ptr<TEnv> Env;
+        std::unordered_set<std::string> Checked; // names placed, as written
+    };
+    std::map<std::string, TFolder> folders;
     for (const auto& run : plan.Runs) {
-        auto& names = checked[run.SpeciesDir];
-        std::vector<std::string> missing;
-        for (const auto& [name, count] : run.Start)
-            if (count > 0 && std::find(names.begin(), names.end(), name) == names.end())
-                missing.push_back(name);
-        if (missing.empty() && !names.empty()) continue;
-        if (!run.SpeciesDir.empty() && !std::filesystem::is_directory(run.SpeciesDir))
-            fail("species", "složka druhů \"" + run.SpeciesDir + "\" neexistuje");
-        TEnv env(1, 1, {}, run.SpeciesDir);
-        if (env.SpeciesCount() == 0)
-            fail("species", "ve složce druhů \"" +
-                                (run.SpeciesDir.empty() ? std::string("org") : run.SpeciesDir) +
-                                "\" není žádný druh");
-        for (const auto& name : missing) {
-            try {
-                env.FindSpecies(name.c_str());
-            } catch (const EZymError& e) {
-                fail("start." + name, e.what());
-            }
-            names.push_back(name);
+        auto [it, added] = folders.try_emplace(run.SpeciesDir);
+        TFolder& folder = it->second;
+        if (added) {
+            if (!run.SpeciesDir.empty() && !std::filesystem::is_directory(run.SpeciesDir))
+                fail("species", "složka druhů \"" + run.SpeciesDir + "\" neexistuje");
+            folder.Env = std::make_unique<TEnv>(1, 1, TLoadSpeciesEvent{}, run.SpeciesDir);
+            if (folder.Env->SpeciesCount() == 0)
+                fail("species", "ve složce druhů \"" +
+                                    (run.SpeciesDir.empty() ? std::string("org") : run.SpeciesDir) +
+                                    "\" není žádný druh");
+            for (const auto& [name, key] : named)
+                try {
+                    folder.Env->FindSpecies(name.c_str());
+                } catch (const EZymError& e) {
+                    fail(key, e.what());
+                }
         }
-        if (names.empty()) names.push_back({}); // the folder itself is checked
+        for (const auto& [name, count] : run.Start)
+            if (count > 0 && folder.Checked.insert(name).second) try {
+                    folder.Env->FindSpecies(name.c_str());
+                } catch (const EZymError& e) {
+                    fail("start." + name, e.what());
+                }
     }
 }
 
@@ -420,9 +563,9 @@ TSweepPlan ParseSweepPlan(const std::string& text, const std::string& file) {
 
 TSweepPlan ReadSweepPlan(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw EZymError("Plán \"" + file + "\" nelze otevřít: " + ErrnoText(errno));
+    if (!in) throw ESweepPlanError("Plán \"" + file + "\" nelze otevřít: " + ErrnoText(errno));
     std::stringstream text;
     text << in.rdbuf();
-    if (in.bad()) throw EZymError("Plán \"" + file + "\" nelze přečíst: " + ErrnoText(errno));
+    if (in.bad()) throw ESweepPlanError("Plán \"" + file + "\" nelze přečíst: " + ErrnoText(errno));
     return ParseSweepPlan(text.str(), file);
 }

@@ -4,13 +4,17 @@
 // each by a list or a range of values; the runs are the product of the axes
 // times the repetitions, the first axis outermost.
 //
-// Every run has an id derived from everything that decides its result (the
-// parameters, the seed, what is recorded), so adding values to an axis or
-// repetitions to the plan keeps the ids, and the results, of the runs that were
-// there before.
+// Every run has an id derived from everything that decides its result or its
+// recorded columns (the parameters, the bytes of the start file and of every
+// species library the run may load, the seed, the plug-in call limit, what is
+// recorded, the stop conditions), so adding values to an axis or repetitions
+// to the plan keeps the ids, and the results, of the runs that were there
+// before, and a rebuilt species or an edited start file gives new ones.
 #pragma once
 
 #include "cli/RunOptions.h"
+
+#include "core/base/ZymError.h"
 
 #include <cstdint>
 #include <map>
@@ -37,28 +41,40 @@ struct TSweepRun {
     // cause, moves and emissions summed from the start, and the body means.
     bool RecordStats = false;
     // Seconds a plug-in call may take (0: no limit), as the runner's
-    // --call-timeout. Not part of the id: it decides only how a hang ends.
+    // --call-timeout.
     int32_t CallTimeoutSeconds = 5;
+};
+
+// A plan error: the sweep refuses the plan before any run (exit status 2).
+struct ESweepPlanError : EZymError {
+    using EZymError::EZymError;
 };
 
 struct TSweepPlan {
     std::string File;
+    std::string Folder;            // the plan's folder, absolute; results name paths relative to it
     std::vector<std::string> Axes; // parameter names in the order of the file
     double TimeoutSeconds = 0;     // wall clock per run; 0: no limit
     // The plan line of each parameter (its axis where it has one), for messages.
     std::map<std::string, int> Lines;
     std::vector<TSweepRun> Runs;
+    // [record] measures, as written: extra columns of every recorded step.
+    std::vector<std::string> Measures;
+    // stop: a run ends after the first step where one of them holds.
+    std::vector<std::string> Stop;
 };
 
-// Reads and expands the plan. Any error raises EZymError with a Czech message
-// that names the plan and, where there is one, its line.
+// Reads and expands the plan, reading the start files and the species
+// libraries for the ids. Any error raises ESweepPlanError with a Czech message
+// that names the plan and, where there is one, its line. Linear in the plan's
+// size and its number of runs.
 TSweepPlan ReadSweepPlan(const std::string& file);
 // The same for plan text already in memory; `file` is used in messages and to
 // resolve relative folders.
 TSweepPlan ParseSweepPlan(const std::string& text, const std::string& file);
 
 // Raises the plan's error "line N: ..." when a run's species folder holds no
-// species or a species to place is not among them. Loads every species
+// species or a species to place, to measure or to stop on is not among them. Loads every species
 // folder of the plan once.
 void CheckSweepSpecies(const TSweepPlan& plan);
 

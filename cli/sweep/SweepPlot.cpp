@@ -32,9 +32,24 @@ QFont TitleFont() {
     return font;
 }
 
-// The panels side by side; the picture is wider when the title needs it.
+constexpr int MaxColumns = 6;
+
+// Panels in rows of up to four side by side; more wrap into a grid about as
+// many columns wide as it has rows, at most MaxColumns.
+int Columns(const TSweepPlotData& data) {
+    const int n = std::max(1, int(data.Panels.size()));
+    if (n <= 4) return n;
+    return std::min(MaxColumns, int(std::ceil(std::sqrt(double(n)))));
+}
+
+int Rows(const TSweepPlotData& data) {
+    const int n = std::max(1, int(data.Panels.size()));
+    return (n + Columns(data) - 1) / Columns(data);
+}
+
+// The picture is wider when the title needs it.
 int PanelsWidth(const TSweepPlotData& data) {
-    return Margin + int(data.Panels.size()) * (PanelWidth + Margin);
+    return Margin + Columns(data) * (PanelWidth + Margin);
 }
 
 QColor ColorOf(uint32_t c) {
@@ -53,8 +68,9 @@ double NiceStep(double max, int ticks) {
 void DrawPanel(QPainter& p, const TPlotPanel& panel, const QRectF& box, double maxCount,
                int64_t maxStep) {
     const QFontMetrics fm(p.font());
-    const QRectF plot = box.adjusted(fm.horizontalAdvance("00000") + 10, fm.height() + 8, -8,
-                                     -(2 * fm.height() + 10));
+    // Left: the value axis' label (turned) and its numbers; below: the step numbers and label.
+    const QRectF plot = box.adjusted(fm.height() + fm.horizontalAdvance("00000") + 14,
+                                     fm.height() + 8, -8, -(2 * fm.height() + 10));
     auto x = [&](double step) { return plot.left() + step / double(maxStep) * plot.width(); };
     auto y = [&](double count) { return plot.bottom() - count / maxCount * plot.height(); };
 
@@ -79,6 +95,12 @@ void DrawPanel(QPainter& p, const TPlotPanel& panel, const QRectF& box, double m
                    QString::number(s));
     p.drawText(QRectF(plot.left(), plot.bottom() + fm.height() + 6, plot.width(), fm.height()),
                Qt::AlignCenter, "krok");
+    p.save();
+    p.translate(box.left() + 2, plot.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-plot.height() / 2, 0, plot.height(), fm.height()), Qt::AlignCenter,
+               "počet organismů");
+    p.restore();
     p.drawRect(plot);
 
     p.save();
@@ -131,14 +153,16 @@ void DrawAll(QPainter& p, const TSweepPlotData& data, int width, int height) {
     p.drawText(QRectF(0, 0, width, TitleHeight), Qt::AlignCenter, PlotTitle);
     p.setFont(font);
     const double left = (width - PanelsWidth(data)) / 2;
+    const int columns = Columns(data);
     for (size_t i = 0; i < data.Panels.size(); ++i)
         DrawPanel(p, data.Panels[i],
-                  QRectF(left + Margin + double(i) * (PanelWidth + Margin), TitleHeight, PanelWidth,
+                  QRectF(left + Margin + double(int(i) % columns) * (PanelWidth + Margin),
+                         TitleHeight + double(int(i) / columns) * PanelHeight, PanelWidth,
                          PanelHeight),
                   maxCount, maxStep);
 
     double lx = left + Margin + 60;
-    const double ly = TitleHeight + PanelHeight + 8;
+    const double ly = TitleHeight + Rows(data) * PanelHeight + 8;
     const QFontMetrics fm(font);
     for (const auto& [name, colour] : legend) {
         p.fillRect(QRectF(lx, ly + 4, 18, 10), ColorOf(colour));
@@ -166,7 +190,7 @@ void DrawSweepPlot(const TSweepPlotData& data, const std::string& file) {
     }
     const int width = std::max(PanelsWidth(data),
                                QFontMetrics(TitleFont()).horizontalAdvance(PlotTitle) + 2 * Margin);
-    const int height = TitleHeight + PanelHeight + LegendHeight;
+    const int height = TitleHeight + Rows(data) * PanelHeight + LegendHeight;
     const QString path = QString::fromStdString(file);
     bool written = false;
     if (svg) {

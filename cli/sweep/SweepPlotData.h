@@ -24,7 +24,8 @@ struct TSweepPlotData {
     std::vector<TPlotPanel> Panels;
 };
 
-// Draws the panels side by side to `file`: an SVG when it ends in .svg, a PNG
+// Draws the panels, up to four side by side and more in a grid, each with
+// its axes labelled (step, number of organisms), to `file`: an SVG when it ends in .svg, a PNG
 // when it ends in .png. Raises EZymError with a Czech message otherwise or
 // when the file cannot be written.
 void DrawSweepPlot(const TSweepPlotData& data, const std::string& file);

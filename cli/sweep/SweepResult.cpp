@@ -98,6 +98,8 @@ void WriteSweepIndex(const TSweepPlan& plan, const std::string& outDir) {
     nlohmann::ordered_json j;
     j["plan"] = fs::path(plan.File).filename().string();
     j["axes"] = plan.Axes;
+    j["measures"] = plan.Measures;
+    j["stop"] = plan.Stop;
     auto& runs = j["runs"] = nlohmann::ordered_json::array();
     for (const auto& run : plan.Runs) {
         nlohmann::ordered_json r;

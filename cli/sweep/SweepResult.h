@@ -30,8 +30,9 @@ bool HasCompleteResult(const std::string& path, const std::string& id, bool* fai
 // result and the temporary file of its final world.
 void RemoveRunLeftovers(const std::string& outDir, const std::string& id);
 
-// DIR/sweep.json: the plan's file name, its axes and its runs in plan order
-// (id, repetition, seed, swept values); what collecting the results reads.
+// DIR/sweep.json: the plan's file name, its axes, measures and stop
+// conditions, and its runs in plan order (id, repetition, seed, swept
+// values); what collecting the results reads.
 std::string SweepIndexPath(const std::string& outDir);
 void WriteSweepIndex(const TSweepPlan& plan, const std::string& outDir);
 

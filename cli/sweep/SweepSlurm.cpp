@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ std::string SlurmScript(const TSlurmRequest& r) {
     s += "# Task I runs the runs of the plan whose index leaves remainder I when\n"
          "# divided by the number of tasks; each writes one result file per run.\n";
     s += "exec " + Quoted(r.Program) + " sweep " + Quoted(r.Plan) + " --out " + Quoted(r.OutDir) +
-         " --jobs 1 --task \"$SLURM_ARRAY_TASK_ID\" --tasks " + std::to_string(r.Tasks) + "\n";
+         " --jobs 1 --task \"$SLURM_ARRAY_TASK_ID\" --tasks " + std::to_string(r.Tasks) +
+         (r.KeepFailed ? " --keep-failed" : "") + "\n";
     return s;
 }
 
@@ -47,7 +49,9 @@ std::string SubmitSlurmScript(const std::string& script) {
         throw EZymError("Program sbatch nelze spustit: " + ErrnoText(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Both streams into one pipe: the job id is the last line, a refusal's reason the rest.
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     std::vector<std::string> argv{"sbatch", "--parsable", script};
     std::vector<char*> raw;
     for (auto& a : argv)
@@ -73,12 +77,19 @@ std::string SubmitSlurmScript(const std::string& script) {
     close(pipeFds[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' '))
         out.pop_back();
+    const size_t lastLine = out.rfind('\n');
+    const std::string said =
+        lastLine == std::string::npos ? std::string() : out.substr(0, lastLine);
     // --parsable prints "jobid" or "jobid;cluster".
-    std::string job = out.substr(0, out.find(';'));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || job.empty() ||
-        job.find_first_not_of("0123456789") != std::string::npos)
-        throw EZymError("Program sbatch úlohu nepřijal (skript \"" + script + "\").");
+    const std::string last = out.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    const std::string job = last.substr(0, last.find(';'));
+    const bool accepted = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !job.empty() &&
+                          job.find_first_not_of("0123456789") == std::string::npos;
+    if (!accepted)
+        throw EZymError("Program sbatch úlohu nepřijal (skript \"" + script + "\")" +
+                        (out.empty() ? std::string(".") : ":\n" + out));
+    if (!said.empty()) std::fprintf(stderr, "%s\n", said.c_str());
     return job;
 }

@@ -10,13 +10,15 @@ struct TSlurmRequest {
     std::string Plan;    // absolute
     std::string OutDir;  // absolute
     int64_t Tasks = 1;
-    std::string Partition; // empty: the cluster's default
-    std::string Time;      // empty: the partition's default
+    std::string Partition;   // empty: the cluster's default
+    std::string Time;        // empty: the partition's default
+    bool KeepFailed = false; // the tasks keep failed results instead of running them again
 };
 
 // The job-array script.
 std::string SlurmScript(const TSlurmRequest& request);
 
-// Runs `sbatch --parsable SCRIPT` and returns the job id it prints. Raises
-// EZymError with a Czech message when sbatch cannot be started or refuses.
+// Runs `sbatch --parsable SCRIPT` and returns the job id it prints; what else
+// it says (warnings) goes to standard error. Raises EZymError with a Czech
+// message carrying sbatch's own words when it cannot be started or refuses.
 std::string SubmitSlurmScript(const std::string& script);

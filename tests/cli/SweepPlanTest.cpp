@@ -1,13 +1,19 @@
 // Sweep plans: how a plan expands into runs, that a run's id depends on what
-// decides its result and on nothing else, and that every mistake in a plan
-// ends with a Czech message naming the plan and its line.
+// decides its result or its columns and on nothing else, that every mistake
+// in a plan ends with a Czech message naming the plan and its line, and that
+// reading a plan stays linear in its size.
 #include "cli/sweep/SweepPlan.h"
 
 #include "core/base/ZymError.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -65,6 +71,47 @@ options.EnergyPerStep = [1, 2]
     EXPECT_EQ(ids.size(), plan.Runs.size());
 }
 
+// The id of the single run of `text`, a plan in `dir`.
+std::string IdOf(const std::string& text, const std::filesystem::path& dir) {
+    const TSweepPlan plan = ParseSweepPlan(text, (dir / "p.toml").string());
+    EXPECT_EQ(plan.Runs.size(), 1u);
+    return plan.Runs.empty() ? std::string() : plan.Runs[0].Id;
+}
+
+TEST(SweepPlan, RunIdsCoverEverythingThatDecidesTheResultOrItsColumns) {
+    namespace fs = std::filesystem;
+    TTempDir dir;
+    fs::create_directories(dir / "org");
+    for (const char* name : {"Vornik.so", "Lovec.so"})
+        fs::copy_file(fs::path(OrgDir) / name, dir / "org" / name);
+    std::ofstream(dir / "w.env", std::ios::binary) << "start";
+    const std::string world = "seed = 1\nsteps = 5\nspecies = \"org\"\n[start]\nfile = \"w.env\"\n";
+    const std::string base = IdOf(world, dir / "");
+    EXPECT_EQ(IdOf(world, dir / ""), base);
+    const std::string changed[] = {
+        world + "[record]\nstats = true\n",
+        "call_timeout = 2\n" + world,
+        world + "[record]\nmeasures = [\"food\"]\n",
+        world + "[record]\nmeasures = [\"food\", \"chem\"]\n",
+        "stop = [\"extinct:any\"]\n" + world,
+        world + "[record]\nsave = true\n",
+        world + "[record]\nhistory = 2\n",
+    };
+    std::set<std::string> ids{base};
+    for (const auto& text : changed)
+        EXPECT_TRUE(ids.insert(IdOf(text, dir / "")).second) << text;
+
+    // The same texts, other bytes: an edited start file, a rebuilt species.
+    std::ofstream(dir / "w.env", std::ios::binary) << "edited";
+    const std::string edited = IdOf(world, dir / "");
+    EXPECT_TRUE(ids.insert(edited).second);
+    {
+        std::ofstream library(dir / "org" / "Lovec.so", std::ios::binary | std::ios::app);
+        library << '\0';
+    }
+    EXPECT_TRUE(ids.insert(IdOf(world, dir / "")).second);
+}
+
 TEST(SweepPlan, RunIdsSurviveExtendingThePlanButNotAChangedParameter) {
     const std::string start = "[start]\nA = 2\n[axes]\noptions.EnergyPerStep = ";
     const TSweepPlan small = ParseSweepPlan(
@@ -118,6 +165,38 @@ INSTANTIATE_TEST_SUITE_P(
         TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\nsize2 = 3\n", 4, "neznámý klíč \"size2\""},
         TBadPlan{"seed = 1\nsteps = 5\nsize = \"300x8\"\n", 3, "velikost \"300x8\""},
         TBadPlan{"seed = 1\nsteps = 0\nsize = \"8x8\"\n", 2, "\"steps\" musí být celé číslo"},
+        // Booleans are no numbers, numbers other than 0 and 1 no switches.
+        TBadPlan{"seed = 1\nsteps = true\nsize = \"8x8\"\n", 2, "\"steps\" musí být celé číslo"},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\nrepetitions = true\n", 4,
+                 "\"repetitions\" musí být celé číslo"},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\n[start]\nA = false\n", 5, "\"start.A\""},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\n[options]\nEnergyPerStep = true\n", 5,
+                 "\"options.EnergyPerStep\" musí být celé číslo"},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\n[axes]\nsteps = { from = true, to = 2 }\n",
+                 5, "meze rozsahu"},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\n[record]\nsave = 2\n", 5,
+                 "\"record.save\" musí být true nebo false"},
+        // The start file is looked for when the plan is read.
+        TBadPlan{"seed = 1\nsteps = 5\n[start]\nfile = \"no-such.env\"\n", 4,
+                 "no-such.env\" neexistuje"},
+        TBadPlan{"seed = 1\nsteps = 5\n[axes]\nstart.file = [\n  \"no-such.env\"]\n", 5,
+                 "neexistuje"},
+        // Measures and stop conditions.
+        TBadPlan{
+            "seed = 1\nsteps = 5\nsize = \"8x8\"\n[record]\nmeasures = [\"food\",\n \"weight\"]\n",
+            6, "Neznámá veličina \"weight\""},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\n[record]\nmeasures = [\"meanmass\"]\n", 5,
+                 "potřebuje druh"},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\n[record]\nmeasures = [\"food\", \"food\"]\n",
+                 5, "dvakrát"},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\n[record]\nmeasures = \"food\"\n", 5,
+                 "musí být seznam"},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\nstop = [\"count:A>5\"]\n", 4,
+                 "Neznámá podmínka zastavení \"count:A>5\""},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\nstop = [\"count:A>=x\"]\n", 4,
+                 "nezáporné celé číslo"},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\nstop = [\"extinct:\"]\n", 4,
+                 "Neznámá podmínka"},
         TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\ncall_timeout = -1\n", 4,
                  "\"call_timeout\" musí být celé číslo"},
         TBadPlan{"steps = 5\nsize = \"8x8\"\n", 0, "chybí klíč \"seed\""},
@@ -153,6 +232,40 @@ INSTANTIATE_TEST_SUITE_P(
             "příliš"}),
     CaseName);
 
+TEST(SweepPlan, SwitchesTakeBooleans) {
+    const TSweepPlan plan =
+        ParseSweepPlan(std::string(Good) + "[options]\nChemGoAway = true\n"
+                                           "[record]\nsave = true\nstats = false\n",
+                       "p.toml");
+    ASSERT_EQ(plan.Runs[0].Options.size(), 1u);
+    EXPECT_EQ(plan.Runs[0].Options[0].Value, 1);
+    EXPECT_TRUE(plan.Runs[0].SaveWorld);
+    EXPECT_FALSE(plan.Runs[0].RecordStats);
+}
+
+// A long axis is read in linear time, whether it is accepted or refused for a
+// value given twice at its end (a quadratic check took 15 s for this one).
+TEST(SweepPlan, AHundredThousandValueAxisIsReadWithinASecond) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+    const double limit = 20; // unoptimised or instrumented code; quadratic would be minutes
+#else
+    const double limit = 1;
+#endif
+    std::string values;
+    for (int i = 0; i < 100000; ++i)
+        values += std::to_string(i) + ",";
+    const std::string head = std::string(Good) + "[axes]\nstart.A = [";
+    for (const std::string& last : {std::string("100000"), std::string("7")}) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string message = ErrorOf(head + values + last + "]\n");
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(message, last == "7" ? "Plán \"p.toml\", řádek 5: hodnota \"7\" osy \"start.A\" "
+                                         "se opakuje"
+                                       : "(no error)");
+        EXPECT_LT(took.count(), limit) << last;
+    }
+}
+
 TEST(SweepPlan, SpeciesAreCheckedAgainstTheirFolderBeforeAnyRun) {
     const std::string head = "seed = 1\nsteps = 5\nsize = \"8x8\"\nspecies = \"" + OrgDir + "\"\n";
     EXPECT_NO_THROW(CheckSweepSpecies(ParseSweepPlan(head + "[start]\nvornik = 3\n", "p.toml")));
@@ -168,6 +281,14 @@ TEST(SweepPlan, SpeciesAreCheckedAgainstTheirFolderBeforeAnyRun) {
               "Plán \"p.toml\", řádek 8: Organismus \"Nikdo\" nebyl nalezen.");
     EXPECT_EQ(error("seed = 1\nsteps = 5\nsize = \"8x8\"\nspecies = \"/nonexistent\"\n"),
               "Plán \"p.toml\", řádek 4: složka druhů \"/nonexistent\" neexistuje");
+    // Species named by a measure or a stop condition, at the line of their list.
+    EXPECT_EQ(error(head + "[record]\nmeasures = [\"food\", \"meanmass:Nikdo\"]\n"),
+              "Plán \"p.toml\", řádek 6: Organismus \"Nikdo\" nebyl nalezen.");
+    EXPECT_EQ(error("stop = [\"extinct:any\", \"count:Nikdo<=3\"]\n" + head),
+              "Plán \"p.toml\", řádek 1: Organismus \"Nikdo\" nebyl nalezen.");
+    EXPECT_EQ(error(head + "stop = [\"extinct:lovec\", \"count:Roj>=5\"]\n[record]\n"
+                           "measures = [\"meanenergy:Vornik\", \"chem\"]\n"),
+              "(no error)");
 }
 
 TEST(SweepPlan, AGoodPlanHasNoError) {
