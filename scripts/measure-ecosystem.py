@@ -23,10 +23,10 @@ other number of seeds):
   start   the predator's first wave peaks within the first 1,500 steps.
 
 Printed per seed: the goals met, the smallest share from step 500 on and the
-mean share of each species, the waves of each species, the predator's waves
-the best-leading prey leads, the step of the predator's first peak, and the
-counts at the last step. The exit code is 0 when every goal is met often
-enough.
+mean share of each species, the waves of each species, how many of the
+predator's waves the best-leading prey leads, out of all of them, the step of
+the predator's first peak, and the counts at the last step. The exit code is 0
+when every goal is met often enough.
 
     scripts/measure-ecosystem.py [--cli build/zymora-cli] [--org-dir build/org]
         [--world examples/ekosystem.env] [--seeds 1-10] [--steps 5000]
@@ -161,7 +161,7 @@ def judge(args, names, rows):
     }
 
 
-def report(seed, f):
+def report(seed, f, predator):
     def pct(d):
         return " ".join(f"{n}={v * 100:.1f}" for n, v in d.items())
 
@@ -169,7 +169,8 @@ def report(seed, f):
     waves_text = " ".join(f"{n}={v}" for n, v in f["waves"].items())
     ends = " ".join(f"{n}={v}" for n, v in f["end"].items())
     return (f"seed {seed:2}: goals [{' '.join(goals) or '-'}] least%[{pct(f['least'])}] "
-            f"mean%[{pct(f['mean'])}] waves[{waves_text}] leads[{f['leader']}={f['leads']}] "
+            f"mean%[{pct(f['mean'])}] waves[{waves_text}] "
+            f"leads[{f['leader']}={f['leads']} of {f['waves'].get(predator, 0)}] "
             f"first-peak={f['first']} end[{ends}]")
 
 
@@ -252,7 +253,7 @@ def main():
             figures = judge(args, names, rows)
             for key in met:
                 met[key] += figures[key]
-            print(report(seed, figures), flush=True)
+            print(report(seed, figures, args.predator), flush=True)
             if args.plot and args.plot.split(":", 1)[0] == str(seed):
                 plot(args.plot.split(":", 1)[1], names, rows,
                      {"Vornik": (30, 90, 220), "Lovec": (210, 30, 30), "Roj": (40, 160, 40)})

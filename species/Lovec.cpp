@@ -8,9 +8,9 @@
  * It hunts organisms of other species: it attacks a stranger that shares its
  * cell and then eats the remains, which the fight leaves on the cell as food.
  * It steps towards a stranger it sees in the eight cells around it; when it
- * sees none it roams in a straight line at full speed (all five moves of a
- * turn), turning now and then, and with energy to spare it marks the cell
- * it ends on with its scent. The scent covers the marks with which Roj
+ * sees none it roams in a straight line at full speed (up to all five moves
+ * of a turn), turning now and then, and with energy to spare it marks the
+ * cell it ends on with its scent. The scent covers the marks with which Roj
  * spaces its brood, so Roj breeds again where the hunters have passed. A
  * hungry hunter lives on its own mass; one that has killed nothing for
  * StarveTurns turns dies.
