@@ -2,21 +2,24 @@
  * Lovec - a predator.
  *
  * Shows fighting (Attack), looking at the organisms around (GetSpeciesAt),
- * following chemicals (GetChemAt), marking with its own (EmitChem), turning
- * its body back into energy when hungry (MassToVacuole), memory, and a
- * plug-in written in C++.
+ * marking with its own chemical (EmitChem), turning its body back into
+ * energy when hungry (MassToVacuole), memory, and a plug-in written in C++.
  *
  * It hunts organisms of other species: it attacks a stranger that shares its
  * cell and then eats the remains, which the fight leaves on the cell as food.
- * It steps towards strangers it sees in the eight cells around it; when it
- * sees none it follows the strongest foreign chemical, and when there is none
- * either it roams in a straight line, turning now and then, marking its path
- * with its own scent. A hungry hunter lives on its own mass; one that has
- * killed nothing for StarveTurns turns dies.
+ * It steps towards a stranger it sees in the eight cells around it; when it
+ * sees none it roams in a straight line at full speed (up to all five moves
+ * of a turn), turning now and then, and with energy to spare it marks the
+ * cell it ends on with its scent. The scent covers the marks with which Roj
+ * spaces its brood, so Roj breeds again where the hunters have passed. A
+ * hungry hunter lives on its own mass; one that has killed nothing for
+ * StarveTurns turns dies.
  *
- * Why the numbers swing: where prey is plenty hunters kill often and divide,
- * until they have thinned the prey out; then most of them starve, and the
- * prey grows back on the food the dead bodies leave.
+ * Why the numbers swing: a fast hunter crosses the world in twenty turns, so
+ * the hunters act on the whole world at once. Where prey is plenty they kill
+ * often and divide, until they have thinned the prey out; then most of them
+ * starve within StarveTurns, and the prey grows back on the food the dead
+ * bodies leave - and the hunters follow it up again.
  *
  * Memory: entry 0 is the heading (ZYM_UP..ZYM_RIGHT) it keeps while nothing
  * better shows up, entry 1 counts the turns since its last kill, entry 2 is
@@ -35,7 +38,7 @@ constexpr uint32_t FightEnergy = 40;   // it picks fights only this strong
 constexpr uint32_t HungryEnergy = 40;  // below this it burns mass into energy
 constexpr uint32_t DivideMass = 200;   // it divides when it holds this much mass
 constexpr uint32_t DivideEnergy = 180; // ... and this much energy
-constexpr int32_t Stride = 3;          // cells per turn while roaming
+constexpr int32_t Stride = 5;          // cells per turn while roaming: all it may
 constexpr int32_t StarveTurns = 60;    // turns without a kill it survives
 
 struct Hunter {
@@ -97,26 +100,17 @@ struct Hunter {
         v->SetMemory(o, 2, 1);
         return true;
     }
-    // The adjacent cell with a stranger in it, else the one with the
-    // strongest foreign scent; false when there is neither.
+    // The adjacent cell with a stranger in it; false when there is none.
     bool FindTarget(int& tx, int& ty) const {
-        uint32_t bestScent = 0;
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
-                if (dx == 0 && dy == 0) continue;
-                if (IsPrey(v->GetSpeciesAt(o, dx, dy))) {
+                if ((dx != 0 || dy != 0) && IsPrey(v->GetSpeciesAt(o, dx, dy))) {
                     tx = dx;
                     ty = dy;
                     return true;
                 }
-                uint32_t scent = v->GetChemAt(o, dx, dy) & 0xFF;
-                if (scent != OwnScent && scent > bestScent) {
-                    bestScent = scent;
-                    tx = dx;
-                    ty = dy;
-                }
             }
-        return bestScent > 0;
+        return false;
     }
     // Red, brighter the more energy it holds.
     void Paint() const { v->SetColor(o, 120 + Energy() / 2, 20, 20 + Energy() / 8); }

@@ -11,13 +11,19 @@
  * GetNeighbourMemory, hands its own over with SetNeighbourMemory, and follows
  * a hint when its own cell is poor. On a rich cell it lays a small chemical
  * mark (TRAIL) that draws its kin to the place - so a swarm gathers where the
- * food is and eats it bare, then moves on. The price: a predator can follow
- * the marks too, so where Roj is many the hunters soon come.
+ * food is and eats it bare, then moves on.
  *
- * Against that it keeps away from strangers: when it sees one in the eight
- * cells around (GetSpeciesAt), it flees FLIGHT cells the other way. And it
- * is not picky: it eats even the single crumbs of food that Vornik leaves
- * lying, which is how the two grazers share the world.
+ * The same mark spaces its brood: Roj divides only on a cell that carries no
+ * mark, and marks the cell it divides on. Chemicals fade at random cells
+ * every step, and the hunter's scent covers the marks where it passes, so a
+ * swarm grows no faster than its marks go: it does not boom on a rich world
+ * only to starve, and Vornik keeps its share of the food. Its body stops
+ * growing at DIVIDE_MASS, so a Roj waiting for a free cell does not hoard
+ * food.
+ *
+ * It keeps away from the hunter: when it sees a HUNTER in the eight cells
+ * around (GetSpeciesAt), it flees FLIGHT cells the other way. Vornik it
+ * lets be.
  *
  * Memory entry 1 holds the steps it has stayed on poor ground; after
  * RESTLESS of them it takes a long stride in its remembered direction.
@@ -38,12 +44,14 @@
 #define ENERGY_RESERVE 10
 #define STOMACH 80
 #define GROWTH 4
-/* Mass at which it divides, when it also holds at least DIVIDE_ENERGY. */
-#define DIVIDE_MASS 60
+/* Mass at which it divides (on a cell without its mark), when it also
+ * holds at least DIVIDE_ENERGY; it grows no heavier. */
+#define DIVIDE_MASS 40
 #define DIVIDE_ENERGY 10
 /* Turns on poor ground after which it takes a long stride. */
 #define RESTLESS 6
-/* Cells it flees from a stranger in one turn. */
+/* The species it flees from, and the cells it flees in one turn. */
+#define HUNTER "Lovec"
 #define FLIGHT 2
 
 ZYM_EXPORT uint32_t OrgRequiredVersion(void) {
@@ -73,14 +81,13 @@ static int BestSide(IOrg* o) {
     return dir;
 }
 
-/* The direction away from a stranger in one of the eight cells around, or
- * NO_HINT when there is none: a swarm keeps to itself. */
-static int AwayFromStrangers(IOrg* o) {
+/* The direction away from a hunter in one of the eight cells around, or
+ * NO_HINT when there is none. */
+static int AwayFromHunters(IOrg* o) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            const char* species = o->lpVtbl->GetSpeciesAt(o, dx, dy);
-            if (species[0] == 0 || IsKin(o, species)) continue;
+            if (strcmp(o->lpVtbl->GetSpeciesAt(o, dx, dy), HUNTER) != 0) continue;
             if (dx != 0) return dx < 0 ? ZYM_RIGHT : ZYM_LEFT;
             return dy < 0 ? ZYM_DOWN : ZYM_UP;
         }
@@ -94,12 +101,13 @@ static void Feed(IOrg* o) {
     if (vacuole < STOMACH) v->Eat(o, STOMACH - vacuole);
 }
 
-/* Vacuole into energy up to the reserve, and at most GROWTH into mass. */
+/* Vacuole into energy up to the reserve, and at most GROWTH into mass up to
+ * DIVIDE_MASS. */
 static void Digest(IOrg* o) {
     const IOrgVtbl* v = o->lpVtbl;
     uint32_t energy = v->GetEnergy(o) & 0xFF;
     if (energy < ENERGY_RESERVE) v->VacuoleToEnergy(o, ENERGY_RESERVE - energy);
-    v->VacuoleToMass(o, GROWTH);
+    if ((v->GetMass(o) & 0xFF) < DIVIDE_MASS) v->VacuoleToMass(o, GROWTH);
 }
 
 /* Green, lighter the more energy it holds. */
@@ -130,7 +138,7 @@ ZYM_EXPORT void OrgRun(IOrg* o) {
     uint32_t food = v->GetFoodAt(o, 0, 0) & 0xFF;
     int restless = v->GetMemory(o, 1);
     if (food >= RICH_CELL) v->EmitChem(o, TRAIL_RADIUS, TRAIL);
-    int away = AwayFromStrangers(o);
+    int away = AwayFromHunters(o);
     if (away != NO_HINT) {
         v->VacuoleToEnergy(o, 4); /* fuel for the flight */
         if (v->Move(o, (uint32_t)away, FLIGHT) > 0) Feed(o);
@@ -154,7 +162,10 @@ ZYM_EXPORT void OrgRun(IOrg* o) {
     v->SetMemory(o, 0, hint);
     v->SetMemory(o, 1, restless);
 
-    if ((v->GetMass(o) & 0xFF) >= DIVIDE_MASS && (v->GetEnergy(o) & 0xFF) >= DIVIDE_ENERGY)
+    if ((v->GetMass(o) & 0xFF) >= DIVIDE_MASS && (v->GetEnergy(o) & 0xFF) >= DIVIDE_ENERGY &&
+        (v->GetChemAt(o, 0, 0) & 0xFF) != TRAIL) {
+        v->EmitChem(o, TRAIL_RADIUS, TRAIL);
         v->Divide(o);
+    }
     Paint(o);
 }

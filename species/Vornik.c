@@ -36,8 +36,8 @@
 #define DIVIDE_ENERGY 8
 /* Vornik does not bother with crumbs smaller than this. The energy every
  * organism spends each step comes back as food scattered in single units
- * over the world: leaving those crumbs to Roj, which roams and picks them
- * up, is what lets the two grazers live side by side. */
+ * over the world: those crumbs it leaves to Roj, which roams and picks them
+ * up. */
 #define SMALLEST_BITE 3
 /* Food below which the own cell is no longer worth staying on. */
 #define POOR_CELL 20
