@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/world/SpeciesStats.h"
-#include "ui/run/SimulationRunner.h"
+#include "ui/run/TickTimes.h"
 
 #include <QDockWidget>
 #include <QString>

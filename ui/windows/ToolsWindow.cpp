@@ -4,13 +4,13 @@
 #include "core/world/Org.h"
 #include "render/ViewComposer.h"
 #include "render/Viewport.h"
-#include "ui/mainwindow/LoadReport.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/widgets/Appearance.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/widgets/Hint.h"
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/LoadReport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
