@@ -5,8 +5,8 @@
 #include "ui/mainwindow/EditController.h"
 #include "ui/mainwindow/WorldSession.h"
 #include "ui/run/SimulationRunner.h"
+#include "ui/tools/DocumentToolEnvironment.h"
 #include "ui/tools/OrgSelection.h"
-#include "ui/tools/ToolEnvironment.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
 #include "ui/windows/OptionsDialog.h"
@@ -15,18 +15,10 @@
 #include <QMenu>
 
 // The world, the view and the options as the tools see them.
-class TToolsController::TEnvironment : public IToolEnvironment {
+class TToolsController::TEnvironment : public TDocumentToolEnvironment {
 public:
     explicit TEnvironment(TToolsController& tools) : Tools(tools) {}
 
-    // A tool reaches the world only through here, inside an event handler:
-    // a step in progress ends first, and none starts before the handler
-    // returns to the event loop. Edits run inside Guarded, which holds the
-    // world besides.
-    TAppDocument& Doc() override {
-        Tools.Session.Runner().Settle();
-        return Tools.Session.Doc();
-    }
     TToolOptionsModel& Options() override { return Tools.Session.ToolOptions(); }
     TOrgSelection& Selection() override { return Tools.Session.Selection(); }
     int32_t Scale() const override { return Tools.View->Scale(); }
@@ -37,6 +29,16 @@ public:
     void FoodChanged() override { emit Tools.FoodEdited(); }
     void Progress(int32_t position, int32_t total) override {
         emit Tools.Progress(position, total);
+    }
+
+protected:
+    // A tool reaches the world only through here, inside an event handler:
+    // a step in progress ends first, and none starts before the handler
+    // returns to the event loop. Edits run inside Guarded, which holds the
+    // world besides.
+    TAppDocument& Document() override {
+        Tools.Session.Runner().Settle();
+        return Tools.Session.Doc();
     }
     bool Guarded(const std::function<void()>& work) override { return Tools.Session.Guarded(work); }
     void Edit(TWorldEditKind kind, bool join, const std::function<void()>& work) override {

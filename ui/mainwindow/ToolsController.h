@@ -14,6 +14,7 @@
 
 class IEditMenu;
 class IToolEnvironment;
+class TDocumentToolEnvironment;
 class QAction;
 class QMenu;
 class QWidget;
@@ -70,7 +71,7 @@ private:
     IEditMenu& Edits;
     TEnvView* View = nullptr;
     TOptionsForm* OptionsDialog = nullptr;
-    std::unique_ptr<IToolEnvironment> Environment;
+    std::unique_ptr<TDocumentToolEnvironment> Environment;
     TMouseTools Tools;
     QMenu* ToolsMenu;
     QAction* OptionsItem;
