@@ -141,7 +141,8 @@ TEST_F(FileCommandsTest, DroppedFilesOpenTheFirstOnly) {
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     Form->SaveAnswers = {TSaveChangesAnswer::No};
     QCoreApplication::sendEvent(Form.get(), &drop);
-    QTest::qWait(20);
+    // The drop is taken up once the event has been handled.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->SaveQuestions.isEmpty(); }, 5000));
     // The question names the title, not the path, for a dropped file.
     EXPECT_EQ(Form->SaveQuestions,
               QStringList{QString::fromUtf8("Uložit změny v souboru \"druhy\"?")});

@@ -87,8 +87,8 @@ TEST_F(MainFormTest, F8StepsAndF9RunsAndStops) {
     EXPECT_EQ(Action("RunBtn")->icon().pixmap(16).toImage(), stoppedIcon);
     EXPECT_TRUE(Action("StepItem")->isEnabled());
     const int32_t stoppedAt = Env().Cycle;
-    QTest::qWait(30);
-    EXPECT_EQ(Env().Cycle, stoppedAt);
+    // No step comes after the stop.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return Env().Cycle != stoppedAt; }, 30));
     QTest::keyClick(Form.get(), Qt::Key_F8);
     EXPECT_EQ(Env().Cycle, stoppedAt + 1);
 }
@@ -106,8 +106,8 @@ TEST_F(MainFormTest, RunDuringATickDecidesHowTheTickEnds) {
     EXPECT_FALSE(Form->Runner().StepInProgress());
     const int32_t stoppedAt = Env().Cycle;
     EXPECT_TRUE(stoppedAt == 3 || stoppedAt == 4) << stoppedAt;
-    QTest::qWait(30);
-    EXPECT_EQ(Env().Cycle, stoppedAt);
+    // No step comes after the stop.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return Env().Cycle != stoppedAt; }, 30));
     EXPECT_EQ(CheckWorld(Env()), "");
     EXPECT_FALSE(Form->Runner().TimerActive());
     EXPECT_FALSE(Action("RunItem")->isChecked());
@@ -145,8 +145,8 @@ TEST_F(MainFormTest, FailingStepStopsAndShowsTheError) {
     EXPECT_FALSE(Action("RunBtn")->isChecked());
     EXPECT_EQ(Action("RunItem")->text(), QString::fromUtf8("&Spustit"));
     EXPECT_TRUE(Action("StepItem")->isEnabled());
-    QTest::qWait(30);
-    EXPECT_EQ(Form->Errors.size(), 1);
+    // No second error comes.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return Form->Errors.size() != 1; }, 30));
 
     // The world stays open: a single step fails the same way, once.
     Action("StepItem")->trigger();

@@ -28,6 +28,7 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -442,10 +443,17 @@ TEST_F(ToolsViewTest, HeldBrushRepeatsEveryHundredMilliseconds) {
     EXPECT_EQ(Env().GetFood(2, 2), 1);
     EXPECT_TRUE(Form->EnvView().HoverTimer->isActive());
     EXPECT_EQ(Form->EnvView().HoverTimer->interval(), 100);
-    QTest::qWait(350);
-    const int held = Env().GetFood(2, 2);
-    EXPECT_GE(held, 3);
-    EXPECT_LE(held, 5);
+    // Each repeat of the timer applies the brush once more, whenever the
+    // repeats come: the food after each (read after the view's own handler).
+    std::vector<int> afterRepeats;
+    const QMetaObject::Connection reading =
+        QObject::connect(Form->EnvView().HoverTimer, &QTimer::timeout,
+                         [&] { afterRepeats.push_back(Env().GetFood(2, 2)); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterRepeats.size() >= 3; }, 5000));
+    QObject::disconnect(reading);
+    EXPECT_GT(afterRepeats[0], 1);
+    for (size_t i = 1; i < afterRepeats.size(); ++i)
+        EXPECT_EQ(afterRepeats[i], afterRepeats[i - 1] + 1) << i;
 
     // Each move applies the brush at once; once the mouse has left the
     // stroke's last point, the timer does nothing.
