@@ -75,33 +75,37 @@ TViewController::TViewController(TWorldSession& session, const TWidgets& widgets
     connect(FitWorldItem, &QAction::triggered, this,
             [this] { Parts.View->SetScale(Parts.View->FitScale()); });
     ViewMenu->addSeparator();
-    FoodItem =
-        MakeAction(window, "FoodItem", "&Potrava", "Potrava|Zobrazí/skryje v hlavním okně potravu.",
-                   QKeySequence(Qt::Key_P));
-    ChemItem =
-        MakeAction(window, "ChemItem", "&Chemikálie",
-                   "Chemikálie|Zobrazí/skryje v hlavním okně chemikálie.", QKeySequence(Qt::Key_C));
-    OrgsItem =
-        MakeAction(window, "OrgsItem", "&Organismy",
-                   "Organismy|Zobrazí/skryje v hlavním okně organismy.", QKeySequence(Qt::Key_O));
-    ViewMenu->addAction(FoodItem);
-    ViewMenu->addAction(ChemItem);
-    ViewMenu->addAction(OrgsItem);
-    ViewMenu->addSeparator();
-    ToolsWindowItem = MakeAction(window, "ToolsWindowItem", "&Nástroje",
-                                 "Nástroje|Zobrazí/skryje okno Nástroje.", QKeySequence(Qt::Key_N));
-    MapItem = MakeAction(window, "MapItem", "&Mapa", "Mapa|Zobrazí/skryje okno Mapa.",
-                         QKeySequence(Qt::Key_M));
-    GraphItem = MakeAction(window, "GraphItem", "&Graf", "Graf|Zobrazí/skryje okno Graf.",
-                           QKeySequence(Qt::Key_G));
-    DebugItem =
-        MakeAction(window, "DebugItem", "&Informace",
-                   "Informace|Zobrazí/skryje informace o simulaci.", QKeySequence(Qt::Key_I));
-    ViewMenu->addAction(ToolsWindowItem);
-    ViewMenu->addAction(MapItem);
-    ViewMenu->addAction(GraphItem);
-    ViewMenu->addAction(DebugItem);
-    ViewMenu->addSeparator();
+    // The layer toggles, then the window toggles, each group closed by a separator.
+    const struct {
+        QAction** Item;
+        const char* Name;
+        const char* Caption;
+        const char* Hint;
+        Qt::Key Key;
+    } toggles[] = {
+        {&FoodItem, "FoodItem", "&Potrava", "Potrava|Zobrazí/skryje v hlavním okně potravu.",
+         Qt::Key_P},
+        {&ChemItem, "ChemItem", "&Chemikálie",
+         "Chemikálie|Zobrazí/skryje v hlavním okně chemikálie.", Qt::Key_C},
+        {&OrgsItem, "OrgsItem", "&Organismy", "Organismy|Zobrazí/skryje v hlavním okně organismy.",
+         Qt::Key_O},
+        {nullptr, nullptr, nullptr, nullptr, Qt::Key_unknown},
+        {&ToolsWindowItem, "ToolsWindowItem", "&Nástroje", "Nástroje|Zobrazí/skryje okno Nástroje.",
+         Qt::Key_N},
+        {&MapItem, "MapItem", "&Mapa", "Mapa|Zobrazí/skryje okno Mapa.", Qt::Key_M},
+        {&GraphItem, "GraphItem", "&Graf", "Graf|Zobrazí/skryje okno Graf.", Qt::Key_G},
+        {&DebugItem, "DebugItem", "&Informace", "Informace|Zobrazí/skryje informace o simulaci.",
+         Qt::Key_I},
+        {nullptr, nullptr, nullptr, nullptr, Qt::Key_unknown},
+    };
+    for (const auto& t : toggles) {
+        if (!t.Item) {
+            ViewMenu->addSeparator();
+            continue;
+        }
+        *t.Item = MakeAction(window, t.Name, t.Caption, t.Hint, QKeySequence(t.Key));
+        ViewMenu->addAction(*t.Item);
+    }
     StatusBarItem = MakeAction(window, "StatusBarItem", "Stavový &řádek",
                                "Stavový řádek|Zobrazí/skryje stavový řádek.");
     ViewMenu->addAction(StatusBarItem);

@@ -49,17 +49,28 @@ protected:
     void Act(QPoint p) override { Environment.Selection().Select(Environment.OrgAt(p)); }
 };
 
-// Adds an organism of the options' species and selects it.
-class TAddOrgTool : public TReleaseTool {
+// A release tool that acts on the cell under the mouse. The view holds the
+// mouse while a button is down, so a release may come from beyond the
+// world's edge: nothing is done there.
+class TCellTool : public TReleaseTool {
 public:
     using TReleaseTool::TReleaseTool;
 
 protected:
     void Act(QPoint p) override {
         const QPoint cell = Environment.CellAt(p);
-        // The view holds the mouse while a button is down, so a release may
-        // come from beyond the world's edge: nothing is added there.
-        if (!Environment.Inside(cell)) return;
+        if (Environment.Inside(cell)) ActOn(cell);
+    }
+    virtual void ActOn(QPoint cell) = 0;
+};
+
+// Adds an organism of the options' species and selects it.
+class TAddOrgTool : public TCellTool {
+public:
+    using TCellTool::TCellTool;
+
+protected:
+    void ActOn(QPoint cell) override {
         TOrg* org = Environment.AddOrganism(Environment.Options().Get().AddSpecies.toUtf8(), cell);
         if (!org) return;
         Environment.Selection().Select(org);
@@ -69,14 +80,12 @@ protected:
 
 // Takes the food value under the mouse into the options and switches to the
 // map-editing brush.
-class TDropperTool : public TReleaseTool {
+class TDropperTool : public TCellTool {
 public:
-    using TReleaseTool::TReleaseTool;
+    using TCellTool::TCellTool;
 
 protected:
-    void Act(QPoint p) override {
-        const QPoint cell = Environment.CellAt(p);
-        if (!Environment.Inside(cell)) return;
+    void ActOn(QPoint cell) override {
         const uint8_t food = Environment.FoodAt(cell);
         Environment.Options().Update([food](TToolOptions& options) {
             options.Value = food;
