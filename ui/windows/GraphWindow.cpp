@@ -169,7 +169,7 @@ void TGraphImage::paintEvent(QPaintEvent* event) {
     painter.drawImage(event->rect(), Picture, event->rect());
 }
 
-TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), Env(env) {
+TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : TToolDock(parent), Env(env) {
     setObjectName("GraphForm");
     setWindowTitle(QStringLiteral("Graf"));
     setFont(QFont("Tahoma", 8));
@@ -311,11 +311,6 @@ bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
         GraphImage->Picture.height() != GraphScroll->viewport()->height())
         RefreshGraph();
     return QDockWidget::eventFilter(watched, event);
-}
-
-void TGraphForm::closeEvent(QCloseEvent* event) {
-    QDockWidget::closeEvent(event);
-    if (event->isAccepted()) emit Closed();
 }
 
 TGraphForm::~TGraphForm() = default;

@@ -118,7 +118,7 @@ QString GeneralFormat(double value) {
     return locale.toString(value, 'g', 15);
 }
 
-TDebugForm::TDebugForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), Env(env) {
+TDebugForm::TDebugForm(const TEnv& env, QWidget* parent) : TToolDock(parent), Env(env) {
     setObjectName("DebugForm");
     setWindowTitle(QStringLiteral("Informace"));
     setFont(QFont("Tahoma", 8));
@@ -249,11 +249,6 @@ void TDebugForm::RefreshSpecies() {
 void TDebugForm::showEvent(QShowEvent* event) {
     QDockWidget::showEvent(event);
     RefreshInfo();
-}
-
-void TDebugForm::closeEvent(QCloseEvent* event) {
-    QDockWidget::closeEvent(event);
-    if (event->isAccepted()) emit Closed();
 }
 
 TDebugForm::~TDebugForm() = default;

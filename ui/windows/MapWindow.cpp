@@ -18,7 +18,7 @@ constexpr int MapBorder = 2;
 constexpr int TopPanelMinHeight = 20;
 } // namespace
 
-TMapForm::TMapForm(QWidget* parent) : QDockWidget(parent) {
+TMapForm::TMapForm(QWidget* parent) : TToolDock(parent) {
     setObjectName("MapForm");
     setWindowTitle(QStringLiteral("Mapa"));
     setFont(QFont("Tahoma", 8));
@@ -80,9 +80,4 @@ void TMapForm::FitMap(QSize mapSize) {
 
 int TMapForm::ClientHeight() const {
     return Client->height();
-}
-
-void TMapForm::closeEvent(QCloseEvent* event) {
-    QDockWidget::closeEvent(event);
-    if (event->isAccepted()) emit Closed();
 }

@@ -183,7 +183,7 @@ int TextWidthOf(const QAbstractButton* button) {
 
 TToolsForm::TToolsForm(const TEnv& env, TToolOptionsModel& options, TOrgSelection& selection,
                        QWidget* parent)
-    : QDockWidget(parent), Env(env), Options(options), Selection(selection) {
+    : TToolDock(parent), Env(env), Options(options), Selection(selection) {
     setObjectName("ToolsForm");
     setWindowTitle(U("Nástroje"));
     QFont font(QStringLiteral("Tahoma"));
@@ -517,11 +517,6 @@ void TToolsForm::showEvent(QShowEvent* event) {
     UpdateValuePanel();
     UpdateEditKind();
     ApplyTool();
-}
-
-void TToolsForm::closeEvent(QCloseEvent* event) {
-    QDockWidget::closeEvent(event);
-    if (event->isAccepted()) emit Closed();
 }
 
 int TToolsForm::DownTool() const {
