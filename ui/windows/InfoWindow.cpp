@@ -118,12 +118,8 @@ QString GeneralFormat(double value) {
     return locale.toString(value, 'g', 15);
 }
 
-TDebugForm::TDebugForm(const TEnv& env, QWidget* parent) : TToolDock(parent), Env(env) {
-    setObjectName("DebugForm");
-    setWindowTitle(QStringLiteral("Informace"));
-    setFont(QFont("Tahoma", 8));
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                QDockWidget::DockWidgetFloatable);
+TDebugForm::TDebugForm(const TEnv& env, QWidget* parent)
+    : TToolDock("DebugForm", QStringLiteral("Informace"), parent), Env(env) {
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl");

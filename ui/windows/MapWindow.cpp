@@ -18,12 +18,7 @@ constexpr int MapBorder = 2;
 constexpr int TopPanelMinHeight = 20;
 } // namespace
 
-TMapForm::TMapForm(QWidget* parent) : TToolDock(parent) {
-    setObjectName("MapForm");
-    setWindowTitle(QStringLiteral("Mapa"));
-    setFont(QFont("Tahoma", 8));
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                QDockWidget::DockWidgetFloatable);
+TMapForm::TMapForm(QWidget* parent) : TToolDock("MapForm", QStringLiteral("Mapa"), parent) {
 
     Client = new QWidget(this);
     TopPanel = new QFrame(Client);

@@ -183,14 +183,12 @@ int TextWidthOf(const QAbstractButton* button) {
 
 TToolsForm::TToolsForm(const TEnv& env, TToolOptionsModel& options, TOrgSelection& selection,
                        QWidget* parent)
-    : TToolDock(parent), Env(env), Options(options), Selection(selection) {
-    setObjectName("ToolsForm");
-    setWindowTitle(U("Nástroje"));
+    : TToolDock("ToolsForm", U("Nástroje"), parent), Env(env), Options(options),
+      Selection(selection) {
+    // The tools window's own font size.
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                QDockWidget::DockWidgetFloatable);
     setAllowedAreas(Qt::AllDockWidgetAreas);
     setFixedWidth(FixedWidth);
     setMinimumHeight(MinHeight);
