@@ -4,7 +4,7 @@
 
 #include "cli/RunOptions.h"
 
-#include "core/plugin/CallTrace.h"
+#include "core/world/CallTrace.h"
 
 #include <fstream>
 #include <memory>

@@ -5,7 +5,7 @@
 // reported and stopped at that call instead of reading a reused block.
 #pragma once
 
-#include "core/plugin/OrgCallObserver.h"
+#include "core/world/OrgCallObserver.h"
 
 #include <array>
 #include <cstddef>

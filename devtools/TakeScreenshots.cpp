@@ -15,6 +15,8 @@
 #include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/PictureCommands.h"
 #include "ui/mainwindow/Startup.h"
+#include "ui/mainwindow/ToolsController.h"
+#include "ui/mainwindow/ViewController.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
@@ -116,14 +118,14 @@ QAction* Action(QWidget* form, const char* name) {
 
 // The graph, the information window's pages and the dialogs.
 void ShootWindowsAndDialogs(TMainForm& form, const QString& scratch) {
-    form.ViewGraph();
+    Action(&form, "GraphItem")->trigger();
     TGraphForm* graph = form.Windows().Graph;
     ShotOf(graph, "graph.png");
     graph->LogScaleItem->setChecked(true);
     ShotOf(graph, "graph-log.png");
     graph->LogScaleItem->setChecked(false);
 
-    form.ViewDebug();
+    Action(&form, "DebugItem")->trigger();
     TDebugForm* info = form.Windows().Info;
     // The species page, 15 columns wide, scrolls at this size: not pictured.
     const char* pages[] = {"info-food.png", "info-time.png", "info-memory.png"};
@@ -133,8 +135,8 @@ void ShootWindowsAndDialogs(TMainForm& form, const QString& scratch) {
     }
     info->PageControl->setCurrentIndex(0);
     Shot("main-windows.png");
-    form.ViewDebug();
-    form.ViewGraph();
+    Action(&form, "DebugItem")->trigger();
+    Action(&form, "GraphItem")->trigger();
 
     const char* options[] = {"options-simulation.png", "options-various.png"};
     for (int i = 0; i < 2; ++i)
@@ -143,8 +145,8 @@ void ShootWindowsAndDialogs(TMainForm& form, const QString& scratch) {
             [i](QWidget* dialog) {
                 if (auto* tabs = dialog->findChild<QTabWidget*>()) tabs->setCurrentIndex(i);
             },
-            [&] { form.ToolsOptions(); });
-    ShotOfDialog("about.png", nullptr, [&] { form.HelpAbout(); });
+            [&] { Action(&form, "OptionsItem")->trigger(); });
+    ShotOfDialog("about.png", nullptr, [&] { Action(&form, "AboutItem")->trigger(); });
     ShotOfDialog("run-steps.png", nullptr, [&] { Action(&form, "RunStepsItem")->trigger(); });
     ShotOfDialog("export-picture.png", nullptr,
                  [&] { Action(&form, "ExportPictureItem")->trigger(); });
@@ -169,7 +171,7 @@ void ShootWindowsAndDialogs(TMainForm& form, const QString& scratch) {
     }
     pictures->StartRecording(scratch + "/film.mp4", 1);
     for (int i = 0; i < 5; ++i)
-        form.SimulationStep();
+        Action(&form, "StepItem")->trigger();
     Shot("main-recording.png");
     pictures->StopRecording();
 }
@@ -179,19 +181,19 @@ void ShootWindowsAndDialogs(TMainForm& form, const QString& scratch) {
 void ShootToolsPages(TMainForm& form) {
     TEnv& env = form.Env();
     const TOrg* org = env.Orgs().front();
-    form.ChooseTool(0);
+    form.ToolsMenu().ChooseTool(0);
     form.MouseTool(ToolSelect)
         .End(QPoint(TViewport::CellCentre(org->X, form.EnvView().Scale()),
                     TViewport::CellCentre(org->Y, form.EnvView().Scale())));
     ShotOf(&form.Tools(), "tools-select.png");
-    form.ChooseTool(1);
+    form.ToolsMenu().ChooseTool(1);
     form.Tools().SelectSpecies("Lovec");
     ShotOf(&form.Tools(), "tools-add.png");
-    form.ChooseTool(2);
+    form.ToolsMenu().ChooseTool(2);
     ShotOf(&form.Tools(), "tools-editmap.png");
-    form.ChooseTool(3);
+    form.ToolsMenu().ChooseTool(3);
     ShotOf(&form.Tools(), "tools-dropper.png");
-    form.ChooseTool(4);
+    form.ToolsMenu().ChooseTool(4);
     for (int i = 0; i < form.Tools().OrgsToKillList->count(); ++i) {
         QListWidgetItem* item = form.Tools().OrgsToKillList->item(i);
         item->setCheckState(item->text() == "Vornik" || item->text() == "Roj" ? Qt::Checked
@@ -215,7 +217,7 @@ void Paint(TMainForm& form, int kind, QToolButton* brush, int size, int value, i
 // ones, a sprayed band, and a dab taken away from the middle.
 void PaintFoodPattern(TMainForm& form) {
     constexpr int Set = 2, Subtract = 1;
-    form.ChooseTool(2);
+    form.ToolsMenu().ChooseTool(2);
     Paint(form, Set, form.Tools().SquareBrushBtn, 40, 0, 128, 128);
     for (int i = 0; i < 12; ++i) {
         const double angle = i * 3.14159265358979 / 6;
@@ -264,9 +266,9 @@ int main(int argc, char** argv) {
     const char* species[] = {"Vornik", "Vornik", "Roj", "Lovec"};
     for (int i = 0; i < 400; ++i)
         env.AddUserOrg(species[i % 4], 64 + env.Random(128), 64 + env.Random(128));
-    form->RefreshAll();
+    form->ViewMenu().RefreshAll();
     for (int i = 0; i < 3; ++i) {
-        form->SimulationStep();
+        Action(form.get(), "StepItem")->trigger();
         QApplication::processEvents();
     }
 
@@ -274,21 +276,21 @@ int main(int argc, char** argv) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     form->MapForm().move(screen.right() - form->MapForm().frameGeometry().width() - 50,
                          screen.top() + 100);
-    form->SetScale(64);
+    form->EnvView().SetScale(64);
     form->MapArea().ScrollViewTo(128, 128);
     Shot("main-400.png");
     ShootToolsPages(*form);
-    form->SimulationRun();
+    Action(form.get(), "RunItem")->trigger();
 
-    form->SetScale(1);
+    form->EnvView().SetScale(1);
     Settle(3000);
     Shot("main-625.png");
-    form->SimulationRun();
+    Action(form.get(), "RunItem")->trigger();
     ShootWindowsAndDialogs(*form, config.path());
 
     // The painted pattern, with only the food layer shown.
-    form->ViewOrgs();
-    form->SetScale(8);
+    Action(form.get(), "OrgsItem")->trigger();
+    form->EnvView().SetScale(8);
     PaintFoodPattern(*form);
     form->MapArea().ScrollViewTo(128, 128);
     Shot("food-pattern.png");

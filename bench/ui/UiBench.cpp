@@ -16,7 +16,10 @@
 #include "core/world/Org.h"
 #include "render/ViewComposer.h"
 #include "ui/mainwindow/PictureCommands.h"
+#include "ui/mainwindow/SimulationController.h"
 #include "ui/mainwindow/Startup.h"
+#include "ui/mainwindow/ToolsController.h"
+#include "ui/mainwindow/ViewController.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/tools/ViewTools.h"
@@ -54,7 +57,7 @@ std::unique_ptr<TMainForm> MakeWindow() {
     form->showNormal();
     form->resize(1280, 800);
     QApplication::processEvents();
-    form->SetScale(8);
+    form->EnvView().SetScale(8);
     // Somewhere in the middle of the world.
     form->EnvView().SetPositions(512, 512);
     QApplication::processEvents();
@@ -83,7 +86,7 @@ void BM_WindowTick(benchmark::State& state) {
         state.PauseTiming();
         Populate(form->Env(), count);
         state.ResumeTiming();
-        form->SimulationStep();
+        form->findChild<QAction*>("StepItem")->trigger();
         stepMs += form->Runner().Times().Step;
         drawMs += form->Runner().Times().Draw;
         totalMs += form->Runner().Times().Total;
@@ -155,10 +158,10 @@ void BM_TickStages(benchmark::State& state) {
         const double t0 = ThreadCpuMs();
         form->Doc().Step();
         const double t1 = ThreadCpuMs();
-        form->DrawView();
-        if (form->MapForm().isVisible()) form->DrawMap();
+        form->EnvView().DrawView();
+        if (form->MapForm().isVisible()) form->MapArea().Draw();
         const double t2 = ThreadCpuMs();
-        form->UpdateStatusCounts();
+        form->SimulationMenu().UpdateStatusCounts();
         const double t3 = ThreadCpuMs();
         stepMs += t1 - t0;
         drawMs += t2 - t1;
@@ -176,11 +179,11 @@ void BM_TickStages(benchmark::State& state) {
 void BM_BrushStroke(benchmark::State& state) {
     std::unique_ptr<TMainForm> form = MakeWindow();
     Populate(form->Env(), 10000);
-    form->SetScale(64);
+    form->EnvView().SetScale(64);
     form->EnvView().SetPositions(64 * 100, 64 * 100);
-    form->RefreshAll();
+    form->ViewMenu().RefreshAll();
     QApplication::processEvents();
-    form->ChooseTool(2);
+    form->ToolsMenu().ChooseTool(2);
     form->ToolOptionsModel().Update([](TToolOptions& o) {
         o.EditKind = TEditKind::Set;
         o.EditShape = TBrushShape::Round;
@@ -195,7 +198,7 @@ void BM_BrushStroke(benchmark::State& state) {
         const int y = visible.center().y();
         form->ToolOptionsModel().Update([i](TToolOptions& o) { o.Value = uint8_t(i % 256); });
         form->MouseTool(ToolEditMap).Begin(QPoint(x, y));
-        if (!strokeOnly) form->DrawView();
+        if (!strokeOnly) form->EnvView().DrawView();
         QApplication::processEvents();
         ++i;
     }
@@ -245,7 +248,7 @@ void PrepareRunningWorld(TMainForm& form, int count) {
     } else {
         Populate(env, count);
     }
-    form.RefreshAll();
+    form.ViewMenu().RefreshAll();
 }
 
 double ThreadCpuMs();
@@ -288,9 +291,9 @@ private:
 
 void BM_WindowRunning(benchmark::State& state) {
     std::unique_ptr<TMainForm> form = MakeWindow();
-    form->SetScale(4);
+    form->EnvView().SetScale(4);
     form->EnvView().SetPositions(0, 0);
-    if (form->Windows().Graph->isHidden()) form->ViewGraph();
+    if (form->Windows().Graph->isHidden()) form->findChild<QAction*>("GraphItem")->trigger();
     QApplication::processEvents();
     if (!form->MapForm().isVisible() || !form->Windows().Graph->isVisible()) {
         state.SkipWithError("the map or the graph window is not shown");
@@ -386,9 +389,9 @@ constexpr double BlockSeconds = 2.0;
 
 void BM_WindowRecording(benchmark::State& state) {
     std::unique_ptr<TMainForm> form = MakeWindow();
-    form->SetScale(4);
+    form->EnvView().SetScale(4);
     form->EnvView().SetPositions(0, 0);
-    if (form->Windows().Graph->isHidden()) form->ViewGraph();
+    if (form->Windows().Graph->isHidden()) form->findChild<QAction*>("GraphItem")->trigger();
     QApplication::processEvents();
     auto* pictures = form->findChild<TPictureCommands*>();
     if (!form->MapForm().isVisible() || !form->Windows().Graph->isVisible() || !pictures) {

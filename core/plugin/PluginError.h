@@ -1,6 +1,7 @@
 // The error a species plug-in caused in an organism's turn (a fault or an
-// escaped exception), with the message that points at the organism and, for
-// a fault, at the place in the library's code.
+// escaped exception), and the description of a fault's place in the
+// library's code. The part of the message that points at the organism is the
+// world's (core/world/OrgFaultText.h).
 #pragma once
 
 #include "core/base/ZymError.h"
@@ -22,22 +23,6 @@ public:
     TOrg* Org;
     TSpecies* Species;
 };
-
-// Where the organism stands in the world's Orgs as the user sees it after the
-// step has packed the list: during a step, the listed organisms before it.
-int32_t VisibleListIndex(const TOrg& org);
-
-// "Organismus druhu "Cuchac" na [12, 40] (stáří 5, generace 2, pořadí v
-// seznamu 17) způsobil v cyklu 120 chybu: <what>." The cycle is the world's
-// Cycle, the number of steps completed before the failing one.
-std::string PluginErrorText(const TOrg& org, const std::string& what);
-
-// A call abandoned at its time limit: "Organismus druhu "Cuchac" na [12, 40]
-// (stáří 5, ...) neodpověděl do 5 s (cyklus 120, přerušen v Cuchac.so+0x11a9
-// (HledejPotravu, cuchac.c:42))." `limit` as DescribeCallLimit gives it; the
-// place is where the call was interrupted. Reads the library's file.
-std::string PluginTimeoutText(const TOrg& org, const std::string& limit,
-                              const TPluginFault& interrupted);
 
 // The fault's Czech description followed by where it struck: "neplatný
 // přístup do paměti v Cuchac.so+0x11a9 (HledejPotravu, cuchac.c:42)", or

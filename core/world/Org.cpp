@@ -5,10 +5,11 @@
 
 #include "core/base/ZymError.h"
 #include "core/plugin/CallWatchdog.h"
-#include "core/plugin/OrgCallObserver.h"
 #include "core/plugin/PluginError.h"
 #include "core/plugin/PluginFault.h"
 #include "core/world/Env.h"
+#include "core/world/OrgCallObserver.h"
+#include "core/world/OrgFaultText.h"
 #include "core/world/OrgPool.h"
 
 #include <algorithm>

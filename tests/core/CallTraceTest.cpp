@@ -4,7 +4,7 @@
 // cause of death; and nothing after the death.
 #include "TestWorld.h"
 
-#include "core/plugin/CallTrace.h"
+#include "core/world/CallTrace.h"
 
 #include <sstream>
 

@@ -92,7 +92,7 @@ TEST_F(MainFormTest, AboutBoxOfTheProgram) {
         EXPECT_EQ(dialog->height(), 320);
         dialog->OKBtn->click();
     });
-    Form->AboutItem->trigger();
+    Action("AboutItem")->trigger();
     EXPECT_TRUE(seen);
 }
 
@@ -132,7 +132,7 @@ TEST_F(MainFormTest, HelpOpensOnlyWhenTheHelpFolderExists) {
     TUrlRecorder urls;
     const QString index = HelpIndexPath();
     ASSERT_FALSE(QFile::exists(index)) << "the test program has no help folder beside it";
-    Form->HelpContentsItem->trigger();
+    Action("HelpContentsItem")->trigger();
     EXPECT_TRUE(urls.Opened.isEmpty());
 
     const QString folder = QApplication::applicationDirPath() + QStringLiteral("/help");
@@ -140,7 +140,7 @@ TEST_F(MainFormTest, HelpOpensOnlyWhenTheHelpFolderExists) {
     QFile file(index);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    Form->HelpContentsItem->trigger();
+    Action("HelpContentsItem")->trigger();
     QDir(folder).removeRecursively();
     ASSERT_EQ(urls.Opened.size(), 1);
     EXPECT_EQ(urls.Opened[0], QUrl::fromLocalFile(index));
@@ -156,8 +156,8 @@ TEST_F(MainFormTest, HelpShowsInAWindowOfItsOwnWhenNoBrowserOpensIt) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<html><body><p>Obsah</p></body></html>");
     file.close();
-    Form->HelpContentsItem->trigger();
-    Form->HelpContentsItem->trigger();
+    Action("HelpContentsItem")->trigger();
+    Action("HelpContentsItem")->trigger();
     QDir(folder).removeRecursively();
     const auto browsers = Form->findChildren<QTextBrowser*>(QStringLiteral("HelpBrowser"));
     ASSERT_EQ(browsers.size(), 1); // the second F1 raises the same window

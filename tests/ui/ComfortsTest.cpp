@@ -4,6 +4,7 @@
 
 #include "core/world/Env.h"
 #include "tests/support/WorldCheck.h"
+#include "ui/mainwindow/DialogPrompts.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/run/StepRate.h"
 #include "ui/view/EnvView.h"
@@ -56,18 +57,18 @@ TEST_F(MainFormTest, StepRateCountsASecondOfTicksAndClearsWhenStopped) {
     rate.Stop();
     EXPECT_EQ(rate.Text(), QString());
     // The window's panel after "Zvětšení" is empty while stopped.
-    EXPECT_EQ(Form->StatusBar->Panel(3).Text, QString());
+    EXPECT_EQ(Form->StatusPanels().Panel(3).Text, QString());
 }
 
 TEST_F(MainFormTest, FitWorldShowsTheWholeWorld) {
     Start();
-    const QList<QAction*> view = Form->ViewMenu->actions();
-    ASSERT_GE(view.indexOf(Form->FitWorldItem), 1);
-    EXPECT_EQ(view[view.indexOf(Form->FitWorldItem) - 1], Form->ZoomMenu->menuAction());
-    Form->SetScale(64);
-    Form->FitWorldItem->trigger();
-    const int32_t scale = Form->View->Scale();
-    const QSize box = Form->View->maximumViewportSize();
+    const QList<QAction*> view = Menu("ViewMenu")->actions();
+    ASSERT_GE(view.indexOf(Action("FitWorldItem")), 1);
+    EXPECT_EQ(view[view.indexOf(Action("FitWorldItem")) - 1], Menu("ZoomMenu")->menuAction());
+    Form->EnvView().SetScale(64);
+    Action("FitWorldItem")->trigger();
+    const int32_t scale = Form->EnvView().Scale();
+    const QSize box = Form->EnvView().maximumViewportSize();
     EXPECT_LE(Env().Width * scale, box.width());
     EXPECT_LE(Env().Height * scale, box.height());
     if (scale < 64)
@@ -78,41 +79,54 @@ TEST_F(MainFormTest, FitWorldShowsTheWholeWorld) {
 
 TEST_F(MainFormTest, CtrlWheelZoomsAboutThePointer) {
     Start();
-    Form->SetScale(4);
-    Form->View->SetPositions(0, 0);
-    QWidget* port = Form->View->viewport();
+    Form->EnvView().SetScale(4);
+    Form->EnvView().SetPositions(0, 0);
+    QWidget* port = Form->EnvView().viewport();
     const QPoint at(port->width() / 2 + 17, port->height() / 3);
-    const QPoint cellBefore =
-        Form->View->CellAt(at + QPoint(Form->View->HorzPosition(), Form->View->VertPosition()));
+    const QPoint cellBefore = Form->EnvView().CellAt(
+        at + QPoint(Form->EnvView().HorzPosition(), Form->EnvView().VertPosition()));
     QWheelEvent wheel(QPointF(at), QPointF(port->mapToGlobal(at)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(port, &wheel);
-    EXPECT_EQ(Form->View->Scale(), 8); // towards the user: zoom in, as before
-    const QPoint cellAfter =
-        Form->View->CellAt(at + QPoint(Form->View->HorzPosition(), Form->View->VertPosition()));
+    EXPECT_EQ(Form->EnvView().Scale(), 8); // towards the user: zoom in, as before
+    const QPoint cellAfter = Form->EnvView().CellAt(
+        at + QPoint(Form->EnvView().HorzPosition(), Form->EnvView().VertPosition()));
     EXPECT_EQ(cellAfter, cellBefore);
 }
 
 TEST_F(MainFormTest, RunStepsTakesExactlyThatManyStepsAndStops) {
     Start();
-    const QList<QAction*> simulation = Form->SimulationMenu->actions();
-    EXPECT_EQ(simulation.indexOf(Form->RunStepsItem), simulation.indexOf(Form->StepItem) + 1);
-    Form->SpeedTrack->setValue(1000); // 1 ms
+    const QList<QAction*> simulation = Menu("SimulationMenu")->actions();
+    EXPECT_EQ(simulation.indexOf(Action("RunStepsItem")),
+              simulation.indexOf(Action("StepItem")) + 1);
+    SpeedTrack()->setValue(1000); // 1 ms
     const int64_t before = Env().Cycle;
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->setIntValue(7);
-        dialog->accept();
-    });
-    Form->RunStepsItem->trigger();
+    Form->StepCounts = {7};
+    Action("RunStepsItem")->trigger();
     QElapsedTimer clock;
     clock.start();
-    while (Form->Running() && clock.elapsed() < 10000)
+    while (Form->Runner().Running() && clock.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(Form->Running());
+    EXPECT_FALSE(Form->Runner().Running());
     EXPECT_EQ(Env().Cycle, before + 7);
     EXPECT_EQ(CheckWorld(Env()), "");
+}
+
+// The program's dialog for "Spustit N kroků…": the number typed, or nothing
+// when cancelled.
+TEST(DialogPromptsTest, StepCountComesFromTheDialog) {
+    QWidget window;
+    TDialogPrompts prompts(&window);
+    for (const bool accept : {true, false}) {
+        QTimer::singleShot(0, [accept] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->intValue(), 100);
+            dialog->setIntValue(7);
+            accept ? dialog->accept() : dialog->reject();
+        });
+        EXPECT_EQ(prompts.AskStepCount(), accept ? std::optional<int64_t>(7) : std::nullopt);
+    }
 }
 
 TEST_F(MainFormTest, RecentFilesRememberSavedWorldsAndOpenThem) {
@@ -120,17 +134,17 @@ TEST_F(MainFormTest, RecentFilesRememberSavedWorldsAndOpenThem) {
     QTemporaryDir dir;
     const QString first = dir.filePath("prvni.env"), second = dir.filePath("druhy & treti.env");
     Form->SaveNames = {first};
-    Form->FileSaveAs();
-    Form->SimulationStep();
+    Action("SaveAsItem")->trigger();
+    Action("StepItem")->trigger();
     Form->SaveNames = {second};
-    Form->FileSaveAs();
-    EXPECT_EQ(Form->RecentFiles, (QStringList{second, first}));
-    const QList<QAction*> items = Form->RecentMenu->actions();
+    Action("SaveAsItem")->trigger();
+    EXPECT_EQ(Form->FileMenu().RecentFiles(), (QStringList{second, first}));
+    const QList<QAction*> items = Menu("RecentMenu")->actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), QStringLiteral("&1 druhy && treti.env"));
     const int64_t cycle = Env().Cycle;
     items[1]->trigger(); // the first world, saved one step earlier
     EXPECT_EQ(Env().Cycle, cycle - 1);
-    EXPECT_EQ(Form->RecentFiles, (QStringList{first, second}));
+    EXPECT_EQ(Form->FileMenu().RecentFiles(), (QStringList{first, second}));
     EXPECT_EQ(CheckWorld(Env()), "");
 }

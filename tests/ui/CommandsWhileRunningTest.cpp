@@ -46,10 +46,11 @@ protected:
         Grown = Temp("grown.env");
         RunCli({"--open", QStringLiteral(ZYM_EXAMPLE_WORLD), "--seed", "3", "--steps", "60",
                 "--save", Grown});
-        Form->FileProgress->ShowAfterMs = 0;
-        QObject::connect(Form->FileProgress, &TFileProgress::Shown, [this] { ++ProgressShown; });
+        Form->FileMenu().Progress().ShowAfterMs = 0;
+        QObject::connect(&Form->FileMenu().Progress(), &TFileProgress::Shown,
+                         [this] { ++ProgressShown; });
         Form->OpenNames.push_back(Grown);
-        Form->FileOpen();
+        Action("OpenItem")->trigger();
         ASSERT_EQ(Form->Errors, QStringList());
         StartCycle = Env().Cycle;
         ASSERT_GT(Env().Orgs().size(), 5000u);
@@ -139,7 +140,7 @@ TEST_F(CommandsWhileRunningTest, ASaveWhileRunningWritesTheWorldOfOneCycle) {
     const QString saved = Temp("saved.env");
     Post([&] {
         Form->SaveNames.push_back(saved);
-        Form->FileSaveAs();
+        Action("SaveAsItem")->trigger();
     });
     // The run goes on after the save.
     WaitForCycle(ShownCycle() + 2);
@@ -155,12 +156,12 @@ TEST_F(CommandsWhileRunningTest, ASaveWhileRunningWritesTheWorldOfOneCycle) {
 // N steps at full speed in the window give the runner's world of N steps.
 TEST_F(CommandsWhileRunningTest, StepsAtFullSpeedGiveTheRunnersWorld) {
     constexpr int32_t steps = 40;
-    Form->RunSteps(steps);
+    Form->SimulationMenu().RunSteps(steps);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Runner().Running(); }, 120000));
     ASSERT_EQ(Env().Cycle, StartCycle + steps);
     const QString saved = Temp("steps.env");
     Form->SaveNames.push_back(saved);
-    Form->FileSaveAs();
+    Action("SaveAsItem")->trigger();
     EXPECT_TRUE(ReadFile(saved) == RunnerWorld(steps));
     EXPECT_EQ(CheckWorld(Env()), "");
 }
@@ -174,7 +175,7 @@ TEST_F(CommandsWhileRunningTest, AnOpenWhileRunningGivesTheFilesWorld) {
     Post([&] {
         Form->SaveAnswers.push_back(TSaveChangesAnswer::No);
         Form->OpenNames.push_back(Grown);
-        Form->FileOpen();
+        Action("OpenItem")->trigger();
         // The world as the open left it, before any step.
         EXPECT_EQ(CheckWorld(Env()), "");
         SaveEnvFile(Env(), opened.toStdString());
@@ -199,17 +200,17 @@ TEST_F(CommandsWhileRunningTest, TheSelectedOrganismDiesBesideTheDrawing) {
     for (TOrg* org : Env().Orgs())
         if (!oldest || org->MaxAge - org->Age < oldest->MaxAge - oldest->Age) oldest = org;
     ASSERT_NE(oldest, nullptr);
-    Form->Selection->Select(oldest);
+    Form->Selection().Select(oldest);
     bool emptied = false, elsewhere = false;
-    QObject::connect(Form->Selection, &TOrgSelection::Changed, [&] {
+    QObject::connect(&Form->Selection(), &TOrgSelection::Changed, [&] {
         elsewhere |= QThread::currentThread() != Form->thread();
-        emptied |= Form->Selection->Org() == nullptr;
+        emptied |= Form->Selection().Org() == nullptr;
     });
     Form->Runner().SetRunning(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return emptied; }, 120000));
     Stop();
     EXPECT_FALSE(elsewhere);
-    EXPECT_EQ(Form->Selection->Org(), nullptr);
+    EXPECT_EQ(Form->Selection().Org(), nullptr);
     EXPECT_EQ(CheckWorld(Env()), "");
 }
 
@@ -220,12 +221,12 @@ TEST_F(CommandsWhileRunningTest, RandomCommandsWhileRunningKeepTheWorldWhole) {
     std::mt19937 random(1);
     auto below = [&](int n) { return int(random() % unsigned(n)); };
     const QString saved = Temp("stress.env");
-    TEnvView& view = *Form->View;
+    TEnvView& view = Form->EnvView();
     auto cellPoint = [&] {
         return view.Canvas()->rect().center() + QPoint(below(200) - 100, below(200) - 100) / 4;
     };
     auto useTool = [&](int tool, int moves) {
-        Form->ChooseTool(tool);
+        Form->ToolsMenu().ChooseTool(tool);
         QPoint p = cellPoint();
         QTest::mousePress(view.Canvas(), Qt::LeftButton, {}, p);
         for (int i = 0; i < moves; ++i) {
@@ -234,7 +235,7 @@ TEST_F(CommandsWhileRunningTest, RandomCommandsWhileRunningKeepTheWorldWhole) {
         }
         QTest::mouseRelease(view.Canvas(), Qt::LeftButton, {}, p);
     };
-    Form->ToolOptions->Update([](TToolOptions& o) {
+    Form->ToolOptionsModel().Update([](TToolOptions& o) {
         o.AddSpecies = QStringLiteral("Vornik");
         o.KillSize = 20;
     });
@@ -247,28 +248,28 @@ TEST_F(CommandsWhileRunningTest, RandomCommandsWhileRunningKeepTheWorldWhole) {
             switch (command) {
             case 0:
                 Form->SaveNames.push_back(saved);
-                Form->FileSaveAs();
+                Action("SaveAsItem")->trigger();
                 break;
             case 1:
                 Form->SaveAnswers.push_back(TSaveChangesAnswer::No);
                 Form->OpenNames.push_back(
                     below(2) && QFile::exists(saved) ? saved : QStringLiteral(ZYM_EXAMPLE_WORLD));
-                Form->FileOpen();
+                Action("OpenItem")->trigger();
                 break;
             case 2:
                 Form->SaveAnswers.push_back(TSaveChangesAnswer::No);
                 Form->NewSizeAnswers.push_back(true);
-                Form->FileNew();
+                Action("NewItem")->trigger();
                 break;
             case 3: useTool(ToolEditMap, 6); break;
             case 4: useTool(ToolAddOrg, 0); break;
             case 5:
                 useTool(ToolSelect, 0);
-                Form->KillSelectedOrg();
+                Form->ToolsMenu().KillSelectedOrg();
                 break;
             case 6: useTool(ToolMassKill, 2); break;
-            case 7: Form->UndoItem->trigger(); break;
-            case 8: Form->RedoItem->trigger(); break;
+            case 7: Action("UndoItem")->trigger(); break;
+            case 8: Action("RedoItem")->trigger(); break;
             case 9: {
                 const TWorldHold hold(Form->Runner());
                 TSimOptions options = Env().Options();
@@ -277,10 +278,10 @@ TEST_F(CommandsWhileRunningTest, RandomCommandsWhileRunningKeepTheWorldWhole) {
                 Env().ApplyOptions(options);
                 break;
             }
-            case 10: Form->Pictures->ExportPicture(Temp("picture.png"), 0); break;
-            case 11: Form->SimulationRun(); break;
+            case 10: Form->FileMenu().Pictures().ExportPicture(Temp("picture.png"), 0); break;
+            case 11: Action("RunItem")->trigger(); break;
             default:
-                if (!Form->Runner().Running()) Form->RunSteps(1 + below(5));
+                if (!Form->Runner().Running()) Form->SimulationMenu().RunSteps(1 + below(5));
             }
             const TWorldHold hold(Form->Runner());
             if (const std::string bad = CheckWorld(Env()); !bad.empty())
@@ -293,7 +294,7 @@ TEST_F(CommandsWhileRunningTest, RandomCommandsWhileRunningKeepTheWorldWhole) {
             Post([&] {
                 Form->SaveAnswers.push_back(TSaveChangesAnswer::No);
                 Form->OpenNames.push_back(Grown);
-                Form->FileOpen();
+                Action("OpenItem")->trigger();
             });
         }
         if (!Form->Runner().Running() && below(2)) Form->Runner().SetRunning(true);

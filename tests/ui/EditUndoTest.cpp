@@ -34,10 +34,10 @@ protected:
         for (int i = 0; i < 30; ++i)
             Env().AddUserOrg(i % 2 ? "Roj" : "Vornik", i % 5, i % 3);
         for (int i = 0; i < 5; ++i)
-            Form->SimulationStep();
-        Form->SetScale(8);
-        Form->RefreshAll();
-        Form->ToolOptions->Update([](TToolOptions& o) {
+            Action("StepItem")->trigger();
+        Form->EnvView().SetScale(8);
+        Form->ViewMenu().RefreshAll();
+        Form->ToolOptionsModel().Update([](TToolOptions& o) {
             o.EditSize = 3;
             o.KillSize = 50;
             o.KillSpecies = {QStringLiteral("Roj")};
@@ -56,16 +56,16 @@ protected:
         Env().SaveToStream(file, "t.env");
         return file.Data;
     }
-    QUndoStack& Stack() { return Form->Edits->Stack(); }
+    QUndoStack& Stack() { return Form->EditMenu().History().Stack(); }
     QPoint Pixel(int x, int y) { return QPoint(x * 8 + 3, y * 8 + 3); }
     void Tool(int tool) {
-        Form->ToolOptions->Update([tool](TToolOptions& o) { o.Tool = tool; });
+        Form->ToolOptionsModel().Update([tool](TToolOptions& o) { o.Tool = tool; });
     }
     void Stroke(QPoint from, QPoint to) {
         Tool(ToolEditMap);
-        QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(Form->View->Canvas(), to);
-        QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, to);
+        QTest::mousePress(Form->EnvView().Canvas(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(Form->EnvView().Canvas(), to);
+        QTest::mouseRelease(Form->EnvView().Canvas(), Qt::LeftButton, {}, to);
     }
 };
 
@@ -75,18 +75,19 @@ TEST_F(EditUndoTest, MenuSitsBetweenFileAndViewAndSaysWhatItWillUndo) {
     EXPECT_EQ(menus[0]->text(), QString::fromUtf8("&Soubor"));
     EXPECT_EQ(menus[1]->text(), QString::fromUtf8("Úpr&avy"));
     EXPECT_EQ(menus[2]->text(), QString::fromUtf8("&Zobrazit"));
-    EXPECT_EQ(Form->EditMenu->actions(), (QList<QAction*>{Form->UndoItem, Form->RedoItem}));
-    EXPECT_EQ(Form->UndoItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EXPECT_EQ(Form->RedoItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
-    EXPECT_EQ(Form->UndoItem->text(), QString::fromUtf8("&Zpět"));
-    EXPECT_FALSE(Form->UndoItem->isEnabled());
+    EXPECT_EQ(Menu("EditMenu")->actions(),
+              (QList<QAction*>{Action("UndoItem"), Action("RedoItem")}));
+    EXPECT_EQ(Action("UndoItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(Action("RedoItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(Action("UndoItem")->text(), QString::fromUtf8("&Zpět"));
+    EXPECT_FALSE(Action("UndoItem")->isEnabled());
 
     Stroke(Pixel(2, 2), Pixel(6, 5));
     EXPECT_EQ(Stack().count(), 1);
-    EXPECT_EQ(Form->UndoItem->text(), QString::fromUtf8("&Zpět: tah štětcem"));
-    Form->UndoItem->trigger();
-    EXPECT_EQ(Form->RedoItem->text(), QString::fromUtf8("&Znovu: tah štětcem"));
-    EXPECT_EQ(Form->UndoItem->text(), QString::fromUtf8("&Zpět"));
+    EXPECT_EQ(Action("UndoItem")->text(), QString::fromUtf8("&Zpět: tah štětcem"));
+    Action("UndoItem")->trigger();
+    EXPECT_EQ(Action("RedoItem")->text(), QString::fromUtf8("&Znovu: tah štětcem"));
+    EXPECT_EQ(Action("UndoItem")->text(), QString::fromUtf8("&Zpět"));
     EXPECT_TRUE(Form->Doc().Modified); // undo marks the document modified
 }
 
@@ -100,17 +101,17 @@ TEST_F(EditUndoTest, EachToolEditUndoesToTheSavedBytesAndRedoes) {
         {"přidání organismu",
          [&] {
              Tool(ToolAddOrg);
-             QTest::mouseClick(Form->View->Canvas(), Qt::LeftButton, {}, Pixel(2, 1));
+             QTest::mouseClick(Form->EnvView().Canvas(), Qt::LeftButton, {}, Pixel(2, 1));
          }},
         {"smazání organismu",
          [&] {
-             Form->Selection->Select(Env().Orgs()[Env().Orgs().size() / 2]);
-             QTest::keyClick(Form->View->Canvas(), Qt::Key_Delete);
+             Form->Selection().Select(Env().Orgs()[Env().Orgs().size() / 2]);
+             QTest::keyClick(Form->EnvView().Canvas(), Qt::Key_Delete);
          }},
         {"hromadné zabití",
          [&] {
              Tool(ToolMassKill);
-             QTest::mouseClick(Form->View->Canvas(), Qt::LeftButton, {}, Pixel(2, 1));
+             QTest::mouseClick(Form->EnvView().Canvas(), Qt::LeftButton, {}, Pixel(2, 1));
          }},
     };
     for (const TCase& c : cases) {
@@ -123,19 +124,19 @@ TEST_F(EditUndoTest, EachToolEditUndoesToTheSavedBytesAndRedoes) {
         EXPECT_EQ(Stack().undoText(), QString::fromUtf8(c.Name));
         const std::vector<uint8_t> edited = Saved();
         ASSERT_NE(edited, before);
-        Form->UndoItem->trigger();
+        Action("UndoItem")->trigger();
         EXPECT_EQ(Saved(), before);
         EXPECT_EQ(Env().Orgs().size(), orgs);
         EXPECT_EQ(CheckWorld(Env(), false), "");
-        Form->RedoItem->trigger();
+        Action("RedoItem")->trigger();
         EXPECT_EQ(Saved(), edited);
         EXPECT_EQ(CheckWorld(Env(), false), "");
     }
     // Delete undone selects the organism again.
-    Form->Selection->Select(Env().Orgs().front());
-    QTest::keyClick(Form->View->Canvas(), Qt::Key_Delete);
-    Form->UndoItem->trigger();
-    EXPECT_EQ(Form->Selection->Org(), Env().Orgs().front());
+    Form->Selection().Select(Env().Orgs().front());
+    QTest::keyClick(Form->EnvView().Canvas(), Qt::Key_Delete);
+    Action("UndoItem")->trigger();
+    EXPECT_EQ(Form->Selection().Org(), Env().Orgs().front());
 }
 
 TEST_F(EditUndoTest, StepsAreNotUndoneAndTheStrokeComesBackAfterThem) {
@@ -146,9 +147,9 @@ TEST_F(EditUndoTest, StepsAreNotUndoneAndTheStrokeComesBackAfterThem) {
         if (Env().FoodMap()[i] != food[i]) painted.push_back(i);
     ASSERT_FALSE(painted.empty());
     const int32_t cycle = Env().Cycle;
-    Form->SimulationStep();
-    Form->SimulationStep();
-    Form->UndoItem->trigger();
+    Action("StepItem")->trigger();
+    Action("StepItem")->trigger();
+    Action("UndoItem")->trigger();
     EXPECT_EQ(Env().Cycle, cycle + 2);
     // The stroke's cells hold their earlier values, whatever the organisms
     // ate there meanwhile.
@@ -161,21 +162,21 @@ TEST_F(EditUndoTest, StepsAreNotUndoneAndTheStrokeComesBackAfterThem) {
 // tally (the food held by organisms among it).
 TEST_F(EditUndoTest, AStepOrAnInexactUndoEndsExactnessForTheEditsAround) {
     Tool(ToolAddOrg);
-    QTest::mouseClick(Form->View->Canvas(), Qt::LeftButton, {}, Pixel(2, 1));
-    Form->SimulationStep();
+    QTest::mouseClick(Form->EnvView().Canvas(), Qt::LeftButton, {}, Pixel(2, 1));
+    Action("StepItem")->trigger();
     Tool(ToolMassKill);
-    QTest::mouseClick(Form->View->Canvas(), Qt::LeftButton, {}, Pixel(2, 1));
+    QTest::mouseClick(Form->EnvView().Canvas(), Qt::LeftButton, {}, Pixel(2, 1));
     ASSERT_EQ(Stack().count(), 2);
     for (int i = 0; i < 2; ++i) {
-        Form->UndoItem->trigger();
+        Action("UndoItem")->trigger();
         EXPECT_EQ(CheckWorld(Env()), "");
     }
     for (int i = 0; i < 2; ++i) {
-        Form->RedoItem->trigger();
+        Action("RedoItem")->trigger();
         EXPECT_EQ(CheckWorld(Env()), "");
     }
-    Form->SimulationStep();
-    Form->UndoItem->trigger();
+    Action("StepItem")->trigger();
+    Action("UndoItem")->trigger();
     EXPECT_EQ(CheckWorld(Env()), "");
 }
 
@@ -191,26 +192,26 @@ TEST_F(EditUndoTest, NewAndOpenEmptyTheStackAndTheLimitsDropTheOldest) {
 
     // The byte budget keeps only as much as fits, the newest edit always.
     Stack().clear();
-    Form->Edits->Budget = 1;
+    Form->EditMenu().History().Budget = 1;
     Stroke(Pixel(1, 1), Pixel(1, 1));
     Stroke(Pixel(3, 3), Pixel(3, 3));
     EXPECT_EQ(Stack().count(), 1);
-    Form->Edits->Budget = TEditHistory::ByteBudget;
+    Form->EditMenu().History().Budget = TEditHistory::ByteBudget;
 
     Form->SaveAnswers = {TSaveChangesAnswer::No};
     Form->NewSizeAnswers = {true};
-    Form->FileNew();
+    Action("NewItem")->trigger();
     EXPECT_EQ(Stack().count(), 0);
-    EXPECT_FALSE(Form->UndoItem->isEnabled());
+    EXPECT_FALSE(Action("UndoItem")->isEnabled());
 
     const QString file = Config.path() + "/svet.env";
     Form->SaveNames = {file};
-    Form->FileSaveAs();
+    Action("SaveAsItem")->trigger();
     Stroke(Pixel(1, 1), Pixel(1, 1));
     ASSERT_EQ(Stack().count(), 1);
     Form->SaveAnswers = {TSaveChangesAnswer::No};
     Form->OpenNames = {file};
-    Form->FileOpen();
+    Action("OpenItem")->trigger();
     EXPECT_EQ(Stack().count(), 0);
 }
 

@@ -16,7 +16,7 @@ TEST_F(MainFormTest, ExampleWorldOpensAsAnUnnamedCopyOrSaysItIsMissing) {
     const int32_t width = Env().Width;
     const QString path = ExampleWorldPath();
     ASSERT_FALSE(QFile::exists(path)) << "the test program has no examples folder beside it";
-    Form->ExampleWorldItem->trigger();
+    Action("ExampleWorldItem")->trigger();
     ASSERT_EQ(Form->Errors.size(), 1);
     EXPECT_TRUE(Form->Errors.first().contains(QStringLiteral("ekosystem.env")))
         << Form->Errors.first().toStdString();
@@ -25,7 +25,7 @@ TEST_F(MainFormTest, ExampleWorldOpensAsAnUnnamedCopyOrSaysItIsMissing) {
     const QString folder = QApplication::applicationDirPath() + QStringLiteral("/examples");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZYM_EXAMPLE_WORLD), path));
-    Form->ExampleWorldItem->trigger();
+    Action("ExampleWorldItem")->trigger();
     QDir(folder).removeRecursively();
     EXPECT_EQ(Form->Errors.size(), 1);
     EXPECT_EQ(Env().Width, 96);
@@ -37,7 +37,7 @@ TEST_F(MainFormTest, ExampleWorldOpensAsAnUnnamedCopyOrSaysItIsMissing) {
 
     // Save asks for a name rather than overwriting the shipped example.
     Form->SaveNames.clear();
-    Form->FileSave();
+    Action("SaveItem")->trigger();
     EXPECT_EQ(Form->SaveDialogNames.size(), 1);
 }
 

@@ -25,15 +25,15 @@ TEST_F(MainFormTest, StornoLeavesTheOldFileAndTheWorldAsTheyWere) {
     const QString saved = dir.filePath("svet.env"), before = dir.filePath("pred.env"),
                   after = dir.filePath("po.env");
     Form->SaveNames = {saved};
-    Form->FileSaveAs();
+    Action("SaveAsItem")->trigger();
     const QByteArray original = Bytes(saved);
     ASSERT_FALSE(original.isEmpty());
     for (int i = 0; i < 3; ++i)
-        Form->SimulationStep();
+        Action("StepItem")->trigger();
     Form->SaveNames = {before};
-    Form->FileSaveAs(); // the world as it now is, for comparison
+    Action("SaveAsItem")->trigger(); // the world as it now is, for comparison
 
-    TFileProgress& progress = *Form->FileProgress;
+    TFileProgress& progress = Form->FileMenu().Progress();
     progress.ShowAfterMs = 0;
     bool cancel = true;
     QObject::connect(&progress, &TFileProgress::Shown, [&] {
@@ -42,16 +42,16 @@ TEST_F(MainFormTest, StornoLeavesTheOldFileAndTheWorldAsTheyWere) {
     });
     // Save over the first file, cancelled: it keeps every byte.
     Form->SaveNames = {saved};
-    Form->FileSaveAs();
+    Action("SaveAsItem")->trigger();
     EXPECT_EQ(Bytes(saved), original);
     // Open it, cancelled: the world is the one saved in "before".
     Form->OpenNames = {saved};
-    Form->FileOpen();
+    Action("OpenItem")->trigger();
     EXPECT_EQ(progress.Window(), nullptr); // the window went with the command
     EXPECT_EQ(CheckWorld(Env()), "");
     cancel = false;
     Form->SaveNames = {after};
-    Form->FileSaveAs();
+    Action("SaveAsItem")->trigger();
     EXPECT_EQ(Bytes(after), Bytes(before));
     EXPECT_TRUE(Form->Errors.isEmpty()) << Form->Errors.join('\n').toStdString();
 }

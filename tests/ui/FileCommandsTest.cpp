@@ -27,7 +27,7 @@ protected:
     // Saves the current world as `name` through Save As.
     void SaveAs(const char* name) {
         Form->SaveNames = {Path(name)};
-        Form->FileSaveAs();
+        Action("SaveAsItem")->trigger();
         ASSERT_TRUE(Form->Errors.isEmpty()) << Form->Errors.first().toStdString();
     }
     void WriteGarbage(const char* name) {
@@ -44,14 +44,14 @@ TEST_F(FileCommandsTest, CaptionAndSaveOfANewDocument) {
     Start();
     EXPECT_EQ(Form->windowTitle(), Untitled + " - Zymora");
     // Save of a document that never had a file asks for a name first.
-    Form->FileSave();
+    Action("SaveItem")->trigger();
     EXPECT_EQ(Form->SaveDialogNames, QStringList{Untitled});
     EXPECT_FALSE(Form->Doc().HasFile);
 
     SaveAs("pokus.env");
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("pokus - Zymora"));
-    EXPECT_EQ(Form->OpenInitialDir, Folder.path());
-    EXPECT_EQ(Form->SaveInitialDir, Folder.path());
+    EXPECT_EQ(Form->FileMenu().OpenFolder(), Folder.path());
+    EXPECT_EQ(Form->FileMenu().SaveFolder(), Folder.path());
     EXPECT_TRUE(QFileInfo::exists(Path("pokus.env")));
 }
 
@@ -63,7 +63,7 @@ TEST_F(FileCommandsTest, FailedOpenLeavesCaptionAndWorld) {
     WriteGarbage("spatny.env");
 
     Form->OpenNames = {Path("spatny.env")};
-    Form->FileOpen();
+    Action("OpenItem")->trigger();
     ASSERT_EQ(Form->Errors.size(), 1);
     EXPECT_EQ(Form->OpenDialogNames, QStringList{Path("dobry.env")});
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("dobry - Zymora"));
@@ -71,27 +71,27 @@ TEST_F(FileCommandsTest, FailedOpenLeavesCaptionAndWorld) {
     EXPECT_EQ(Env().Orgs().size(), 1u);
 
     // A good file replaces the world and drops the selection.
-    Form->Selection->Select(Env().Orgs()[0]);
+    Form->Selection().Select(Env().Orgs()[0]);
     Env().NewEnvironment(5, 5);
-    Form->Selection->Select(nullptr);
+    Form->Selection().Select(nullptr);
     Form->OpenNames = {Path("dobry.env")};
-    Form->FileOpen();
+    Action("OpenItem")->trigger();
     EXPECT_EQ(Env().Width, 20);
     EXPECT_EQ(Env().Orgs().size(), 1u);
-    EXPECT_EQ(Form->Selection->Org(), nullptr);
+    EXPECT_EQ(Form->Selection().Org(), nullptr);
 }
 
 TEST_F(FileCommandsTest, NewAsksAboutUnsavedChanges) {
     Start();
     Env().NewEnvironment(30, 30);
-    Form->SimulationStep(); // a step marks the document modified
+    Action("StepItem")->trigger(); // a step marks the document modified
     ASSERT_TRUE(Form->Doc().Modified);
     const QString question = QString::fromUtf8("Uložit změny v souboru \"(beze jména)\"?");
 
     // Cancel ends the command: no size dialog, the world stays.
     Form->SaveAnswers = {TSaveChangesAnswer::Cancel};
     Form->NewSizeAnswers = {true};
-    Form->FileNew();
+    Action("NewItem")->trigger();
     EXPECT_EQ(Form->SaveQuestions, QStringList{question});
     EXPECT_EQ(Env().Width, 30);
     EXPECT_EQ(Form->NewSizeAnswers.size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(FileCommandsTest, NewAsksAboutUnsavedChanges) {
     // Yes with a name saves and goes on.
     Form->SaveAnswers = {TSaveChangesAnswer::Yes};
     Form->SaveNames = {Path("ulozeny.env")};
-    Form->FileNew();
+    Action("NewItem")->trigger();
     EXPECT_TRUE(QFileInfo::exists(Path("ulozeny.env")));
     EXPECT_EQ(Env().Width, 256);
     EXPECT_FALSE(Form->Doc().Modified);
@@ -108,7 +108,7 @@ TEST_F(FileCommandsTest, NewAsksAboutUnsavedChanges) {
 
 TEST_F(FileCommandsTest, ClosingAsksAndCancelKeepsTheWindow) {
     Start();
-    Form->SimulationStep();
+    Action("StepItem")->trigger();
     Form->SaveAnswers = {TSaveChangesAnswer::Cancel};
     EXPECT_FALSE(Form->close());
     EXPECT_TRUE(Form->isVisible());
@@ -130,7 +130,7 @@ TEST_F(FileCommandsTest, DroppedFilesOpenTheFirstOnly) {
     SaveAs("prvni.env");
     Env().NewEnvironment(13, 13);
     SaveAs("druhy.env");
-    Form->SimulationStep();
+    Action("StepItem")->trigger();
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Path("prvni.env")), QUrl::fromLocalFile(Path("druhy.env")),
@@ -141,7 +141,8 @@ TEST_F(FileCommandsTest, DroppedFilesOpenTheFirstOnly) {
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     Form->SaveAnswers = {TSaveChangesAnswer::No};
     QCoreApplication::sendEvent(Form.get(), &drop);
-    QTest::qWait(20);
+    // The drop is taken up once the event has been handled.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->SaveQuestions.isEmpty(); }, 5000));
     // The question names the title, not the path, for a dropped file.
     EXPECT_EQ(Form->SaveQuestions,
               QStringList{QString::fromUtf8("Uložit změny v souboru \"druhy\"?")});
@@ -161,7 +162,7 @@ TEST_F(FileCommandsTest, FileNamedOnTheCommandLine) {
     StartIn(Species->Path(), {Path("start.env")});
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("start - Zymora"));
     EXPECT_EQ(Env().Width, 40);
-    EXPECT_EQ(Form->OpenInitialDir, Folder.path());
+    EXPECT_EQ(Form->FileMenu().OpenFolder(), Folder.path());
     EXPECT_TRUE(Form->Doc().HasFile);
     Form->close();
     Form.reset();
@@ -171,8 +172,8 @@ TEST_F(FileCommandsTest, FileNamedOnTheCommandLine) {
     StartIn(Species->Path(), {Path("zly.env")});
     EXPECT_EQ(Form->Errors.size(), 1);
     EXPECT_EQ(Form->windowTitle(), Untitled);
-    EXPECT_EQ(Form->View->Canvas()->size(),
-              QSize(256 * Form->View->Scale(), 256 * Form->View->Scale()));
+    EXPECT_EQ(Form->EnvView().Canvas()->size(),
+              QSize(256 * Form->EnvView().Scale(), 256 * Form->EnvView().Scale()));
 }
 
 TEST_F(FileCommandsTest, UnknownSpeciesAreReported) {
@@ -188,7 +189,7 @@ TEST_F(FileCommandsTest, UnknownSpeciesAreReported) {
 
     Start({"Vornik"});
     Form->OpenNames = {Path("oba.env")};
-    Form->FileOpen();
+    Action("OpenItem")->trigger();
     ASSERT_EQ(Form->UnknownSpeciesTexts.size(), 1);
     EXPECT_EQ(Form->UnknownSpeciesTitles.first(), QString::fromUtf8("Neznámé druhy organismů"));
     EXPECT_EQ(Form->UnknownSpeciesTexts.first(),

@@ -145,7 +145,7 @@ TEST_F(MainFormTest, GraphListShowsLivingSpeciesOnly) {
     TEnv& env = Env();
     // Species 1 died out a few steps ago: no list entry, but its curve remains.
     SetHistory(env, {{0, 0, 3}, {5, 1, 4}}, 4);
-    Form->ViewGraph();
+    Action("GraphItem")->trigger();
     ASSERT_TRUE(Form->Windows().Graph->isVisible());
     QTreeWidget* list = Form->Windows().Graph->OrgAmountsView;
     ASSERT_EQ(list->topLevelItemCount(), 1);
@@ -175,16 +175,16 @@ TEST(SpeciesSwatch, OutlinedSquareInTheSpeciesColour) {
 TEST_F(MainFormTest, HiddenGraphDoesNoWorkAndShowingDrawsAtOnce) {
     Start();
     ASSERT_FALSE(Form->Windows().Graph->isVisible());
-    Form->SimulationStep();
+    Action("StepItem")->trigger();
     EXPECT_EQ(Form->Windows().Graph->LastCycle, -10);
     EXPECT_EQ(Form->Windows().Graph->LastMaxCount, -10);
     // G shows it (item and button follow) and the plot is current.
-    Form->GraphItem->trigger();
+    Action("GraphItem")->trigger();
     EXPECT_TRUE(Form->Windows().Graph->isVisible());
-    EXPECT_TRUE(Form->GraphItem->isChecked());
-    EXPECT_TRUE(Form->GraphBtn->isChecked());
+    EXPECT_TRUE(Action("GraphItem")->isChecked());
+    EXPECT_TRUE(Action("GraphBtn")->isChecked());
     EXPECT_EQ(Form->Windows().Graph->LastCycle, Env().Cycle + 1);
-    Form->SimulationStep();
+    Action("StepItem")->trigger();
     EXPECT_EQ(Form->Windows().Graph->LastCycle, Env().Cycle + 1);
     // The newest steps are in view.
     QScrollBar* bar = Form->Windows().Graph->GraphScroll->horizontalScrollBar();
@@ -192,16 +192,16 @@ TEST_F(MainFormTest, HiddenGraphDoesNoWorkAndShowingDrawsAtOnce) {
     // The close box hides it and clears the mark and the button.
     Form->Windows().Graph->close();
     EXPECT_FALSE(Form->Windows().Graph->isVisible());
-    EXPECT_FALSE(Form->GraphItem->isChecked());
-    EXPECT_FALSE(Form->GraphBtn->isChecked());
-    Form->GraphBtn->trigger();
+    EXPECT_FALSE(Action("GraphItem")->isChecked());
+    EXPECT_FALSE(Action("GraphBtn")->isChecked());
+    Action("GraphBtn")->trigger();
     EXPECT_TRUE(Form->Windows().Graph->isVisible());
-    EXPECT_TRUE(Form->GraphItem->isChecked());
+    EXPECT_TRUE(Action("GraphItem")->isChecked());
 }
 
 TEST_F(MainFormTest, GraphResizedTallerRedrawsAtTheNewHeight) {
     Start();
-    Form->ViewGraph();
+    Action("GraphItem")->trigger();
     const int before = Form->Windows().Graph->GraphImage->Picture.height();
     Form->Windows().Graph->resize(Form->Windows().Graph->width(),
                                   Form->Windows().Graph->height() + 100);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(MainFormTest, InfoShowsDashesUntilFirstWrittenAndWhileHidden) {
     EXPECT_EQ(Form->Windows().Info->SizeLabel->text(), QStringLiteral("0"));
     EXPECT_EQ(Cell(Form->Windows().Info->TimesView, 2, 0), QString::fromUtf8("  Překreslování"));
     // Hidden: a tick computes nothing here.
-    Form->SimulationStep();
+    Action("StepItem")->trigger();
     EXPECT_EQ(Cell(Form->Windows().Info->FoodView, 1, 1), QStringLiteral("--"));
 }
 
@@ -59,9 +60,9 @@ TEST_F(MainFormTest, InfoValuesWithAndWithoutOrganisms) {
     Form->Windows().Info->ShowTimes({16, 10, 4, 2}); // total, step, draw, other
 
     // No organisms: amounts and times, "--" for every per-organism value.
-    Form->DebugItem->trigger();
+    Action("DebugItem")->trigger();
     ASSERT_TRUE(Form->Windows().Info->isVisible());
-    EXPECT_TRUE(Form->DebugBtn->isChecked());
+    EXPECT_TRUE(Action("DebugBtn")->isChecked());
     QTableWidget* food = Form->Windows().Info->FoodView;
     QTableWidget* times = Form->Windows().Info->TimesView;
     const int32_t total = env.TotalFood();
@@ -81,7 +82,7 @@ TEST_F(MainFormTest, InfoValuesWithAndWithoutOrganisms) {
     for (int i = 0; i < 3; ++i)
         env.AppendOrg(TOrg::Create(1, 1, i == 0 ? 4 : 0, i, 1, 0x8000,
                                    env.GetSpeciesName(0).c_str(), 0, 1000, 0, 0, &env));
-    Form->RefreshAll();
+    Form->ViewMenu().RefreshAll();
     EXPECT_EQ(Cell(food, 0, 1), QString::number(int64_t(env.TotalFood()) + env.OrgFood()));
     EXPECT_EQ(Cell(food, 0, 2), QStringLiteral("--"));
     EXPECT_EQ(Cell(food, 2, 1), QString::number(env.OrgFood()));
@@ -91,12 +92,12 @@ TEST_F(MainFormTest, InfoValuesWithAndWithoutOrganisms) {
 
     // The status bar's double click focuses a shown window and shows a hidden one.
     Form->Windows().Info->close();
-    EXPECT_FALSE(Form->DebugItem->isChecked());
-    EXPECT_FALSE(Form->DebugBtn->isChecked());
-    Form->StatusBarDblClick();
+    EXPECT_FALSE(Action("DebugItem")->isChecked());
+    EXPECT_FALSE(Action("DebugBtn")->isChecked());
+    QTest::mouseDClick(&Form->StatusPanels(), Qt::LeftButton);
     EXPECT_TRUE(Form->Windows().Info->isVisible());
-    EXPECT_TRUE(Form->DebugItem->isChecked());
-    Form->StatusBarDblClick();
+    EXPECT_TRUE(Action("DebugItem")->isChecked());
+    QTest::mouseDClick(&Form->StatusPanels(), Qt::LeftButton);
     EXPECT_TRUE(Form->Windows().Info->isVisible());
 }
 
@@ -112,9 +113,9 @@ TEST_F(MainFormTest, InfoSpeciesPageAfterSteps) {
     env.AddUserOrg("Vornik", 2, 2);
     for (int32_t x : {4, 6})
         env.AppendOrg(TOrg::Create(20, 4, 100, x, 4, 0x8000, "Vornik", 0, 1000, 0, 0, &env));
-    Form->DebugItem->trigger();
+    Action("DebugItem")->trigger();
     QTableWidget* view = Form->Windows().Info->SpeciesView;
-    Form->SimulationStep();
+    Action("StepItem")->trigger();
     EXPECT_EQ(view->rowCount(), 0) << "filled only while its page is shown";
 
     Form->Windows().Info->PageControl->setCurrentWidget(view);
@@ -138,7 +139,7 @@ TEST_F(MainFormTest, InfoSpeciesPageAfterSteps) {
     EXPECT_GT(cell(1, TDebugForm::SpeciesTime).replace(',', '.').toDouble(), 0.0);
 
     // The next step's figures replace the last; every column fits its header.
-    Form->SimulationStep();
+    Action("StepItem")->trigger();
     EXPECT_EQ(cell(1, TDebugForm::SpeciesDeathsFirst), QStringLiteral("0"));
     EXPECT_EQ(cell(1, TDebugForm::SpeciesCount), QStringLiteral("2"));
     for (int column = 0; column < TDebugForm::SpeciesColumns; ++column) {
@@ -152,7 +153,7 @@ TEST_F(MainFormTest, InfoSpeciesPageAfterSteps) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(MainFormTest, InfoMemoryPageCountsBlocks) {
     Start();
-    Form->ViewDebug();
+    Action("DebugItem")->trigger();
     const qulonglong before = Form->Windows().Info->CountLabel->text().toULongLong();
     EXPECT_GT(before, 0u);
     EXPECT_GT(Form->Windows().Info->SizeLabel->text().toULongLong(), 0u);

@@ -140,8 +140,8 @@ TEST_F(MainFormTest, EveryWindowShowsItsTextsWhole) {
     // A crowded world: counts and sums of five and more digits in the lists.
     for (int i = 0; i < 20000; ++i)
         Env().AddUserOrg("Vornik", i % 256, i / 256);
-    Form->SimulationStep();
-    TToolsForm* tools = Form->ToolsWindow;
+    Action("StepItem")->trigger();
+    TToolsForm* tools = &Form->Tools();
     TDebugForm* info = Form->Windows().Info;
     TAboutDlg about(Form.get());
     about.Fill(QStringLiteral("Zymora"), ZymoraVersionText(), ZymoraCopyright(),
@@ -158,7 +158,7 @@ TEST_F(MainFormTest, EveryWindowShowsItsTextsWhole) {
         {"Info", info, info->PageControl->count(),
          [&](int i) { info->PageControl->setCurrentIndex(i); }},
         {"Graph", Form->Windows().Graph, 1, [](int) {}},
-        {"Map", Form->MapWindow, 1, [](int) {}},
+        {"Map", &Form->MapForm(), 1, [](int) {}},
         {"Options", Form->Windows().Options, 1, [](int) {}},
         {"NewWorld", Form->Windows().NewWorld, 1, [](int) {}},
         {"About", &about, 1, [](int) {}},

@@ -9,9 +9,9 @@
 #include "document/AppDocument.h"
 #include "render/Viewport.h"
 #include "tests/support/WorldCheck.h"
+#include "ui/tools/DocumentToolEnvironment.h"
 #include "ui/tools/MouseTool.h"
 #include "ui/tools/OrgSelection.h"
-#include "ui/tools/ToolEnvironment.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/tools/ViewTools.h"
 
@@ -129,11 +129,10 @@ TEST(ToolOptionsModel, ChangedComesOnlyForADifferentValue) {
 }
 
 // An environment of a real document at scale 8 that records the tools' requests.
-class TFakeToolEnvironment : public IToolEnvironment {
+class TFakeToolEnvironment : public TDocumentToolEnvironment {
 public:
-    TFakeToolEnvironment() : Document({}, ZYM_TEST_ORG_DIR, 8, 8) {}
+    TFakeToolEnvironment() : Doc({}, ZYM_TEST_ORG_DIR, 8, 8) {}
 
-    TAppDocument& Doc() override { return Document; }
     TToolOptionsModel& Options() override { return OptionsModel; }
     TOrgSelection& Selection() override { return OrgSelection; }
     int32_t Scale() const override { return 8; }
@@ -147,6 +146,7 @@ public:
     void Progress(int32_t position, int32_t total) override {
         Reports.push_back({position, total});
     }
+    TAppDocument& Document() override { return Doc; }
     bool Guarded(const std::function<void()>& work) override {
         try {
             work();
@@ -157,7 +157,7 @@ public:
         }
     }
 
-    TAppDocument Document;
+    TAppDocument Doc;
     TToolOptionsModel OptionsModel;
     TOrgSelection OrgSelection;
     QRect RedrawnCells;
@@ -168,9 +168,9 @@ public:
 
 class MouseToolsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClearFood(*Fake.Document.Env); }
+    void SetUp() override { ClearFood(*Fake.Doc.Env); }
     // Kills leave OrgFood above the organisms' sum by design.
-    void TearDown() override { EXPECT_EQ(CheckWorld(*Fake.Document.Env, false), ""); }
+    void TearDown() override { EXPECT_EQ(CheckWorld(*Fake.Doc.Env, false), ""); }
     IMouseTool& Tool(int number) { return *Tools[size_t(number)]; }
     static QPoint Pixel(int x, int y) { return QPoint(x * 8 + 3, y * 8 + 3); }
 
@@ -179,7 +179,7 @@ protected:
 };
 
 TEST_F(MouseToolsTest, SelectPicksTheOrganismUnderThePixelElseOfItsCellOrNone) {
-    TOrg* org = Fake.Document.AddOrganism("Vornik", 2, 3);
+    TOrg* org = Fake.Doc.AddOrganism("Vornik", 2, 3);
     Tool(ToolSelect).End(QPoint(TViewport::CellCentre(2, 8), TViewport::CellCentre(3, 8)));
     EXPECT_EQ(Fake.OrgSelection.Org(), org);
     EXPECT_EQ(Fake.ViewRedraws, 1);
@@ -187,21 +187,21 @@ TEST_F(MouseToolsTest, SelectPicksTheOrganismUnderThePixelElseOfItsCellOrNone) {
     EXPECT_EQ(Fake.OrgSelection.Org(), nullptr);
     // A corner of a cell outside its small disc still picks that cell's
     // organism; of two there, the one nearer the pixel.
-    TOrg* light = Fake.Document.AddOrganism("Vornik", 5, 5);
+    TOrg* light = Fake.Doc.AddOrganism("Vornik", 5, 5);
     light->Mass = 1;
     Tool(ToolSelect).End(QPoint(5 * 8, 5 * 8));
     EXPECT_EQ(Fake.OrgSelection.Org(), light);
     // The selection empties itself when its organism dies.
     Fake.OrgSelection.Select(org);
-    Fake.Document.KillOrganism(org);
+    Fake.Doc.KillOrganism(org);
     EXPECT_EQ(Fake.OrgSelection.Org(), nullptr);
 }
 
 TEST_F(MouseToolsTest, AddPutsTheOptionsSpeciesInsideTheWorldAndReportsFailures) {
     Fake.OptionsModel.Update([](TToolOptions& o) { o.AddSpecies = QStringLiteral("Vornik"); });
     Tool(ToolAddOrg).End(Pixel(4, 5));
-    ASSERT_EQ(Fake.Document.Env->Orgs().size(), 1u);
-    TOrg* org = Fake.Document.Env->Orgs()[0];
+    ASSERT_EQ(Fake.Doc.Env->Orgs().size(), 1u);
+    TOrg* org = Fake.Doc.Env->Orgs()[0];
     EXPECT_EQ(std::pair(org->X, org->Y), std::pair(4, 5));
     EXPECT_EQ(Fake.OrgSelection.Org(), org);
     EXPECT_EQ(Fake.WorldChanges, 1);
@@ -209,7 +209,7 @@ TEST_F(MouseToolsTest, AddPutsTheOptionsSpeciesInsideTheWorldAndReportsFailures)
     // Beyond the edge nothing is added and nothing is said.
     Tool(ToolAddOrg).End(Pixel(8, 1));
     Tool(ToolAddOrg).End(QPoint(-9, 2));
-    EXPECT_EQ(Fake.Document.Env->Orgs().size(), 1u);
+    EXPECT_EQ(Fake.Doc.Env->Orgs().size(), 1u);
     EXPECT_TRUE(Fake.Errors.isEmpty());
 
     // An unknown species is an error shown to the user; the selection stays.
@@ -230,15 +230,15 @@ TEST_F(MouseToolsTest, BrushPaintsOnPressMoveAndHoldAndRedrawsOnlyItsCells) {
     IMouseTool& brush = Tool(ToolEditMap);
     EXPECT_TRUE(brush.ActsWhenHeld());
     brush.Begin(Pixel(2, 2));
-    EXPECT_EQ(Fake.Document.Env->GetFood(2, 2), 10);
+    EXPECT_EQ(Fake.Doc.Env->GetFood(2, 2), 10);
     brush.Hold(Pixel(2, 2));
-    EXPECT_EQ(Fake.Document.Env->GetFood(2, 2), 20);
+    EXPECT_EQ(Fake.Doc.Env->GetFood(2, 2), 20);
     brush.Draw(Pixel(3, 2));
     // Held away from the stroke's last point, the repeat does nothing.
     brush.Hold(Pixel(4, 2));
     brush.End(Pixel(4, 2));
-    EXPECT_EQ(CellsHolding(*Fake.Document.Env, 10), (std::set<TCell>{{3, 2}}));
-    EXPECT_EQ(Fake.Document.Env->GetFood(4, 2), 0);
+    EXPECT_EQ(CellsHolding(*Fake.Doc.Env, 10), (std::set<TCell>{{3, 2}}));
+    EXPECT_EQ(Fake.Doc.Env->GetFood(4, 2), 0);
     EXPECT_EQ(Fake.RedrawnCells, QRect(2, 2, 2, 1));
     EXPECT_EQ(Fake.FoodChanges, 3);
     EXPECT_EQ(Fake.ViewRedraws, 0);
@@ -251,7 +251,7 @@ TEST_F(MouseToolsTest, BrushPaintsOnPressMoveAndHoldAndRedrawsOnlyItsCells) {
 }
 
 TEST_F(MouseToolsTest, DropperTakesTheFoodAndSwitchesToTheBrush) {
-    Fake.Document.SetFood(6, 1, 77);
+    Fake.Doc.SetFood(6, 1, 77);
     Fake.OptionsModel.Update([](TToolOptions& o) { o.Tool = ToolDropper; });
     Tool(ToolDropper).End(Pixel(6, 1));
     EXPECT_EQ(Fake.OptionsModel.Get().Value, 77);
@@ -267,8 +267,8 @@ TEST_F(MouseToolsTest, DropperTakesTheFoodAndSwitchesToTheBrush) {
 
 TEST_F(MouseToolsTest, MassKillKillsTheChosenSpeciesInsideItsBrush) {
     for (int x = 0; x < 8; ++x)
-        Fake.Document.AddOrganism("Vornik", x, 4);
-    Fake.Document.Modified = false;
+        Fake.Doc.AddOrganism("Vornik", x, 4);
+    Fake.Doc.Modified = false;
     Fake.OptionsModel.Update([](TToolOptions& o) {
         o.KillSize = 2;
         o.KillSquare = true;
@@ -276,10 +276,10 @@ TEST_F(MouseToolsTest, MassKillKillsTheChosenSpeciesInsideItsBrush) {
     });
     Tool(ToolMassKill).End(Pixel(3, 4));
     std::set<int> left;
-    for (const TOrg* org : Fake.Document.Env->Orgs())
+    for (const TOrg* org : Fake.Doc.Env->Orgs())
         left.insert(org->X);
     EXPECT_EQ(left, (std::set<int>{0, 1, 5, 6, 7}));
-    EXPECT_TRUE(Fake.Document.Modified);
+    EXPECT_TRUE(Fake.Doc.Modified);
     EXPECT_EQ(Fake.WorldChanges, 1);
     // Fewer than 20 organisms: only the closing report.
     EXPECT_EQ(Fake.Reports, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));

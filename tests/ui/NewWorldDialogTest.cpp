@@ -48,26 +48,26 @@ TEST_F(MainFormTest, NewUsesTheDialogsSizeOnlyOnOk) {
     Form->Windows().NewWorld->HeightEdit->setText(QStringLiteral("30"));
     Form->NewSizeAnswers = {false};
     Env().AddUserOrg("Vornik", 1, 1);
-    Form->FileNew();
+    Action("NewItem")->trigger();
     EXPECT_EQ(Env().Width, 256);
     EXPECT_EQ(Env().Orgs().size(), 1u);
 
     // Text that is no number leaves the last valid value.
     Form->Windows().NewWorld->HeightEdit->setText(QStringLiteral("x"));
     Form->NewSizeAnswers = {true};
-    const QPointF far(200 * Form->View->Scale() + 1, 1);
-    QMouseEvent move(QEvent::MouseMove, far, Form->View->Canvas()->mapToGlobal(far), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(Form->View->Canvas(), &move);
-    ASSERT_TRUE(Form->StatusBar->Panel(4).Text.startsWith(QStringLiteral("[200, ")));
-    Form->FileNew();
+    const QPointF far(200 * Form->EnvView().Scale() + 1, 1);
+    QMouseEvent move(QEvent::MouseMove, far, Form->EnvView().Canvas()->mapToGlobal(far),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Form->EnvView().Canvas(), &move);
+    ASSERT_TRUE(Form->StatusPanels().Panel(4).Text.startsWith(QStringLiteral("[200, ")));
+    Action("NewItem")->trigger();
     // No cell of the old, larger world stays in the status bar.
-    EXPECT_FALSE(Form->StatusBar->Panel(4).Text.startsWith(QStringLiteral("[200, ")));
+    EXPECT_FALSE(Form->StatusPanels().Panel(4).Text.startsWith(QStringLiteral("[200, ")));
     EXPECT_EQ(Env().Width, 40);
     EXPECT_EQ(Env().Height, 30);
     EXPECT_TRUE(Env().Orgs().empty());
-    EXPECT_EQ(Form->View->Canvas()->size(),
-              QSize(40 * Form->View->Scale(), 30 * Form->View->Scale()));
+    EXPECT_EQ(Form->EnvView().Canvas()->size(),
+              QSize(40 * Form->EnvView().Scale(), 30 * Form->EnvView().Scale()));
 }
 
 TEST_F(MainFormTest, NewDialogFocusesTheWidth) {

@@ -9,6 +9,7 @@
 #include "ui/widgets/UpDown.h"
 #include "ui/windows/OptionsDialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,7 @@ namespace {
 // Runs `work` inside the modal dialog of ToolsOptions once it is up.
 void WhileOptionsOpen(TMainForm& form, std::function<void(TOptionsForm&)> work) {
     QTimer::singleShot(0, [&form, work] { work(*form.Windows().Options); });
-    form.ToolsOptions();
+    form.findChild<QAction*>("OptionsItem")->trigger();
 }
 
 } // namespace

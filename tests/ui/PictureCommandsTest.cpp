@@ -25,10 +25,10 @@ namespace {
 
 // The File menu's item named `name`, and whether "Konec" comes after it.
 QAction* FileItem(TTestMainForm& form, const char* name, bool* beforeQuit) {
-    const QList<QAction*> items = form.FileMenu->actions();
+    const QList<QAction*> items = form.findChild<QMenu*>("FileMenu")->actions();
     for (int i = 0; i < items.size(); ++i)
         if (items[i]->objectName() == name) {
-            *beforeQuit = items.indexOf(form.QuitItem) > i;
+            *beforeQuit = items.indexOf(form.findChild<QAction*>("QuitItem")) > i;
             return items[i];
         }
     return nullptr;
@@ -45,16 +45,16 @@ TEST_F(MainFormTest, ExportPictureWritesTheViewOrTheWholeWorld) {
     EXPECT_EQ(item->text(), QString::fromUtf8("Exportovat &obrázek…"));
     EXPECT_TRUE(beforeQuit);
 
-    Form->DrawView();
+    Form->EnvView().DrawView();
     const QString view = Config.path() + "/pohled.png";
-    Form->Pictures->ExportPicture(view, 0);
+    Form->FileMenu().Pictures().ExportPicture(view, 0);
     const QImage shown = ViewPicture();
     const QImage written = QImage(view).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(written.size(), Form->View->VisibleRect().size());
+    ASSERT_EQ(written.size(), Form->EnvView().VisibleRect().size());
     EXPECT_EQ(written, shown.copy(QRect(QPoint(0, 0), written.size())));
 
     const QString world = Config.path() + "/svet.png";
-    Form->Pictures->ExportPicture(world, 2);
+    Form->FileMenu().Pictures().ExportPicture(world, 2);
     EXPECT_EQ(QImage(world).size(), QSize(Env().Width * 2, Env().Height * 2));
 }
 
@@ -69,13 +69,13 @@ TEST_F(MainFormTest, RecordMovieTakesEveryNthStepUntilStopped) {
 
     const QString movie = Config.path() + "/beh.webm";
     const QString title = Form->windowTitle();
-    Form->Pictures->StartRecording(movie, 2);
+    Form->FileMenu().Pictures().StartRecording(movie, 2);
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(Form->windowTitle().startsWith(title));
     EXPECT_NE(Form->windowTitle(), title) << "the title says it records";
     for (int i = 0; i < 5; ++i)
-        Form->SimulationStep();
-    EXPECT_EQ(Form->Pictures->RecordedFrames(), 3) << "the start, steps 2 and 4";
+        Action("StepItem")->trigger();
+    EXPECT_EQ(Form->FileMenu().Pictures().RecordedFrames(), 3) << "the start, steps 2 and 4";
 
     // While it records, running steps do not go beside the drawing (the
     // encoder wants the second core); once it stops, they do again.
@@ -85,18 +85,18 @@ TEST_F(MainFormTest, RecordMovieTakesEveryNthStepUntilStopped) {
         beside += Form->Runner().StepInProgress();
     });
     Form->Runner().SetInterval(TSimulationRunner::MinInterval);
-    Form->SimulationRun();
+    Action("RunItem")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return drawn >= 5; }, 5000));
-    Form->SimulationRun();
+    Action("RunItem")->trigger();
     EXPECT_EQ(beside, 0);
 
-    Form->Pictures->StopRecording();
+    Form->FileMenu().Pictures().StopRecording();
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(Form->windowTitle(), title);
     EXPECT_GT(QFileInfo(movie).size(), 0);
-    Form->SimulationRun();
+    Action("RunItem")->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return beside > 0; }, 5000));
-    Form->SimulationRun();
+    Action("RunItem")->trigger();
 }
 
 // A frame after a step is the view's visible part without the selection
@@ -107,13 +107,13 @@ TEST_F(MainFormTest, RecordMovieTakesEveryNthStepUntilStopped) {
 // the step).
 TEST_F(MainFormTest, MovieFrameIsTheViewWithoutTheSelectionMarker) {
     Start();
-    TEnvView& view = *Form->View;
+    TEnvView& view = Form->EnvView();
     Env().Generator().Seed(3);
     for (int i = 0; i < 400; ++i)
         Env().AddUserOrg("Vornik", Env().Random(Env().Width), Env().Random(Env().Height));
     const QPoint middle = view.CellAt(view.VisibleRect().center());
     TOrg* selected = Env().AddUserOrg("Vornik", middle.x(), middle.y());
-    Form->Selection->Select(selected);
+    Form->Selection().Select(selected);
     const struct {
         const char* Name;
         bool Buffered, Drawn;
@@ -130,16 +130,16 @@ TEST_F(MainFormTest, MovieFrameIsTheViewWithoutTheSelectionMarker) {
         if (view.DoubleBuffer() != c.Buffered) view.SetDoubleBuffer(c.Buffered);
         if (view.Layers() != c.Layers) view.SetLayers(c.Layers);
         if (c.Drawn) {
-            Form->SimulationStep();
+            Action("StepItem")->trigger();
         } else {
             for (TOrg* org : std::vector<TOrg*>(Env().Orgs()))
                 if (org != selected) Form->Doc().KillOrganism(org);
             Form->Doc().Step();
         }
-        ASSERT_EQ(Form->Selection->Org(), selected) << c.Name << ": the marker is there";
+        ASSERT_EQ(Form->Selection().Org(), selected) << c.Name << ": the marker is there";
         const QRect visible = view.VisibleRect();
         QImage frame(visible.size(), QImage::Format_RGB32);
-        Form->Pictures->ComposeFrame(frame);
+        Form->FileMenu().Pictures().ComposeFrame(frame);
         QImage expected(visible.size(), QImage::Format_RGB32);
         TViewComposer composer;
         TWorldFrame world;
@@ -155,7 +155,7 @@ TEST_F(MainFormTest, GraphPictureGoesToPngOrSvg) {
     Start();
     TGraphForm* graph = Form->Windows().Graph;
     ASSERT_NE(graph, nullptr);
-    EXPECT_TRUE(graph->actions().contains(Form->GraphPictureItem)) << "its context menu";
+    EXPECT_TRUE(graph->actions().contains(Action("GraphPictureItem"))) << "its context menu";
     graph->show();
     graph->RefreshGraph();
 

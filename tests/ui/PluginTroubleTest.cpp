@@ -24,8 +24,8 @@ TEST_F(MainFormTest, LibrariesNotLoadedAreNamedInOneWarning) {
                   QString::fromUtf8("/misspelt.so: chybí export OrgRun (nalezeno: OrgRunn)\n") +
                   folder + QString::fromUtf8("/text.so: není knihovna ELF"));
     // The species list's tooltips name the species' library and the rejects.
-    ASSERT_EQ(Form->ToolsWindow->OrgsList->count(), 1);
-    const QString tip = Form->ToolsWindow->OrgsList->item(0)->toolTip();
+    ASSERT_EQ(Form->Tools().OrgsList->count(), 1);
+    const QString tip = Form->Tools().OrgsList->item(0)->toolTip();
     EXPECT_TRUE(tip.contains(folder + "/Vornik.so")) << tip.toStdString();
     EXPECT_TRUE(tip.contains("/text.so")) << tip.toStdString();
 }
@@ -48,7 +48,7 @@ TEST_P(PluginErrorBox, SelectsTheOrganismAndDoesWhatTheUserChose) {
     Env().AddUserOrg("Porucha", 6, 6);
 
     Form->PluginErrorAnswers.push_back(GetParam().Answer);
-    Form->SimulationStep();
+    Action("StepItem")->trigger();
     ASSERT_EQ(Form->Errors.size(), 1);
     EXPECT_TRUE(Form->Errors[0].startsWith(
         QString::fromUtf8("Organismus druhu \"Porucha\" na [5, 5] (stáří 0, generace 0, pořadí v "
@@ -58,8 +58,8 @@ TEST_P(PluginErrorBox, SelectsTheOrganismAndDoesWhatTheUserChose) {
     for (TOrg* org : Env().Orgs())
         left += std::string(org->Species) == "Porucha";
     EXPECT_EQ(left, GetParam().FaultyLeft);
-    EXPECT_EQ(Form->Selection->Org(), GetParam().StillSelected ? faulty : nullptr);
-    EXPECT_FALSE(Form->Running());
+    EXPECT_EQ(Form->Selection().Org(), GetParam().StillSelected ? faulty : nullptr);
+    EXPECT_FALSE(Form->Runner().Running());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PluginErrorBox,

@@ -67,7 +67,7 @@ TEST_F(MainFormTest, AFailingStepSavesTheWorldForRecovery) {
     StartIn(Species->Path());
     Env().AddUserOrg("Vornik", 3, 3);
     Env().AddUserOrg("Porucha", 5, 5);
-    Form->SimulationRun();
+    Action("RunItem")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Errors.isEmpty(); }, 5000));
 
     auto env = std::make_unique<TEnv>(1, 1, TLoadSpeciesEvent{}, Species->Path());
@@ -86,16 +86,16 @@ TEST_F(MainFormTest, RunningSavesTheWorldEveryRecoveryInterval) {
         ASSERT_TRUE(reg.Close());
     }
     Start();
-    EXPECT_EQ(Form->RecoverySchedule.Interval, 2); // out of range: the default, with a note
-    EXPECT_EQ(Form->SettingsNotes.size(), 1);
+    EXPECT_EQ(Form->FileMenu().Schedule().Interval, 2); // out of range: the default, with a note
+    EXPECT_EQ(Form->Settings().Notes().size(), 1);
     EXPECT_FALSE(fs::exists(OwnRecoveryFile()));
 
     // Two minutes of running have passed: the next running tick saves.
-    Form->RecoverySchedule.RunTime = 2 * 60000;
-    Form->SimulationRun();
+    Form->FileMenu().Schedule().RunTime = 2 * 60000;
+    Action("RunItem")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(OwnRecoveryFile()); }, 5000));
-    Form->SimulationRun();
-    EXPECT_LT(Form->RecoverySchedule.RunTime, 60000u);
+    Action("RunItem")->trigger();
+    EXPECT_LT(Form->FileMenu().Schedule().RunTime, 60000u);
 }
 
 } // namespace

@@ -55,32 +55,33 @@ protected:
 TEST_F(SettingsFileTest, AnEarlierFileLoadsToTheStateItDescribes) {
     QApplication::processEvents();
     EXPECT_TRUE(Form->Warnings.isEmpty()) << Form->Warnings.join("; ").toStdString();
-    EXPECT_TRUE(Form->SettingsNotes.isEmpty()) << Form->SettingsNotes.join("; ").toStdString();
+    EXPECT_TRUE(Form->Settings().Notes().isEmpty())
+        << Form->Settings().Notes().join("; ").toStdString();
 
     EXPECT_EQ(Form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), 0);
     EXPECT_EQ(Form->geometry(), QRect(40, 30, 760, 864));
-    EXPECT_EQ(Form->OpenInitialDir, QString::fromUtf8("/data/světy a pokusy"));
-    EXPECT_EQ(Form->SaveInitialDir, QString::fromUtf8("/data/uložené"));
-    EXPECT_EQ(Form->View->Scale(), 16);
-    EXPECT_EQ(Form->View->HorzPosition(), 120);
-    EXPECT_EQ(Form->View->VertPosition(), 90);
+    EXPECT_EQ(Form->FileMenu().OpenFolder(), QString::fromUtf8("/data/světy a pokusy"));
+    EXPECT_EQ(Form->FileMenu().SaveFolder(), QString::fromUtf8("/data/uložené"));
+    EXPECT_EQ(Form->EnvView().Scale(), 16);
+    EXPECT_EQ(Form->EnvView().HorzPosition(), 120);
+    EXPECT_EQ(Form->EnvView().VertPosition(), 90);
 
-    EXPECT_FALSE(Form->ToolsWindow->isHidden());
-    EXPECT_EQ(HostDockSiteName(Form.get(), Form->ToolsWindow), "RightDock");
-    EXPECT_EQ(Form->ToolsWindow->EditKind(), 3);
-    EXPECT_TRUE(Form->ToolsWindow->SprayBrushBtn->isChecked());
-    EXPECT_EQ(Form->ToolsWindow->SizeUpDown->Position(), 9);
-    EXPECT_EQ(Form->ToolsWindow->ValueUpDown->Position(), 77);
-    EXPECT_EQ(Form->ToolsWindow->KillSizeUpDown->Position(), 4);
-    EXPECT_TRUE(Form->ToolsWindow->KillSquareBtn->isChecked());
-    EXPECT_EQ(Form->ToolsWindow->CheckedSpecies(), QStringList({"Roj", "Vornik"}));
-    EXPECT_EQ(Form->ToolsWindow->DownTool(), 4);
-    EXPECT_EQ(Form->ToolOptions->Get().Tool, 4);
-    EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, "Lovec");
+    EXPECT_FALSE(Form->Tools().isHidden());
+    EXPECT_EQ(HostDockSiteName(Form.get(), &Form->Tools()), "RightDock");
+    EXPECT_EQ(Form->Tools().EditKind(), 3);
+    EXPECT_TRUE(Form->Tools().SprayBrushBtn->isChecked());
+    EXPECT_EQ(Form->Tools().SizeUpDown->Position(), 9);
+    EXPECT_EQ(Form->Tools().ValueUpDown->Position(), 77);
+    EXPECT_EQ(Form->Tools().KillSizeUpDown->Position(), 4);
+    EXPECT_TRUE(Form->Tools().KillSquareBtn->isChecked());
+    EXPECT_EQ(Form->Tools().CheckedSpecies(), QStringList({"Roj", "Vornik"}));
+    EXPECT_EQ(Form->Tools().DownTool(), 4);
+    EXPECT_EQ(Form->ToolOptionsModel().Get().Tool, 4);
+    EXPECT_EQ(Form->ToolOptionsModel().Get().AddSpecies, "Lovec");
 
-    EXPECT_FALSE(Form->MapWindow->isHidden());
-    EXPECT_EQ(HostDockSiteName(Form.get(), Form->MapWindow), "TopDock");
-    EXPECT_TRUE(Form->MapWindow->SpeciesColorRadio->isChecked());
+    EXPECT_FALSE(Form->MapForm().isHidden());
+    EXPECT_EQ(HostDockSiteName(Form.get(), &Form->MapForm()), "TopDock");
+    EXPECT_TRUE(Form->MapForm().SpeciesColorRadio->isChecked());
     EXPECT_FALSE(Form->Windows().Graph->isHidden());
     EXPECT_EQ(HostDockSiteName(Form.get(), Form->Windows().Graph), "BottomDock");
     EXPECT_FALSE(Form->Windows().Info->isHidden());
@@ -92,12 +93,12 @@ TEST_F(SettingsFileTest, AnEarlierFileLoadsToTheStateItDescribes) {
     EXPECT_EQ(Form->Windows().NewWorld->HeightUpDown->Position(), 90);
     EXPECT_EQ(Env().Width, 120);
     EXPECT_EQ(Env().Height, 90);
-    EXPECT_EQ(Form->View->Layers(), LayerFood | LayerChem);
-    EXPECT_TRUE(Form->Running());
+    EXPECT_EQ(Form->EnvView().Layers(), LayerFood | LayerChem);
+    EXPECT_TRUE(Form->Runner().Running());
     EXPECT_EQ(Form->Runner().Interval(), 301);
-    EXPECT_TRUE(Form->StatusBar->isHidden());
-    EXPECT_FALSE(Form->View->DoubleBuffer());
-    EXPECT_EQ(Form->RecoverySchedule.Interval, 5);
+    EXPECT_TRUE(Form->StatusPanels().isHidden());
+    EXPECT_FALSE(Form->EnvView().DoubleBuffer());
+    EXPECT_EQ(Form->FileMenu().Schedule().Interval, 5);
 
     EXPECT_FALSE(Env().Options().FuzzyAttack);
     EXPECT_EQ(Env().Options().EnergyPerStep, 3);

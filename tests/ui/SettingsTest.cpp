@@ -76,34 +76,34 @@ protected:
         for (auto it = values.begin(); it != values.end(); ++it)
             file.write((it.key() + "=" + it.value() + "\n").toUtf8());
     }
-    QStringList Checked() const { return Form->ToolsWindow->CheckedSpecies(); }
+    QStringList Checked() const { return Form->Tools().CheckedSpecies(); }
 };
 
 TEST_F(SettingsTest, AFirstRunTakesTheDefaults) {
     Start({"Lovec", "Vornik"});
     EXPECT_TRUE(Form->windowState() & Qt::WindowMaximized);
-    EXPECT_FALSE(Form->ToolsWindow->isHidden());
-    EXPECT_FALSE(Form->ToolsWindow->isFloating());
-    EXPECT_EQ(HostDockSiteName(Form.get(), Form->ToolsWindow), "LeftDock");
-    EXPECT_FALSE(Form->MapWindow->isHidden());
-    EXPECT_TRUE(Form->MapWindow->isFloating());
-    EXPECT_TRUE(Form->MapWindow->OwnColorRadio->isChecked());
+    EXPECT_FALSE(Form->Tools().isHidden());
+    EXPECT_FALSE(Form->Tools().isFloating());
+    EXPECT_EQ(HostDockSiteName(Form.get(), &Form->Tools()), "LeftDock");
+    EXPECT_FALSE(Form->MapForm().isHidden());
+    EXPECT_TRUE(Form->MapForm().isFloating());
+    EXPECT_TRUE(Form->MapForm().OwnColorRadio->isChecked());
     EXPECT_TRUE(Form->Windows().Graph->isHidden());
     EXPECT_TRUE(Form->Windows().Info->isHidden());
-    EXPECT_EQ(Form->View->Scale(), 4);
-    EXPECT_EQ(Form->View->Layers(), LayerFood | LayerOrgs);
-    EXPECT_FALSE(Form->Running());
+    EXPECT_EQ(Form->EnvView().Scale(), 4);
+    EXPECT_EQ(Form->EnvView().Layers(), LayerFood | LayerOrgs);
+    EXPECT_FALSE(Form->Runner().Running());
     EXPECT_EQ(Form->Runner().Interval(), 1);
-    EXPECT_FALSE(Form->StatusBar->isHidden());
-    EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, "Vornik");
-    EXPECT_EQ(Form->ToolOptions->Get().Tool, 1);
-    EXPECT_EQ(Form->ToolsWindow->DownTool(), 1);
-    EXPECT_EQ(Form->ToolsWindow->EditKind(), 2);
-    EXPECT_TRUE(Form->ToolsWindow->RoundBrushBtn->isChecked());
-    EXPECT_EQ(Form->ToolsWindow->SizeUpDown->Position(), 25);
-    EXPECT_EQ(Form->ToolsWindow->ValueUpDown->Position(), 255);
-    EXPECT_TRUE(Form->ToolsWindow->KillRoundBtn->isChecked());
-    EXPECT_EQ(Form->ToolsWindow->KillSizeUpDown->Position(), 25);
+    EXPECT_FALSE(Form->StatusPanels().isHidden());
+    EXPECT_EQ(Form->ToolOptionsModel().Get().AddSpecies, "Vornik");
+    EXPECT_EQ(Form->ToolOptionsModel().Get().Tool, 1);
+    EXPECT_EQ(Form->Tools().DownTool(), 1);
+    EXPECT_EQ(Form->Tools().EditKind(), 2);
+    EXPECT_TRUE(Form->Tools().RoundBrushBtn->isChecked());
+    EXPECT_EQ(Form->Tools().SizeUpDown->Position(), 25);
+    EXPECT_EQ(Form->Tools().ValueUpDown->Position(), 255);
+    EXPECT_TRUE(Form->Tools().KillRoundBtn->isChecked());
+    EXPECT_EQ(Form->Tools().KillSizeUpDown->Position(), 25);
     EXPECT_TRUE(Checked().isEmpty());
     EXPECT_EQ(Form->Windows().NewWorld->WidthUpDown->Position(), 256);
     EXPECT_EQ(Form->Windows().NewWorld->HeightUpDown->Position(), 256);
@@ -115,45 +115,44 @@ TEST_F(SettingsTest, AFirstRunTakesTheDefaults) {
     EXPECT_EQ(Env().Options().FoodGamma, 1.0f);
     QApplication::processEvents();
     EXPECT_TRUE(Form->Warnings.isEmpty());
-    EXPECT_TRUE(Form->SettingsNotes.isEmpty());
+    EXPECT_TRUE(Form->Settings().Notes().isEmpty());
 }
 
 TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     Start({"Lovec", "Roj", "Vornik"});
     Form->showNormal();
     Form->setGeometry(60, 50, 700, 520);
-    Form->OpenInitialDir = "/data/světy a pokusy";
-    Form->SaveInitialDir = "/data/uložené";
-    Form->SetScale(16);
-    Form->View->SetPositions(300, 200);
+    Form->FileMenu().SetFolders("/data/světy a pokusy", "/data/uložené");
+    Form->EnvView().SetScale(16);
+    Form->EnvView().SetPositions(300, 200);
 
-    DockInto(Form.get(), Form->ToolsWindow, "RightDock");
-    Form->ToolsWindow->SetEditKind(1);
-    Form->ToolsWindow->SquareBrushBtn->setChecked(true);
-    Form->ToolsWindow->SizeUpDown->SetPosition(7);
-    Form->ToolsWindow->ValueUpDown->SetPosition(99);
-    Form->ToolsWindow->KillSizeUpDown->SetPosition(3);
-    Form->ToolsWindow->KillSquareBtn->setChecked(true);
-    Form->ToolsWindow->OrgsToKillList->item(0)->setCheckState(Qt::Checked); // Lovec
-    Form->ToolsWindow->OrgsToKillList->item(2)->setCheckState(Qt::Checked); // Vornik
-    Form->ChooseTool(3);
-    Form->ToolOptions->Update([](TToolOptions& o) { o.AddSpecies = "Roj"; });
+    DockInto(Form.get(), &Form->Tools(), "RightDock");
+    Form->Tools().SetEditKind(1);
+    Form->Tools().SquareBrushBtn->setChecked(true);
+    Form->Tools().SizeUpDown->SetPosition(7);
+    Form->Tools().ValueUpDown->SetPosition(99);
+    Form->Tools().KillSizeUpDown->SetPosition(3);
+    Form->Tools().KillSquareBtn->setChecked(true);
+    Form->Tools().OrgsToKillList->item(0)->setCheckState(Qt::Checked); // Lovec
+    Form->Tools().OrgsToKillList->item(2)->setCheckState(Qt::Checked); // Vornik
+    Form->ToolsMenu().ChooseTool(3);
+    Form->ToolOptionsModel().Update([](TToolOptions& o) { o.AddSpecies = "Roj"; });
 
-    Form->MapWindow->move(30, 40);
-    Form->MapWindow->SpeciesColorRadio->setChecked(true);
-    Form->ViewMap(); // hidden
-    Form->ViewGraph();
+    Form->MapForm().move(30, 40);
+    Form->MapForm().SpeciesColorRadio->setChecked(true);
+    Action("MapItem")->trigger(); // hidden
+    Action("GraphItem")->trigger();
     DockInto(Form.get(), Form->Windows().Graph, "BottomDock");
-    Form->ViewDebug();
+    Action("DebugItem")->trigger();
     Form->Windows().Info->move(210, 120);
     Form->Windows().Info->PageControl->setCurrentIndex(2);
     Form->Windows().NewWorld->WidthUpDown->SetPosition(100);
     Form->Windows().NewWorld->HeightUpDown->SetPosition(80);
-    Form->ViewMainWndChem();
+    Action("ChemItem")->trigger();
     Form->Runner().SetInterval(250);
-    Form->SimulationRun();
-    Form->ViewStatusBar(); // hidden
-    Form->View->SetDoubleBuffer(false);
+    Action("RunItem")->trigger();
+    Action("StatusBarItem")->trigger(); // hidden
+    Form->EnvView().SetDoubleBuffer(false);
     SetOption(Env(), &TSimOptions::FuzzyAttack, false);
     SetOption(Env(), &TSimOptions::EnergyPerStep, 7);
     SetOption(Env(), &TSimOptions::DistributeEnergy, false);
@@ -187,26 +186,26 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
     EXPECT_EQ(PluginCallTimeout(), 9000);
     EXPECT_EQ(Form->windowState() & Qt::WindowMaximized, 0);
     EXPECT_EQ(Form->geometry(), QRect(60, 50, 700, 520));
-    EXPECT_EQ(Form->View->Scale(), 16);
-    EXPECT_EQ(Form->View->HorzPosition(), 300);
-    EXPECT_EQ(Form->View->VertPosition(), 200);
-    EXPECT_EQ(HostDockSiteName(Form.get(), Form->ToolsWindow), "RightDock");
-    EXPECT_EQ(Form->ToolsWindow->DownTool(), 3);
+    EXPECT_EQ(Form->EnvView().Scale(), 16);
+    EXPECT_EQ(Form->EnvView().HorzPosition(), 300);
+    EXPECT_EQ(Form->EnvView().VertPosition(), 200);
+    EXPECT_EQ(HostDockSiteName(Form.get(), &Form->Tools()), "RightDock");
+    EXPECT_EQ(Form->Tools().DownTool(), 3);
     EXPECT_EQ(Checked(), QStringList({"Lovec", "Vornik"}));
-    EXPECT_TRUE(Form->MapWindow->isHidden());
-    EXPECT_EQ(Form->MapWindow->pos(), QPoint(30, 40));
+    EXPECT_TRUE(Form->MapForm().isHidden());
+    EXPECT_EQ(Form->MapForm().pos(), QPoint(30, 40));
     EXPECT_EQ(HostDockSiteName(Form.get(), Form->Windows().Graph), "BottomDock");
     EXPECT_FALSE(Form->Windows().Info->isHidden());
-    EXPECT_TRUE(Form->Running());
-    EXPECT_TRUE(Form->StatusBar->isHidden());
+    EXPECT_TRUE(Form->Runner().Running());
+    EXPECT_TRUE(Form->StatusPanels().isHidden());
     EXPECT_EQ(Form->Windows().NewWorld->WidthUpDown->Position(), 100);
     EXPECT_EQ(Env().Width, 100); // the first environment takes the stored size
     EXPECT_FALSE(Env().Options().FuzzyAttack);
     EXPECT_EQ(Env().Options().EnergyPerStep, 7);
     EXPECT_TRUE(Env().Options().CompressENVFiles);
     EXPECT_EQ(Env().Options().FoodGamma, 0.7f);
-    Form->SimulationRun();
-    Form->SimulationRun(); // running again, as it was
+    Action("RunItem")->trigger();
+    Action("RunItem")->trigger(); // running again, as it was
     Close();
     // Whatever was restored is stored again unchanged.
     const TStored second = Stored();
@@ -226,9 +225,9 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
          [](auto& f) { return f.Env().Options().FoodGamma == 1.0f; }, false},
         {"FoodGamma", "@ByteArray(\\0\\0\\0\\0\\0\\0\\0\\xc0)", // -2.0
          [](auto& f) { return f.Env().Options().FoodGamma == 0.5f; }, true},
-        {"Zoom", "abc", [](auto& f) { return f.View->Scale() == 4; }, false},
-        {"Zoom", "5", [](auto& f) { return f.View->Scale() == 4; }, true},
-        {"Zoom", "1000", [](auto& f) { return f.View->Scale() == 64; }, true},
+        {"Zoom", "abc", [](auto& f) { return f.EnvView().Scale() == 4; }, false},
+        {"Zoom", "5", [](auto& f) { return f.EnvView().Scale() == 4; }, true},
+        {"Zoom", "1000", [](auto& f) { return f.EnvView().Scale() == 64; }, true},
         {"Timer.Interval", "0", [](auto& f) { return f.Runner().Interval() == 1; }, true},
         {"MainForm.Left", "-20000", [](auto& f) { return f.geometry().left() >= 0; }, true},
         {"EnergyPerStep", "2.5", [](auto& f) { return f.Env().Options().EnergyPerStep == 1; },
@@ -236,11 +235,9 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
         {"CallTimeout", "-1", [](auto&) { return PluginCallTimeout() == 5000; }, true},
         {"CallTimeout", "0", [](auto&) { return PluginCallTimeout() == 0; }, false},
         {"AddOrgSpecies", "@ByteArray(Roj)",
-         [](auto& f) { return f.ToolOptions->Get().AddSpecies == "Vornik"; }, false},
+         [](auto& f) { return f.ToolOptionsModel().Get().AddSpecies == "Vornik"; }, false},
         {"ToolsForm.SizeUpDown.Position", "100000",
-         [](auto& f) {
-             return f.ToolsWindow->SizeUpDown->Position() == f.ToolsWindow->SizeUpDown->Max();
-         },
+         [](auto& f) { return f.Tools().SizeUpDown->Position() == f.Tools().SizeUpDown->Max(); },
          false},
     };
     for (const auto& c : cases) {
@@ -248,8 +245,8 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindOrOutOfRange) {
         WriteStored({{c.Name, c.Value}, {"MainForm.WindowState", "0"}});
         Start();
         EXPECT_TRUE(c.Loaded(*Form));
-        EXPECT_EQ(Form->SettingsNotes.size(), c.Noted ? 1 : 0)
-            << Form->SettingsNotes.join("; ").toStdString();
+        EXPECT_EQ(Form->Settings().Notes().size(), c.Noted ? 1 : 0)
+            << Form->Settings().Notes().join("; ").toStdString();
         Form.reset();
         QFile::remove(SettingsFile());
     }
@@ -276,13 +273,13 @@ TEST_F(SettingsTest, TheMassKillListChecksOnlyInstalledSpecies) {
 TEST_F(SettingsTest, AFloatingWindowLeavesItsOldDockSiteStored) {
     WriteStored({{"MapForm.Floating", "0"}, {"MapForm.HostDockSite.Name", "RightDock"}});
     Start();
-    EXPECT_EQ(HostDockSiteName(Form.get(), Form->MapWindow), "RightDock");
-    Form->MapWindow->setFloating(true);
+    EXPECT_EQ(HostDockSiteName(Form.get(), &Form->MapForm()), "RightDock");
+    Form->MapForm().setFloating(true);
     Close();
     EXPECT_EQ(Stored()["MapForm.Floating"], "1");
     EXPECT_EQ(Stored()["MapForm.HostDockSite.Name"], "RightDock");
     Restart();
-    EXPECT_TRUE(Form->MapWindow->isFloating());
+    EXPECT_TRUE(Form->MapForm().isFloating());
 }
 
 TEST_F(SettingsTest, AMaximisedWindowComesBackMaximisedOverItsFullSize) {
@@ -313,7 +310,7 @@ TEST_F(SettingsTest, ClosingDuringAStepRecordsARunningSimulation) {
             Close();
         });
     });
-    Form->SimulationRun();
+    Action("RunItem")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed && !Form->isVisible(); }, 5000));
     EXPECT_EQ(Stored()["Timer.Enabled"], "1");
 }
@@ -329,12 +326,12 @@ TEST_F(SettingsTest, ACorruptFileIsMovedAsideAndTheUserToldOnce) {
     ASSERT_EQ(Form->Warnings.size(), 1);
     EXPECT_TRUE(Form->Warnings[0].contains(QString::fromUtf8("poškozený")))
         << Form->Warnings[0].toStdString();
-    EXPECT_EQ(Form->View->Scale(), 4); // defaults, nothing of the broken file
+    EXPECT_EQ(Form->EnvView().Scale(), 4); // defaults, nothing of the broken file
     EXPECT_TRUE(Env().Options().FuzzyAttack);
     const QStringList aside =
         QDir(QFileInfo(SettingsFile()).absolutePath()).entryList({"M2.ini.corrupt-*"}, QDir::Files);
     EXPECT_EQ(aside.size(), 1);
-    Form->SetScale(8);
+    Form->EnvView().SetScale(8);
     Close();
     EXPECT_EQ(Stored()["Zoom"], "8");
     EXPECT_EQ(Form->Warnings.size(), 1);
@@ -346,7 +343,7 @@ TEST_F(SettingsTest, AFolderThatCannotBeWrittenStoresNothingAndSaysSo) {
     blocker.close();
     SettingsPath = Config.path() + "/blocked/Zymora/M2.ini";
     Start();
-    EXPECT_EQ(Form->View->Scale(), 4);
+    EXPECT_EQ(Form->EnvView().Scale(), 4);
     Close();
     EXPECT_FALSE(QFile::exists(SettingsFile()));
     ASSERT_EQ(Form->Warnings.size(), 1);
@@ -365,7 +362,7 @@ TEST_F(SettingsTest, FloatingWindowsFirstStandWholeOnTheScreen) {
     const struct {
         const char* Name;
         QDockWidget* Window;
-    } windows[] = {{"Map", Form->MapWindow}, {"Graph", Form->Windows().Graph}, {"Info", info}};
+    } windows[] = {{"Map", &Form->MapForm()}, {"Graph", Form->Windows().Graph}, {"Info", info}};
     for (const auto& w : windows) {
         w.Window->show();
         QApplication::processEvents();

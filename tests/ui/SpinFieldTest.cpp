@@ -27,7 +27,7 @@ TEST_F(MainFormTest, SpinFieldsEndUpShowingTheValueInUse) {
         TEnd End;
         int Used;
     };
-    auto size = [this] { return Form->ToolsWindow->SizeUpDown; };
+    auto size = [this] { return Form->Tools().SizeUpDown; };
     auto width = [this] { return Form->Windows().NewWorld->WidthUpDown; };
     auto height = [this] { return Form->Windows().NewWorld->HeightUpDown; };
     const TCase cases[] = {

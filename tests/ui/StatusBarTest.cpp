@@ -25,9 +25,9 @@ TEST(ZoomText, UsesTheUsersDecimalSeparator) {
     const QLocale saved;
     for (const auto& c : cases) {
         QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-        EXPECT_EQ(TMainForm::ZoomText(c.Scale), QString::fromUtf8(c.Czech));
+        EXPECT_EQ(TViewController::ZoomText(c.Scale), QString::fromUtf8(c.Czech));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        EXPECT_EQ(TMainForm::ZoomText(c.Scale), QString::fromUtf8(c.English));
+        EXPECT_EQ(TViewController::ZoomText(c.Scale), QString::fromUtf8(c.English));
     }
     QLocale::setDefault(saved);
 }
@@ -37,29 +37,29 @@ TEST_F(MainFormTest, MouseOverTheViewShowsTheCell) {
     Env().NewEnvironment(16, 16);
     Env().SetFood(2, 1, 123);
     Env().SetChem(2, 1, 45);
-    Form->SetScale(8);
-    QTest::mouseMove(Form->View->Canvas(), QPoint(17, 9));
-    EXPECT_EQ(Form->StatusBar->Panel(4).Text, QStringLiteral("[2, 1] P = 123, C = 45"));
-    EXPECT_EQ(Form->View->MouseCell, QPoint(2, 1));
+    Form->EnvView().SetScale(8);
+    QTest::mouseMove(Form->EnvView().Canvas(), QPoint(17, 9));
+    EXPECT_EQ(Form->StatusPanels().Panel(4).Text, QStringLiteral("[2, 1] P = 123, C = 45"));
+    EXPECT_EQ(Form->EnvView().MouseCell, QPoint(2, 1));
     // Outside the environment the panel keeps its text.
-    Form->SetScale(1);
-    QTest::mouseMove(Form->View->Canvas(), QPoint(15, 15));
-    const QString inside = Form->StatusBar->Panel(4).Text;
+    Form->EnvView().SetScale(1);
+    QTest::mouseMove(Form->EnvView().Canvas(), QPoint(15, 15));
+    const QString inside = Form->StatusPanels().Panel(4).Text;
     QMouseEvent away(QEvent::MouseMove, QPointF(40, 3), QPointF(40, 3), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(Form->View->Canvas(), &away);
-    EXPECT_EQ(Form->StatusBar->Panel(4).Text, inside);
+    QApplication::sendEvent(Form->EnvView().Canvas(), &away);
+    EXPECT_EQ(Form->StatusPanels().Panel(4).Text, inside);
 }
 
 TEST_F(MainFormTest, ProgressShowsAndHidesItsPanel) {
     Start();
-    Form->EnvProgress(&Env(), 25, 100);
-    EXPECT_EQ(Form->StatusBar->Panel(5).Width, 100);
-    EXPECT_EQ(Form->ProgressPosition, 25);
-    const QRect r = Form->StatusBar->PanelRect(5).adjusted(1, 1, -1, -1);
-    const QImage bar = Form->StatusBar->grab().toImage();
-    const QColor highlight = Form->StatusBar->palette().color(QPalette::Highlight);
-    const QColor face = Form->StatusBar->palette().color(QPalette::Button);
+    Env().OnProgress(&Env(), 25, 100);
+    EXPECT_EQ(Form->StatusPanels().Panel(5).Width, 100);
+    EXPECT_EQ(Form->StatusPanels().ProgressPosition(), 25);
+    const QRect r = Form->StatusPanels().PanelRect(5).adjusted(1, 1, -1, -1);
+    const QImage bar = Form->StatusPanels().grab().toImage();
+    const QColor highlight = Form->StatusPanels().palette().color(QPalette::Highlight);
+    const QColor face = Form->StatusPanels().palette().color(QPalette::Button);
     // A quarter of the panel's inner width is highlighted, the rest button face.
     const int w = TViewport::Round(0.25 * r.width());
     const int y = r.center().y();
@@ -68,19 +68,20 @@ TEST_F(MainFormTest, ProgressShowsAndHidesItsPanel) {
     EXPECT_EQ(bar.pixelColor(r.left() + w, y), face);
     EXPECT_EQ(bar.pixelColor(r.right(), y), face);
 
-    Form->EnvProgress(&Env(), 0, 0);
-    EXPECT_EQ(Form->StatusBar->Panel(5).Width, 0);
-    EXPECT_EQ(Form->StatusBar->PanelRect(6).left(), Form->StatusBar->PanelRect(5).left());
+    Env().OnProgress(&Env(), 0, 0);
+    EXPECT_EQ(Form->StatusPanels().Panel(5).Width, 0);
+    EXPECT_EQ(Form->StatusPanels().PanelRect(6).left(), Form->StatusPanels().PanelRect(5).left());
 }
 
 TEST_F(MainFormTest, LongHintGoesToTheLastPanel) {
     Start();
-    QStatusTipEvent tip(Form->StepItem->statusTip());
+    QStatusTipEvent tip(Action("StepItem")->statusTip());
     QCoreApplication::sendEvent(Form.get(), &tip);
-    EXPECT_EQ(Form->StatusBar->Panel(6).Text, QString::fromUtf8("Provede jeden krok simulace."));
-    EXPECT_EQ(Form->StepItem->toolTip(), QString::fromUtf8("Krok vpřed"));
-    EXPECT_EQ(Form->SlowItem->toolTip(), QString::fromUtf8("Zpomailit"));
-    EXPECT_EQ(Form->SpeedTrack->toolTip(), QStringLiteral("Rychlost (pomalu <---> rychle)"));
+    EXPECT_EQ(Form->StatusPanels().Panel(6).Text,
+              QString::fromUtf8("Provede jeden krok simulace."));
+    EXPECT_EQ(Action("StepItem")->toolTip(), QString::fromUtf8("Krok vpřed"));
+    EXPECT_EQ(Action("SlowItem")->toolTip(), QString::fromUtf8("Zpomailit"));
+    EXPECT_EQ(SpeedTrack()->toolTip(), QStringLiteral("Rychlost (pomalu <---> rychle)"));
     EXPECT_TRUE(
-        Form->StatusBar->toolTip().startsWith(QString::fromUtf8("• Cyklus - počet okének")));
+        Form->StatusPanels().toolTip().startsWith(QString::fromUtf8("• Cyklus - počet okének")));
 }

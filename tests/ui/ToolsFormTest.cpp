@@ -34,7 +34,7 @@ class ToolsFormTest : public MainFormTest {
 protected:
     void SetUp() override { Start({"Lovec", "Roj", "Vornik"}); }
 
-    TToolsForm& Tools() { return *Form->ToolsWindow; }
+    TToolsForm& Tools() { return Form->Tools(); }
     QString Value(int row) { return Tools().OrgPropertiesView->item(row, 1)->text(); }
     void Choose(QToolButton* button) {
         button->setChecked(true);
@@ -71,9 +71,9 @@ TEST_F(ToolsFormTest, WindowHasItsButtonsPagesAndRows) {
         EXPECT_EQ(b.Button->toolTip(), U(b.ToolTip));
         EXPECT_EQ(b.Button->statusTip(), U(b.StatusTip));
         b.Button->click();
-        EXPECT_EQ(Form->ToolOptions->Get().Tool, tool);
+        EXPECT_EQ(Form->ToolOptionsModel().Get().Tool, tool);
         EXPECT_EQ(tools.Notebook->currentIndex(), tool);
-        EXPECT_EQ(Form->View->ViewCursor, b.Cursor);
+        EXPECT_EQ(Form->EnvView().ViewCursor, b.Cursor);
         int down = 0;
         for (const TButton& other : buttons)
             down += other.Button->isChecked();
@@ -100,11 +100,11 @@ TEST_F(ToolsFormTest, StartUpPressesTheRestoredToolAndSpecies) {
     // The first run's tool is the add-organism tool, its species "Vornik".
     EXPECT_TRUE(Tools().AddOrgBtn->isChecked());
     EXPECT_EQ(Tools().Notebook->currentIndex(), 1);
-    EXPECT_EQ(Form->View->ViewCursor, 4);
+    EXPECT_EQ(Form->EnvView().ViewCursor, 4);
     ASSERT_NE(Tools().OrgsList->currentItem(), nullptr);
     EXPECT_EQ(Tools().OrgsList->currentItem()->text(), QStringLiteral("Vornik"));
-    EXPECT_TRUE(Form->ToolsWindowItem->isChecked());
-    EXPECT_TRUE(Form->ToolsBtn->isChecked());
+    EXPECT_TRUE(Action("ToolsWindowItem")->isChecked());
+    EXPECT_TRUE(Action("ToolsBtn")->isChecked());
 
     // Entries match without regard to case; no match selects nothing and
     // leaves AddOrgSpecies alone.
@@ -112,11 +112,11 @@ TEST_F(ToolsFormTest, StartUpPressesTheRestoredToolAndSpecies) {
     EXPECT_EQ(Tools().OrgsList->currentItem()->text(), QStringLiteral("Roj"));
     Tools().SelectSpecies(QStringLiteral("Nikdo"));
     EXPECT_TRUE(Tools().OrgsList->selectedItems().isEmpty());
-    EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, QStringLiteral("Vornik"));
+    EXPECT_EQ(Form->ToolOptionsModel().Get().AddSpecies, QStringLiteral("Vornik"));
 
     // Choosing an entry sets the species to add.
     Tools().OrgsList->setCurrentRow(0);
-    EXPECT_EQ(Form->ToolOptions->Get().AddSpecies, QStringLiteral("Lovec"));
+    EXPECT_EQ(Form->ToolOptionsModel().Get().AddSpecies, QStringLiteral("Lovec"));
 }
 
 // The window edits the tool options and shows them: each control writes its
@@ -143,7 +143,7 @@ TEST_F(ToolsFormTest, ControlsEditTheToolOptionsAndShowThem) {
     expected.KillSize = 3;
     expected.KillSquare = true;
     expected.KillSpecies = {QStringLiteral("Roj")};
-    EXPECT_EQ(Form->ToolOptions->Get(), expected);
+    EXPECT_EQ(Form->ToolOptionsModel().Get(), expected);
 
     TToolOptions shown;
     shown.Tool = ToolMassKill;
@@ -155,11 +155,11 @@ TEST_F(ToolsFormTest, ControlsEditTheToolOptionsAndShowThem) {
     shown.KillSize = 9;
     shown.KillSquare = false;
     shown.KillSpecies = {QStringLiteral("Lovec"), QStringLiteral("Vornik")};
-    Form->ToolOptions->Set(shown);
-    EXPECT_EQ(Form->ToolOptions->Get(), shown);
+    Form->ToolOptionsModel().Set(shown);
+    EXPECT_EQ(Form->ToolOptionsModel().Get(), shown);
     EXPECT_TRUE(tools.MassKillBtn->isChecked());
     EXPECT_EQ(tools.Notebook->currentIndex(), ToolMassKill);
-    EXPECT_EQ(Form->View->ViewCursor, 5);
+    EXPECT_EQ(Form->EnvView().ViewCursor, 5);
     EXPECT_EQ(tools.EditKind(), 3);
     EXPECT_FALSE(tools.ValueEdit->isEnabled());
     EXPECT_TRUE(tools.SquareBrushBtn->isChecked());
@@ -180,7 +180,7 @@ TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
     org->Energy = 9;
     org->Age = 11;
     org->Generation = 5;
-    Form->Selection->Select(org);
+    Form->Selection().Select(org);
     Tools().UpdateOrgProperties();
     EXPECT_TRUE(Tools().OrgPropertiesView->isEnabled());
     const char* expected[8] = {"Roj", "7", "2", "9", "3", "4", "11", "5"};
@@ -200,7 +200,7 @@ TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
     EXPECT_EQ(Value(11), QStringLiteral("--"));
 
     // No selection: greyed, the last values stay.
-    Form->Selection->Select(nullptr);
+    Form->Selection().Select(nullptr);
     Tools().UpdateOrgProperties();
     EXPECT_FALSE(Tools().OrgPropertiesView->isEnabled());
     EXPECT_EQ(Value(0), QStringLiteral("Roj"));
@@ -210,7 +210,7 @@ TEST_F(ToolsFormTest, PropertyListShowsTheSelectedOrganismAndKeepsItGreyed) {
 TEST_F(ToolsFormTest, PropertyListWaitsWhileAnotherToolIsActive) {
     Choose(Tools().SelectBtn);
     TOrg* org = Env().AddUserOrg("Vornik", 1, 2);
-    Form->Selection->Select(org);
+    Form->Selection().Select(org);
     Tools().UpdateOrgProperties();
     ASSERT_EQ(Value(4), QStringLiteral("1"));
 
@@ -311,23 +311,23 @@ TEST_F(ToolsFormTest, SpeciesListsDrawTheSpeciesColourSwatch) {
 TEST_F(ToolsFormTest, CloseBoxAndViewToggleKeepTheMarksEqual) {
     Tools().close();
     EXPECT_TRUE(Tools().isHidden());
-    EXPECT_FALSE(Form->ToolsWindowItem->isChecked());
-    EXPECT_FALSE(Form->ToolsBtn->isChecked());
-    Form->ToolsWindowItem->trigger();
+    EXPECT_FALSE(Action("ToolsWindowItem")->isChecked());
+    EXPECT_FALSE(Action("ToolsBtn")->isChecked());
+    Action("ToolsWindowItem")->trigger();
     EXPECT_FALSE(Tools().isHidden());
-    EXPECT_TRUE(Form->ToolsWindowItem->isChecked());
-    EXPECT_TRUE(Form->ToolsBtn->isChecked());
-    Form->ToolsBtn->trigger();
+    EXPECT_TRUE(Action("ToolsWindowItem")->isChecked());
+    EXPECT_TRUE(Action("ToolsBtn")->isChecked());
+    Action("ToolsBtn")->trigger();
     EXPECT_TRUE(Tools().isHidden());
-    EXPECT_FALSE(Form->ToolsWindowItem->isChecked());
+    EXPECT_FALSE(Action("ToolsWindowItem")->isChecked());
 }
 
 // The brush outline stands on the view only for the edit-map and mass-kill
 // tools; a tool change erases the old one first and draws the new one after.
 TEST_F(ToolsFormTest, OutlineFollowsToolChanges) {
     Env().NewEnvironment(16, 16);
-    Form->SetScale(8);
-    Form->RefreshAll();
+    Form->EnvView().SetScale(8);
+    Form->ViewMenu().RefreshAll();
     const QImage plain = ViewPicture();
     auto outlineBox = [&]() {
         QApplication::processEvents();
@@ -344,14 +344,14 @@ TEST_F(ToolsFormTest, OutlineFollowsToolChanges) {
     Tools().SizeUpDown->SetPosition(2);
     Tools().KillSizeUpDown->SetPosition(1);
     Choose(Tools().EditMapBtn);
-    Form->View->MouseInView = true;
-    Form->View->MouseCell = QPoint(5, 5);
-    Form->View->ShowBrushOutline(Form->View->MouseCell);
+    Form->EnvView().MouseInView = true;
+    Form->EnvView().MouseCell = QPoint(5, 5);
+    Form->EnvView().ShowBrushOutline(Form->EnvView().MouseCell);
     // Size 2 at 50 %: half = Round(1.5 * 8) = 12 around the centre (44, 44).
     EXPECT_EQ(outlineBox(), QRect(32, 32, 24, 24));
 
     Choose(Tools().MassKillBtn); // size 1: half Round(0.5 * 8) = 4
-    EXPECT_TRUE(Form->View->BrushOutlineShown);
+    EXPECT_TRUE(Form->EnvView().BrushOutlineShown);
     EXPECT_EQ(outlineBox(), QRect(40, 40, 8, 8));
 
     Tools().KillSizeUpDown->SetPosition(3); // half 20
@@ -361,7 +361,7 @@ TEST_F(ToolsFormTest, OutlineFollowsToolChanges) {
 
     for (QToolButton* none : {Tools().SelectBtn, Tools().AddOrgBtn, Tools().DropperBtn}) {
         Choose(none);
-        EXPECT_FALSE(Form->View->BrushOutlineShown);
+        EXPECT_FALSE(Form->EnvView().BrushOutlineShown);
         EXPECT_EQ(outlineBox(), QRect());
     }
 }
@@ -370,9 +370,9 @@ class ToolsFormNoSpeciesTest : public MainFormTest {};
 
 TEST_F(ToolsFormNoSpeciesTest, NoSpeciesGiveTwoEmptyLists) {
     Start({});
-    EXPECT_EQ(Form->ToolsWindow->OrgsList->count(), 0);
-    EXPECT_EQ(Form->ToolsWindow->OrgsToKillList->count(), 0);
-    EXPECT_TRUE(Form->ToolsWindow->CheckedSpecies().isEmpty());
+    EXPECT_EQ(Form->Tools().OrgsList->count(), 0);
+    EXPECT_EQ(Form->Tools().OrgsToKillList->count(), 0);
+    EXPECT_TRUE(Form->Tools().CheckedSpecies().isEmpty());
 }
 
 } // namespace

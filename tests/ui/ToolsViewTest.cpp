@@ -28,6 +28,7 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,21 +44,21 @@ protected:
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y)
                 Env().SetFood(x, y, food);
-        Form->SetScale(scale);
-        Form->RefreshAll();
+        Form->EnvView().SetScale(scale);
+        Form->ViewMenu().RefreshAll();
         Form->Doc().Modified = false;
     }
     void Choose(QToolButton* button) {
         button->setChecked(true);
-        Form->ToolsWindow->ApplyTool();
+        Form->Tools().ApplyTool();
     }
     // Selects the organism as the select tool does, with its notification.
-    void Select(TOrg* org) { Form->Selection->Select(org); }
+    void Select(TOrg* org) { Form->Selection().Select(org); }
     // A pixel inside the cell.
     QPoint Pixel(int x, int y) {
-        return QPoint(x * Form->View->Scale() + 1, y * Form->View->Scale() + 1);
+        return QPoint(x * Form->EnvView().Scale() + 1, y * Form->EnvView().Scale() + 1);
     }
-    void Click(QPoint p) { QTest::mouseClick(Form->View->Canvas(), Qt::LeftButton, {}, p); }
+    void Click(QPoint p) { QTest::mouseClick(Form->EnvView().Canvas(), Qt::LeftButton, {}, p); }
     std::set<TCell> CellsHolding(uint8_t food) {
         std::set<TCell> cells;
         for (int x = 0; x < Env().Width; ++x)
@@ -78,8 +79,8 @@ public:
 
 TEST_F(ToolsViewTest, AddPutsASelectedOrganismOnTheCellUnderTheMouse) {
     World(8, 4, 8);
-    Form->ToolOptions->Update([](TToolOptions& o) { o.AddSpecies = QStringLiteral("Roj"); });
-    Choose(Form->ToolsWindow->AddOrgBtn);
+    Form->ToolOptionsModel().Update([](TToolOptions& o) { o.AddSpecies = QStringLiteral("Roj"); });
+    Choose(Form->Tools().AddOrgBtn);
     Click(QPoint(17, 9));
 
     ASSERT_EQ(Env().Orgs().size(), 1u);
@@ -89,29 +90,30 @@ TEST_F(ToolsViewTest, AddPutsASelectedOrganismOnTheCellUnderTheMouse) {
     EXPECT_EQ(org->Mass, 1);
     EXPECT_EQ(org->Color, 0x008000u);
     EXPECT_EQ(org->MaxAge, 2147483647);
-    EXPECT_EQ(Form->Selection->Org(), org);
+    EXPECT_EQ(Form->Selection().Org(), org);
     EXPECT_TRUE(Form->Doc().Modified);
-    EXPECT_EQ(Form->StatusBar->Panel(1).Text, QString::fromUtf8("Organismů: 1"));
+    EXPECT_EQ(Form->StatusPanels().Panel(1).Text, QString::fromUtf8("Organismů: 1"));
     // The selected organism is shown once the select tool's page is up.
-    Form->ToolsWindow->SelectBtn->click();
-    EXPECT_EQ(Form->ToolsWindow->OrgPropertiesView->item(4, 1)->text(), QStringLiteral("2"));
+    Form->Tools().SelectBtn->click();
+    EXPECT_EQ(Form->Tools().OrgPropertiesView->item(4, 1)->text(), QStringLiteral("2"));
 
     // A release beyond the edge (the view holds the mouse) adds nothing.
-    Choose(Form->ToolsWindow->AddOrgBtn);
+    Choose(Form->Tools().AddOrgBtn);
     for (QPoint outside : {QPoint(64, 9), QPoint(17, 32), QPoint(-9, 9)}) {
-        Form->MouseTools[ToolAddOrg]->End(QPoint(outside.x(), outside.y()));
+        Form->MouseTool(ToolAddOrg).End(QPoint(outside.x(), outside.y()));
         EXPECT_EQ(Env().Orgs().size(), 1u) << outside.x() << "," << outside.y();
     }
     // Pixels just left of the view still give cell 0.
-    Form->MouseTools[ToolAddOrg]->End(QPoint(-3, 2));
+    Form->MouseTool(ToolAddOrg).End(QPoint(-3, 2));
     EXPECT_EQ(Env().Orgs().size(), 2u);
 
     // An unknown species: the error box, nothing added, the selection kept.
-    TOrg* selected = Form->Selection->Org();
-    Form->ToolOptions->Update([](TToolOptions& o) { o.AddSpecies = QStringLiteral("Nikdo"); });
+    TOrg* selected = Form->Selection().Org();
+    Form->ToolOptionsModel().Update(
+        [](TToolOptions& o) { o.AddSpecies = QStringLiteral("Nikdo"); });
     Click(QPoint(17, 9));
     EXPECT_EQ(Env().Orgs().size(), 2u);
-    EXPECT_EQ(Form->Selection->Org(), selected);
+    EXPECT_EQ(Form->Selection().Org(), selected);
     EXPECT_EQ(Form->Errors, QStringList{QString::fromUtf8("Organismus \"Nikdo\" nebyl nalezen.")});
 }
 
@@ -249,15 +251,15 @@ TEST_F(ToolsViewTest, BrushesChangeExactlyTheirCells) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         World(24, 20, 8, c.Before);
-        (Form->ToolsWindow->*c.Shape)->setChecked(true);
-        Form->ToolsWindow->SetEditKind(c.Kind);
-        Form->ToolsWindow->SizeUpDown->SetPosition(c.Size);
-        Form->ToolsWindow->ValueUpDown->SetPosition(c.Value);
-        Choose(Form->ToolsWindow->EditMapBtn);
+        (Form->Tools().*c.Shape)->setChecked(true);
+        Form->Tools().SetEditKind(c.Kind);
+        Form->Tools().SizeUpDown->SetPosition(c.Size);
+        Form->Tools().ValueUpDown->SetPosition(c.Value);
+        Choose(Form->Tools().EditMapBtn);
         const int64_t total = Env().TotalFood();
         const QPoint p = Pixel(c.Centre.first, c.Centre.second);
-        QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, p);
-        QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, p);
+        QTest::mousePress(Form->EnvView().Canvas(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(Form->EnvView().Canvas(), Qt::LeftButton, {}, p);
         const std::set<TCell> expected = c.Cells(*this);
         if (c.Before != c.After) {
             EXPECT_EQ(CellsHolding(c.After), expected);
@@ -271,12 +273,12 @@ TEST_F(ToolsViewTest, BrushesChangeExactlyTheirCells) {
 TEST_F(ToolsViewTest, SprayStaysWithinItsRingsAndInsideTheWorld) {
     World(12, 12, 8);
     Env().Generator().Seed(7);
-    Form->ToolsWindow->SprayBrushBtn->setChecked(true);
-    Form->ToolsWindow->SetEditKind(0);
-    Form->ToolsWindow->SizeUpDown->SetPosition(6);
-    Form->ToolsWindow->ValueUpDown->SetPosition(1);
-    Choose(Form->ToolsWindow->EditMapBtn);
-    Form->MouseTools[ToolEditMap]->Begin(QPoint(Pixel(1, 1).x(), Pixel(1, 1).y()));
+    Form->Tools().SprayBrushBtn->setChecked(true);
+    Form->Tools().SetEditKind(0);
+    Form->Tools().SizeUpDown->SetPosition(6);
+    Form->Tools().ValueUpDown->SetPosition(1);
+    Choose(Form->Tools().EditMapBtn);
+    Form->MouseTool(ToolEditMap).Begin(QPoint(Pixel(1, 1).x(), Pixel(1, 1).y()));
     int applications = 0;
     for (int x = 0; x < 12; ++x)
         for (int y = 0; y < 12; ++y) {
@@ -294,12 +296,12 @@ TEST_F(ToolsViewTest, SprayStaysWithinItsRingsAndInsideTheWorld) {
 
 TEST_F(ToolsViewTest, SelectPicksTheTopmostOrganismUnderTheMouse) {
     World(8, 8, 16);
-    Choose(Form->ToolsWindow->SelectBtn);
+    Choose(Form->Tools().SelectBtn);
     TOrg* below = Env().AddUserOrg("Vornik", 2, 2);
     TOrg* above = Env().AddUserOrg("Roj", 2, 2);
     TOrg* big = Env().AddUserOrg("Lovec", 5, 5);
     big->Mass = 16; // radius Round(16 * 4 / 2) = 32 pixels: reaches cell (4, 4)
-    Form->DrawView();
+    Form->EnvView().DrawView();
 
     struct TCase {
         QPoint Pixel;
@@ -314,40 +316,39 @@ TEST_F(ToolsViewTest, SelectPicksTheTopmostOrganismUnderTheMouse) {
     };
     for (const TCase& c : cases) {
         Click(c.Pixel);
-        EXPECT_EQ(Form->Selection->Org(), c.Selected) << c.Pixel.x() << "," << c.Pixel.y();
-        EXPECT_EQ(Form->ToolsWindow->OrgPropertiesView->isEnabled(), c.Selected != nullptr);
+        EXPECT_EQ(Form->Selection().Org(), c.Selected) << c.Pixel.x() << "," << c.Pixel.y();
+        EXPECT_EQ(Form->Tools().OrgPropertiesView->isEnabled(), c.Selected != nullptr);
     }
     // The selection follows the organism's death.
     Click(QPoint(40, 40));
-    ASSERT_EQ(Form->Selection->Org(), above);
+    ASSERT_EQ(Form->Selection().Org(), above);
     Form->Doc().KillOrganism(above);
-    EXPECT_EQ(Form->Selection->Org(), nullptr);
-    EXPECT_FALSE(Form->ToolsWindow->OrgPropertiesView->isEnabled());
-    EXPECT_EQ(Form->ToolsWindow->OrgPropertiesView->item(0, 1)->text(), QStringLiteral("Roj"));
+    EXPECT_EQ(Form->Selection().Org(), nullptr);
+    EXPECT_FALSE(Form->Tools().OrgPropertiesView->isEnabled());
+    EXPECT_EQ(Form->Tools().OrgPropertiesView->item(0, 1)->text(), QStringLiteral("Roj"));
     EXPECT_EQ(below->Env, &Env());
 }
 
 TEST_F(ToolsViewTest, DropperTakesTheValueAndSwitchesToTheBrush) {
     World(8, 8, 8);
     Env().SetFood(3, 2, 100);
-    Form->ToolsWindow->ValueUpDown->SetPosition(255);
-    Choose(Form->ToolsWindow->DropperBtn);
+    Form->Tools().ValueUpDown->SetPosition(255);
+    Choose(Form->Tools().DropperBtn);
     Click(Pixel(3, 2));
-    EXPECT_EQ(Form->ToolsWindow->ValueUpDown->Position(), 100);
-    EXPECT_EQ(Form->ToolsWindow->ValueEdit->text(), QStringLiteral("100"));
-    EXPECT_EQ(Form->ToolsWindow->ValuePanel->palette().color(QPalette::Window),
-              QColor(100, 100, 0));
-    EXPECT_TRUE(Form->ToolsWindow->EditMapBtn->isChecked());
-    EXPECT_EQ(Form->ToolOptions->Get().Tool, 2);
-    EXPECT_EQ(Form->ToolsWindow->Notebook->currentIndex(), 2);
-    EXPECT_EQ(Form->View->ViewCursor, int(crEditMap));
+    EXPECT_EQ(Form->Tools().ValueUpDown->Position(), 100);
+    EXPECT_EQ(Form->Tools().ValueEdit->text(), QStringLiteral("100"));
+    EXPECT_EQ(Form->Tools().ValuePanel->palette().color(QPalette::Window), QColor(100, 100, 0));
+    EXPECT_TRUE(Form->Tools().EditMapBtn->isChecked());
+    EXPECT_EQ(Form->ToolOptionsModel().Get().Tool, 2);
+    EXPECT_EQ(Form->Tools().Notebook->currentIndex(), 2);
+    EXPECT_EQ(Form->EnvView().ViewCursor, int(crEditMap));
     EXPECT_FALSE(Form->Doc().Modified);
 
     // Outside the world the dropper reads nothing and the tool stays.
-    Choose(Form->ToolsWindow->DropperBtn);
-    Form->MouseTools[ToolDropper]->End(QPoint(8 * 8 + 3, 4));
-    EXPECT_EQ(Form->ToolsWindow->ValueUpDown->Position(), 100);
-    EXPECT_TRUE(Form->ToolsWindow->DropperBtn->isChecked());
+    Choose(Form->Tools().DropperBtn);
+    Form->MouseTool(ToolDropper).End(QPoint(8 * 8 + 3, 4));
+    EXPECT_EQ(Form->Tools().ValueUpDown->Position(), 100);
+    EXPECT_TRUE(Form->Tools().DropperBtn->isChecked());
 }
 
 TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
@@ -380,14 +381,13 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
                 Env().AddUserOrg("Roj", x, y);
         Env().AddUserOrg("Vornik", 5, 5);
         Select(Env().Orgs()[12]); // the Roj at (5, 5)
-        Form->ToolsWindow->SelectNoneBtnClick();
-        for (int i = 0; i < Form->ToolsWindow->OrgsToKillList->count(); ++i)
-            if (c.Checked.contains(Form->ToolsWindow->OrgsToKillList->item(i)->text()))
-                Form->ToolsWindow->OrgsToKillList->item(i)->setCheckState(Qt::Checked);
-        Form->ToolsWindow->KillSizeUpDown->SetPosition(c.Size);
-        (c.Square ? Form->ToolsWindow->KillSquareBtn : Form->ToolsWindow->KillRoundBtn)
-            ->setChecked(true);
-        Choose(Form->ToolsWindow->MassKillBtn);
+        Form->Tools().SelectNoneBtnClick();
+        for (int i = 0; i < Form->Tools().OrgsToKillList->count(); ++i)
+            if (c.Checked.contains(Form->Tools().OrgsToKillList->item(i)->text()))
+                Form->Tools().OrgsToKillList->item(i)->setCheckState(Qt::Checked);
+        Form->Tools().KillSizeUpDown->SetPosition(c.Size);
+        (c.Square ? Form->Tools().KillSquareBtn : Form->Tools().KillRoundBtn)->setChecked(true);
+        Choose(Form->Tools().MassKillBtn);
         Click(Pixel(5, 5));
 
         std::set<TCell> left;
@@ -402,10 +402,10 @@ TEST_F(ToolsViewTest, MassKillReachesItsBrushAndCheckedSpeciesOnly) {
         for (const TCell& cell : c.Killed)
             EXPECT_EQ(left.count(cell), 0u) << cell.first << "," << cell.second;
         EXPECT_EQ(vornikLeft, !c.KillsVornik);
-        EXPECT_EQ(Form->Selection->Org() == nullptr, c.Killed.count({5, 5}) == 1);
+        EXPECT_EQ(Form->Selection().Org() == nullptr, c.Killed.count({5, 5}) == 1);
         EXPECT_EQ(Form->Doc().Modified, !c.Killed.empty());
-        EXPECT_EQ(Form->StatusBar->Panel(5).Width, 0);
-        EXPECT_EQ(Form->StatusBar->Panel(1).Text,
+        EXPECT_EQ(Form->StatusPanels().Panel(5).Width, 0);
+        EXPECT_EQ(Form->StatusPanels().Panel(1).Text,
                   QString::fromUtf8("Organismů: %1").arg(Env().Orgs().size()));
     }
 }
@@ -430,55 +430,62 @@ TEST_F(ToolsViewTest, MassKillReportsProgressOnlyWithTwentyOrMore) {
 
 TEST_F(ToolsViewTest, HeldBrushRepeatsEveryHundredMilliseconds) {
     World(8, 8, 8);
-    Form->ToolsWindow->SetEditKind(0);
-    Form->ToolsWindow->RoundBrushBtn->setChecked(true);
-    Form->ToolsWindow->SizeUpDown->SetPosition(1);
-    Form->ToolsWindow->ValueUpDown->SetPosition(1);
-    Choose(Form->ToolsWindow->EditMapBtn);
+    Form->Tools().SetEditKind(0);
+    Form->Tools().RoundBrushBtn->setChecked(true);
+    Form->Tools().SizeUpDown->SetPosition(1);
+    Form->Tools().ValueUpDown->SetPosition(1);
+    Choose(Form->Tools().EditMapBtn);
     const QPoint p = Pixel(2, 2);
-    QCursor::setPos(Form->View->Canvas()->mapToGlobal(p));
-    if (Form->View->Canvas()->mapFromGlobal(QCursor::pos()) != p)
+    QCursor::setPos(Form->EnvView().Canvas()->mapToGlobal(p));
+    if (Form->EnvView().Canvas()->mapFromGlobal(QCursor::pos()) != p)
         GTEST_SKIP() << "the platform cannot place the mouse cursor";
-    QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, p);
+    QTest::mousePress(Form->EnvView().Canvas(), Qt::LeftButton, {}, p);
     EXPECT_EQ(Env().GetFood(2, 2), 1);
-    EXPECT_TRUE(Form->View->HoverTimer->isActive());
-    EXPECT_EQ(Form->View->HoverTimer->interval(), 100);
-    QTest::qWait(350);
-    const int held = Env().GetFood(2, 2);
-    EXPECT_GE(held, 3);
-    EXPECT_LE(held, 5);
+    EXPECT_TRUE(Form->EnvView().HoverTimer->isActive());
+    EXPECT_EQ(Form->EnvView().HoverTimer->interval(), 100);
+    // Each repeat of the timer applies the brush once more, whenever the
+    // repeats come: the food after each (read after the view's own handler).
+    std::vector<int> afterRepeats;
+    const QMetaObject::Connection reading =
+        QObject::connect(Form->EnvView().HoverTimer, &QTimer::timeout,
+                         [&] { afterRepeats.push_back(Env().GetFood(2, 2)); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return afterRepeats.size() >= 3; }, 5000));
+    QObject::disconnect(reading);
+    EXPECT_GT(afterRepeats[0], 1);
+    for (size_t i = 1; i < afterRepeats.size(); ++i)
+        EXPECT_EQ(afterRepeats[i], afterRepeats[i - 1] + 1) << i;
 
     // Each move applies the brush at once; once the mouse has left the
     // stroke's last point, the timer does nothing.
-    QTest::mouseMove(Form->View->Canvas(), Pixel(3, 2));
+    QTest::mouseMove(Form->EnvView().Canvas(), Pixel(3, 2));
     EXPECT_EQ(Env().GetFood(3, 2), 1);
-    QCursor::setPos(Form->View->Canvas()->mapToGlobal(Pixel(4, 2)));
-    Form->View->HoverRepeat();
+    QCursor::setPos(Form->EnvView().Canvas()->mapToGlobal(Pixel(4, 2)));
+    Form->EnvView().HoverRepeat();
     EXPECT_EQ(Env().GetFood(3, 2), 1);
     EXPECT_EQ(Env().GetFood(4, 2), 0);
 
-    QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, Pixel(3, 2));
-    EXPECT_FALSE(Form->View->HoverTimer->isActive());
-    EXPECT_EQ(Form->View->ActiveTool, nullptr);
+    QTest::mouseRelease(Form->EnvView().Canvas(), Qt::LeftButton, {}, Pixel(3, 2));
+    EXPECT_FALSE(Form->EnvView().HoverTimer->isActive());
+    EXPECT_EQ(Form->EnvView().ActiveTool, nullptr);
 }
 
 TEST_F(ToolsViewTest, RightDragScrollsWithTheHandAndRestoresTheCursor) {
     World(256, 256, 16);
-    Choose(Form->ToolsWindow->MassKillBtn);
-    Form->View->SetPositions(400, 400);
+    Choose(Form->Tools().MassKillBtn);
+    Form->EnvView().SetPositions(400, 400);
     const QPoint grab(600, 600);
-    QTest::mousePress(Form->View->Canvas(), Qt::RightButton, {}, grab);
-    EXPECT_TRUE(Form->View->Dragging);
-    EXPECT_EQ(Form->View->ViewCursor, int(crDragHand));
+    QTest::mousePress(Form->EnvView().Canvas(), Qt::RightButton, {}, grab);
+    EXPECT_TRUE(Form->EnvView().Dragging);
+    EXPECT_EQ(Form->EnvView().ViewCursor, int(crDragHand));
     QMouseEvent move(QEvent::MouseMove, QPointF(grab - QPoint(30, 20)),
-                     QPointF(Form->View->Canvas()->mapToGlobal(grab - QPoint(30, 20))),
+                     QPointF(Form->EnvView().Canvas()->mapToGlobal(grab - QPoint(30, 20))),
                      Qt::NoButton, Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(Form->View->Canvas(), &move);
-    EXPECT_EQ(Form->View->HorzPosition(), 430);
-    EXPECT_EQ(Form->View->VertPosition(), 420);
-    QTest::mouseRelease(Form->View->Canvas(), Qt::RightButton, {}, grab);
-    EXPECT_FALSE(Form->View->Dragging);
-    EXPECT_EQ(Form->View->ViewCursor, int(crMassKill));
+    QApplication::sendEvent(Form->EnvView().Canvas(), &move);
+    EXPECT_EQ(Form->EnvView().HorzPosition(), 430);
+    EXPECT_EQ(Form->EnvView().VertPosition(), 420);
+    QTest::mouseRelease(Form->EnvView().Canvas(), Qt::RightButton, {}, grab);
+    EXPECT_FALSE(Form->EnvView().Dragging);
+    EXPECT_EQ(Form->EnvView().ViewCursor, int(crMassKill));
     EXPECT_TRUE(Env().Orgs().empty());
 }
 
@@ -487,22 +494,22 @@ TEST_F(ToolsViewTest, KeysChooseToolsAndKillTheSelection) {
     const std::pair<Qt::Key, int> keys[] = {
         {Qt::Key_Q, 0}, {Qt::Key_W, 1}, {Qt::Key_E, 2}, {Qt::Key_R, 3}, {Qt::Key_T, 4}};
     for (auto [key, tool] : keys) {
-        QTest::keyClick(Form->View->Canvas(), key);
-        EXPECT_EQ(Form->ToolOptions->Get().Tool, tool);
-        EXPECT_EQ(Form->ToolsWindow->DownTool(), tool);
-        EXPECT_EQ(Form->ToolsWindow->Notebook->currentIndex(), tool);
+        QTest::keyClick(Form->EnvView().Canvas(), key);
+        EXPECT_EQ(Form->ToolOptionsModel().Get().Tool, tool);
+        EXPECT_EQ(Form->Tools().DownTool(), tool);
+        EXPECT_EQ(Form->Tools().Notebook->currentIndex(), tool);
     }
 
     TOrg* org = Env().AddUserOrg("Vornik", 1, 1);
     Env().AddUserOrg("Vornik", 2, 2);
-    Form->Selection->Select(org);
+    Form->Selection().Select(org);
     Form->Doc().Modified = false;
-    QTest::keyClick(Form->View->Canvas(), Qt::Key_Delete);
+    QTest::keyClick(Form->EnvView().Canvas(), Qt::Key_Delete);
     EXPECT_EQ(Env().Orgs().size(), 1u);
-    EXPECT_EQ(Form->Selection->Org(), nullptr);
+    EXPECT_EQ(Form->Selection().Org(), nullptr);
     EXPECT_TRUE(Form->Doc().Modified);
     // Nothing selected: Delete does nothing.
-    QTest::keyClick(Form->View->Canvas(), Qt::Key_Delete);
+    QTest::keyClick(Form->EnvView().Canvas(), Qt::Key_Delete);
     EXPECT_EQ(Env().Orgs().size(), 1u);
 }
 
@@ -512,20 +519,22 @@ TEST_F(ToolsViewTest, StrokeRedrawMatchesAWholeFrame) {
     World(256, 256, 64, 30);
     for (int i = 0; i < 40; ++i)
         Env().AddUserOrg("Roj", 1 + i % 6, 1 + i / 6)->Mass = uint8_t(1 + i * 6);
-    Form->View->SetPositions(64, 64);
-    Form->Selection->Select(Env().Orgs()[7]);
-    Form->View->SetLayers(7);
-    Form->DrawView();
-    Form->ToolsWindow->RoundBrushBtn->setChecked(true);
-    Form->ToolsWindow->SetEditKind(2);
-    Form->ToolsWindow->SizeUpDown->SetPosition(3);
-    Form->ToolsWindow->ValueUpDown->SetPosition(200);
-    Choose(Form->ToolsWindow->EditMapBtn);
-    Form->MouseTools[ToolEditMap]->Begin(QPoint(3 * 64 + 5, 3 * 64 + 9));
+    Form->EnvView().SetPositions(64, 64);
+    Form->Selection().Select(Env().Orgs()[7]);
+    Form->EnvView().SetLayers(7);
+    Form->EnvView().DrawView();
+    Form->Tools().RoundBrushBtn->setChecked(true);
+    Form->Tools().SetEditKind(2);
+    Form->Tools().SizeUpDown->SetPosition(3);
+    Form->Tools().ValueUpDown->SetPosition(200);
+    Choose(Form->Tools().EditMapBtn);
+    Form->MouseTool(ToolEditMap).Begin(QPoint(3 * 64 + 5, 3 * 64 + 9));
     // Only the visible part: the whole picture is 16384 pixels square.
-    auto visible = [&] { return Form->View->Canvas()->grab(Form->View->VisibleRect()).toImage(); };
+    auto visible = [&] {
+        return Form->EnvView().Canvas()->grab(Form->EnvView().VisibleRect()).toImage();
+    };
     const QImage stroked = visible();
-    Form->DrawView();
+    Form->EnvView().DrawView();
     EXPECT_EQ(stroked, visible());
     EXPECT_EQ(Env().GetFood(3, 3), 200);
 }
@@ -545,28 +554,37 @@ public:
 
 TEST_F(ToolsViewTest, TheViewRoutesPressMovesAndReleaseToTheChosenTool) {
     World(8, 8, 8);
-    auto* select = new TRecordingTool;
-    auto* add = new TRecordingTool;
-    Form->MouseTools[0].reset(select);
-    Form->MouseTools[1].reset(add);
-    Choose(Form->ToolsWindow->SelectBtn);
-    QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(3, 4));
-    QTest::mouseMove(Form->View->Canvas(), QPoint(5, 6));
-    QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(5, 6));
+    // A view of the window's world and options with tools that record.
+    TMouseTools tools;
+    for (auto& tool : tools)
+        tool = std::make_unique<TRecordingTool>();
+    auto* select = static_cast<TRecordingTool*>(tools[0].get());
+    auto* add = static_cast<TRecordingTool*>(tools[1].get());
+    TEnvView view(
+        Env(), [this]() -> const TWorldFrame& { return Form->Runner().Frame(); },
+        Form->ToolOptionsModel(), Form->Selection(), tools, nullptr);
+    view.resize(200, 200);
+    view.Layout();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    Choose(Form->Tools().SelectBtn);
+    QTest::mousePress(view.Canvas(), Qt::LeftButton, {}, QPoint(3, 4));
+    QTest::mouseMove(view.Canvas(), QPoint(5, 6));
+    QTest::mouseRelease(view.Canvas(), Qt::LeftButton, {}, QPoint(5, 6));
     EXPECT_EQ(select->Calls, QStringList({"Begin 3,4", "Draw 5,6", "End 5,6"}));
-    EXPECT_FALSE(Form->View->HoverTimer->isActive()); // this tool does not act when held
+    EXPECT_FALSE(view.HoverTimer->isActive()); // this tool does not act when held
 
     // Another tool chosen during a use ends it: no more moves reach the
     // first tool, and the release goes to the tool chosen by then.
     select->Calls.clear();
-    QTest::mousePress(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(1, 1));
-    Form->ChooseTool(1);
-    QTest::mouseMove(Form->View->Canvas(), QPoint(2, 2));
-    QTest::mouseRelease(Form->View->Canvas(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mousePress(view.Canvas(), Qt::LeftButton, {}, QPoint(1, 1));
+    Form->ToolsMenu().ChooseTool(1);
+    QTest::mouseMove(view.Canvas(), QPoint(2, 2));
+    QTest::mouseRelease(view.Canvas(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(select->Calls, QStringList({"Begin 1,1"}));
     EXPECT_EQ(add->Calls, QStringList({"End 2,2"}));
     // The right button belongs to the view, not to a tool.
-    QTest::mouseClick(Form->View->Canvas(), Qt::RightButton, {}, QPoint(4, 4));
+    QTest::mouseClick(view.Canvas(), Qt::RightButton, {}, QPoint(4, 4));
     EXPECT_EQ(add->Calls.size(), 1);
 }
 
@@ -579,20 +597,20 @@ TEST_F(ToolsViewTest, GreyAreaTakesFocusAndSingleKeysWaitForDialogs) {
     World(4, 4, 4);
     Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    QWidget* grey = Form->View->viewport();
+    QWidget* grey = Form->EnvView().viewport();
     const QPoint beside(grey->width() - 3, grey->height() - 3);
-    ASSERT_FALSE(Form->View->Canvas()->geometry().contains(beside));
+    ASSERT_FALSE(Form->EnvView().Canvas()->geometry().contains(beside));
     Form->setFocus();
     QTest::mouseClick(grey, Qt::LeftButton, {}, beside);
-    EXPECT_TRUE(Form->View->Canvas()->hasFocus());
+    EXPECT_TRUE(Form->EnvView().Canvas()->hasFocus());
 
-    const bool food = Form->FoodItem->isChecked();
-    QTest::keyClick(Form->View->Canvas(), Qt::Key_P);
-    EXPECT_NE(Form->FoodItem->isChecked(), food);
+    const bool food = Action("FoodItem")->isChecked();
+    QTest::keyClick(Form->EnvView().Canvas(), Qt::Key_P);
+    EXPECT_NE(Action("FoodItem")->isChecked(), food);
     QDialog dialog(Form.get());
     dialog.setModal(true);
     dialog.show();
     Form->activateWindow();
-    QTest::keyClick(Form->View->Canvas(), Qt::Key_P);
-    EXPECT_NE(Form->FoodItem->isChecked(), food);
+    QTest::keyClick(Form->EnvView().Canvas(), Qt::Key_P);
+    EXPECT_NE(Action("FoodItem")->isChecked(), food);
 }

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTest>
 
-TSaveChangesAnswer TTestMainForm::AskSaveChanges(const std::string& question) {
+TSaveChangesAnswer TFakePrompts::AskSaveChanges(const std::string& question) {
     SaveQuestions.append(QString::fromStdString(question));
     if (SaveAnswers.empty()) return TSaveChangesAnswer::Cancel;
     TSaveChangesAnswer answer = SaveAnswers.front();
@@ -17,16 +17,16 @@ TSaveChangesAnswer TTestMainForm::AskSaveChanges(const std::string& question) {
     return answer;
 }
 
-std::optional<TNewSize> TTestMainForm::AskNewSize() {
+std::optional<TNewSize> TFakePrompts::AskNewSize(TNewForm& dialog) {
     if (NewSizeAnswers.empty()) return std::nullopt;
     bool ok = NewSizeAnswers.front();
     NewSizeAnswers.pop_front();
     if (!ok) return std::nullopt;
-    return TNewSize{Windows().NewWorld->WidthUpDown->Position(),
-                    Windows().NewWorld->HeightUpDown->Position()};
+    return TNewSize{dialog.WidthUpDown->Position(), dialog.HeightUpDown->Position()};
 }
 
-std::optional<std::string> TTestMainForm::AskOpenFileName(const std::string& proposed) {
+std::optional<std::string> TFakePrompts::AskOpenFileName(const QString&,
+                                                         const std::string& proposed) {
     OpenDialogNames.append(QString::fromStdString(proposed));
     if (OpenNames.empty()) return std::nullopt;
     QString name = OpenNames.front();
@@ -34,7 +34,8 @@ std::optional<std::string> TTestMainForm::AskOpenFileName(const std::string& pro
     return name.toStdString();
 }
 
-std::optional<std::string> TTestMainForm::AskSaveFileName(const std::string& proposed) {
+std::optional<std::string> TFakePrompts::AskSaveFileName(const QString&,
+                                                         const std::string& proposed) {
     SaveDialogNames.append(QString::fromStdString(proposed));
     if (SaveNames.empty()) return std::nullopt;
     QString name = SaveNames.front();
@@ -42,20 +43,20 @@ std::optional<std::string> TTestMainForm::AskSaveFileName(const std::string& pro
     return name.toStdString();
 }
 
-void TTestMainForm::ShowError(const QString& text) {
+void TFakePrompts::ShowError(const QString& text) {
     Errors.append(text);
 }
 
-void TTestMainForm::ShowWarning(const QString& text) {
+void TFakePrompts::ShowWarning(const QString& text) {
     Warnings.append(text);
 }
 
-void TTestMainForm::ShowUnknownSpecies(const QString& title, const QString& text) {
+void TFakePrompts::ShowUnknownSpecies(const QString& title, const QString& text) {
     UnknownSpeciesTitles.append(title);
     UnknownSpeciesTexts.append(text);
 }
 
-bool TTestMainForm::AskOpenRecovery(const QString& question) {
+bool TFakePrompts::AskOpenRecovery(const QString& question) {
     RecoveryQuestions.append(question);
     if (RecoveryAnswers.empty()) return false;
     bool open = RecoveryAnswers.front();
@@ -63,7 +64,7 @@ bool TTestMainForm::AskOpenRecovery(const QString& question) {
     return open;
 }
 
-TPluginErrorAction TTestMainForm::AskPluginErrorAction(const QString& text) {
+TPluginErrorAction TFakePrompts::AskPluginErrorAction(const QString& text) {
     Errors.append(text);
     if (PluginErrorAnswers.empty()) return TPluginErrorAction::Leave;
     TPluginErrorAction answer = PluginErrorAnswers.front();
@@ -71,8 +72,15 @@ TPluginErrorAction TTestMainForm::AskPluginErrorAction(const QString& text) {
     return answer;
 }
 
-void TTestMainForm::ShowLoadReport(const QString& text) {
+void TFakePrompts::ShowLoadReport(const QString& text) {
     LoadReports.append(text);
+}
+
+std::optional<int64_t> TFakePrompts::AskStepCount() {
+    if (StepCounts.empty()) return std::nullopt;
+    const int64_t steps = StepCounts.front();
+    StepCounts.pop_front();
+    return steps;
 }
 
 TSpeciesFolder::TSpeciesFolder(std::initializer_list<const char*> species) {
@@ -109,5 +117,5 @@ void MainFormTest::TearDown() {
 }
 
 QImage MainFormTest::ViewPicture() {
-    return Form->View->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return Form->EnvView().Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

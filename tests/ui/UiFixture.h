@@ -3,10 +3,21 @@
 #pragma once
 
 #include "ui/mainwindow/AppMainForm.h"
+#include "ui/mainwindow/EditController.h"
+#include "ui/mainwindow/FileController.h"
+#include "ui/mainwindow/SessionController.h"
+#include "ui/mainwindow/SimulationController.h"
+#include "ui/mainwindow/StatusBar.h"
+#include "ui/mainwindow/ToolsController.h"
+#include "ui/mainwindow/ViewController.h"
 #include "ui/run/SimulationRunner.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QSlider>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <ostream>
 
@@ -23,99 +34,10 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 #include <memory>
 #include <string>
 
-class TTestMainForm : public TMainForm {
+// The window's questions answered from queues the test fills, and every
+// message it would show recorded.
+class TFakePrompts : public IMainPrompts {
 public:
-    using TMainForm::TMainForm;
-
-    // The window's own controls and state, which its users reach only
-    // through its commands; the tests check them directly.
-    using TMainForm::AboutItem;
-    using TMainForm::ChemBtn;
-    using TMainForm::ChemItem;
-    using TMainForm::DebugBtn;
-    using TMainForm::DebugItem;
-    using TMainForm::Document;
-    using TMainForm::ExampleWorldItem;
-    using TMainForm::FileMenu;
-    using TMainForm::FocusDone;
-    using TMainForm::FoodBtn;
-    using TMainForm::FoodItem;
-    using TMainForm::GraphBtn;
-    using TMainForm::GraphItem;
-    using TMainForm::HelpContentsItem;
-    using TMainForm::HelpMenu;
-    using TMainForm::MapBtn;
-    using TMainForm::MapItem;
-    using TMainForm::MapView;
-    using TMainForm::MapWindow;
-    using TMainForm::MouseTools;
-    using TMainForm::NewBtn;
-    using TMainForm::NewItem;
-    using TMainForm::OpenBtn;
-    using TMainForm::OpenDlg;
-    using TMainForm::OpenInitialDir;
-    using TMainForm::OpenItem;
-    using TMainForm::OptionsItem;
-    using TMainForm::OrgsBtn;
-    using TMainForm::OrgsItem;
-    using TMainForm::ProgressPosition;
-    using TMainForm::ProgressTotal;
-    using TMainForm::QuickenItem;
-    using TMainForm::QuitItem;
-    using TMainForm::Recovery;
-    using TMainForm::RecoveryFailureShown;
-    using TMainForm::RecoverySchedule;
-    using TMainForm::RestoredScroll;
-    using TMainForm::RunBtn;
-    using TMainForm::RunItem;
-    using TMainForm::SaveAsItem;
-    using TMainForm::SaveBtn;
-    using TMainForm::SaveDlg;
-    using TMainForm::SaveInitialDir;
-    using TMainForm::SaveItem;
-    using TMainForm::Selection;
-    using TMainForm::SettingsNotes;
-    using TMainForm::SimulationBar;
-    using TMainForm::SimulationBarItem;
-    using TMainForm::SimulationMenu;
-    using TMainForm::SlowItem;
-    using TMainForm::SpeedTrack;
-    using TMainForm::StandardBar;
-    using TMainForm::StandardBarItem;
-    using TMainForm::StatusBar;
-    using TMainForm::StatusBarItem;
-    using TMainForm::StepBtn;
-    using TMainForm::StepItem;
-    using TMainForm::SuppressNewDialog;
-    using TMainForm::ToolbarsMenu;
-    using TMainForm::ToolOptions;
-    using TMainForm::ToolsBtn;
-    using TMainForm::ToolsMenu;
-    using TMainForm::ToolsWindow;
-    using TMainForm::ToolsWindowItem;
-    using TMainForm::UnZoomBtn;
-    using TMainForm::View;
-    using TMainForm::ViewMenu;
-    using TMainForm::ZoomBtn;
-    using TMainForm::ZoomGroup;
-    using TMainForm::ZoomItems;
-    using TMainForm::ZoomMenu;
-    // The picture and movie commands.
-    using TMainForm::GraphPictureItem;
-    using TMainForm::Pictures;
-    // Zoom to fit, a number of steps, recent files, the progress window.
-    using TMainForm::FileProgress;
-    using TMainForm::FitWorldItem;
-    using TMainForm::RecentFiles;
-    using TMainForm::RecentMenu;
-    using TMainForm::RunSteps;
-    using TMainForm::RunStepsItem;
-    // Undo and redo of world edits (menu Úpravy).
-    using TMainForm::EditMenu;
-    using TMainForm::Edits;
-    using TMainForm::RedoItem;
-    using TMainForm::UndoItem;
-
     // Answers to "Uložit změny..."; Cancel when empty.
     std::deque<TSaveChangesAnswer> SaveAnswers;
     std::deque<bool> NewSizeAnswers; // OK (true) or Storno for the size dialog
@@ -133,19 +55,35 @@ public:
     // Answers to the box after a plug-in's error (whose text goes to
     // Errors); Leave when empty.
     std::deque<TPluginErrorAction> PluginErrorAnswers;
-    QStringList LoadReports; // the start-up warnings about libraries not loaded
+    QStringList LoadReports;        // the start-up warnings about libraries not loaded
+    std::deque<int64_t> StepCounts; // for "Spustit N kroků…"; cancelled when empty
 
-protected:
-    TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
-    std::optional<TNewSize> AskNewSize() override;
-    std::optional<std::string> AskOpenFileName(const std::string& proposed) override;
-    std::optional<std::string> AskSaveFileName(const std::string& proposed) override;
     void ShowError(const QString& text) override;
     void ShowWarning(const QString& text) override;
     void ShowUnknownSpecies(const QString& title, const QString& text) override;
+    void ShowLoadReport(const QString& text) override;
+    std::optional<TNewSize> AskNewSize(TNewForm& dialog) override;
+    std::optional<std::string> AskOpenFileName(const QString& folder,
+                                               const std::string& proposed) override;
+    std::optional<std::string> AskSaveFileName(const QString& folder,
+                                               const std::string& proposed) override;
+    TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
     bool AskOpenRecovery(const QString& question) override;
     TPluginErrorAction AskPluginErrorAction(const QString& text) override;
-    void ShowLoadReport(const QString& text) override;
+    std::optional<int64_t> AskStepCount() override;
+};
+
+// The main window under test, answering through its own fake prompts.
+class TTestMainForm : public TFakePrompts, public TMainForm {
+public:
+    TTestMainForm(TSplashScreen* splash, TStartOptions options)
+        : TMainForm(splash, WithPrompts(std::move(options), this)) {}
+
+private:
+    static TStartOptions WithPrompts(TStartOptions options, IMainPrompts* prompts) {
+        options.Prompts = prompts;
+        return options;
+    }
 };
 
 // A species folder for one test holding copies of the named plug-ins.
@@ -176,6 +114,12 @@ protected:
     void TearDown() override;
 
     TEnv& Env() { return Form->Env(); }
+    // The window's menu items and buttons, menus, tool bars and the speed
+    // slider, found by their object names as a user finds them by sight.
+    QAction* Action(const char* name) const { return Child<QAction>(name); }
+    QMenu* Menu(const char* name) const { return Child<QMenu>(name); }
+    QToolBar* Bar(const char* name) const { return Child<QToolBar>(name); }
+    QSlider* SpeedTrack() const { return Child<QSlider>("SpeedTrack"); }
     // The view as the user sees it now.
     QImage ViewPicture();
 
@@ -185,4 +129,12 @@ protected:
     std::unique_ptr<TTestMainForm> Form;
     // The answers the next window gives to the recovery offers at its start.
     std::deque<bool> RecoveryAnswers;
+
+private:
+    // Fails the test when the window has no such child.
+    template <typename T> T* Child(const char* name) const {
+        T* child = Form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
 };

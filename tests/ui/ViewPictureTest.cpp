@@ -34,8 +34,8 @@ protected:
     void SetUp() override {
         Start();
         Env().NewEnvironment(8, 4);
-        Form->SetScale(8);
-        Form->RefreshAll();
+        Form->EnvView().SetScale(8);
+        Form->ViewMenu().RefreshAll();
     }
 };
 
@@ -43,27 +43,27 @@ protected:
 
 TEST_F(ViewPictureTest, GroundIsOneBlockPerCell) {
     for (int32_t layers : {int32_t(LayerFood), int32_t(0)}) {
-        Form->View->SetLayers(layers);
-        Form->RefreshAll();
+        Form->EnvView().SetLayers(layers);
+        Form->ViewMenu().RefreshAll();
         const QImage picture = ViewPicture();
         ASSERT_EQ(picture.size(), QSize(64, 32));
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x) {
                 const uint32_t cell =
                     layers ? PixelOfLayer(Env().FoodImage()[size_t(x / 8 + y / 8 * 8)])
-                           : Form->View->Background.pixel(x / 8, y / 8) | Black;
+                           : Form->EnvView().Background.pixel(x / 8, y / 8) | Black;
                 ASSERT_EQ(At(picture, x, y), cell) << x << "," << y << " layers " << layers;
             }
     }
 }
 
 TEST_F(ViewPictureTest, OrganismOfMassOneIsADiscOneCellAcross) {
-    Form->View->SetLayers(LayerFood | LayerOrgs);
-    Form->RefreshAll();
+    Form->EnvView().SetLayers(LayerFood | LayerOrgs);
+    Form->ViewMenu().RefreshAll();
     const QImage ground = ViewPicture();
     TOrg* org = Env().AddUserOrg("Vornik", 2, 1);
     ASSERT_EQ(org->Mass, 1);
-    Form->DrawView();
+    Form->EnvView().DrawView();
     const QImage picture = ViewPicture();
 
     // 8 pixels across, from 16 to 23 and from 8 to 15: centred on (20, 12).
@@ -74,53 +74,53 @@ TEST_F(ViewPictureTest, OrganismOfMassOneIsADiscOneCellAcross) {
     EXPECT_EQ(At(picture, 16, 8), At(ground, 16, 8)); // the corner stays ground
 
     // At 6,25 % the radius is Round(0.5) = 0: nothing is drawn.
-    Form->SetScale(1);
-    Form->DrawView();
+    Form->EnvView().SetScale(1);
+    Form->EnvView().DrawView();
     const QImage small = ViewPicture();
-    Form->ViewOrgs();
+    Action("OrgsItem")->trigger();
     EXPECT_EQ(Difference(small, ViewPicture()), QRect());
 }
 
 TEST_F(ViewPictureTest, ChemicalLayerOfZerosChangesNothing) {
-    Form->View->SetLayers(LayerFood | LayerOrgs);
-    Form->RefreshAll();
+    Form->EnvView().SetLayers(LayerFood | LayerOrgs);
+    Form->ViewMenu().RefreshAll();
     const QImage without = ViewPicture();
-    Form->ViewMainWndChem();
-    ASSERT_EQ(Form->View->Layers(), LayerFood | LayerChem | LayerOrgs);
+    Action("ChemItem")->trigger();
+    ASSERT_EQ(Form->EnvView().Layers(), LayerFood | LayerChem | LayerOrgs);
     EXPECT_EQ(Difference(without, ViewPicture()), QRect());
 
     // A chemical cell covers its block with the chemical palette's colour.
     Env().SetChem(3, 2, 7);
-    Form->DrawView();
+    Form->EnvView().DrawView();
     const QImage with = ViewPicture();
     EXPECT_EQ(Difference(without, with), QRect(24, 16, 8, 8));
     EXPECT_EQ(At(with, 27, 19), PixelOfColor(ChemPalette[7]));
 }
 
 TEST_F(ViewPictureTest, DoubleBufferOnAndOffLookTheSame) {
-    Form->View->SetLayers(LayerFood | LayerChem | LayerOrgs);
+    Form->EnvView().SetLayers(LayerFood | LayerChem | LayerOrgs);
     Env().SetChem(1, 1, 200);
     for (int i = 0; i < 6; ++i)
         Env().AddUserOrg("Vornik", i, i % 4)->Mass = uint8_t(1 + 40 * i);
-    Form->Selection->Select(Env().Orgs()[2]);
+    Form->Selection().Select(Env().Orgs()[2]);
     for (int32_t scale : {2, 8, 32}) {
-        Form->SetScale(scale);
-        Form->View->SetDoubleBuffer(true);
-        Form->RefreshAll();
+        Form->EnvView().SetScale(scale);
+        Form->EnvView().SetDoubleBuffer(true);
+        Form->ViewMenu().RefreshAll();
         const QImage buffered = ViewPicture();
-        Form->View->SetDoubleBuffer(false);
-        Form->RefreshAll();
+        Form->EnvView().SetDoubleBuffer(false);
+        Form->ViewMenu().RefreshAll();
         EXPECT_EQ(Difference(buffered, ViewPicture()), QRect()) << "scale " << scale;
     }
 }
 
 TEST_F(ViewPictureTest, SelectionMarkerInvertsTheSquareAndTwoLines) {
-    Form->View->SetLayers(LayerFood | LayerOrgs);
+    Form->EnvView().SetLayers(LayerFood | LayerOrgs);
     TOrg* org = Env().AddUserOrg("Vornik", 2, 1);
-    Form->RefreshAll();
+    Form->ViewMenu().RefreshAll();
     const QImage plain = ViewPicture();
-    Form->Selection->Select(org);
-    Form->DrawView();
+    Form->Selection().Select(org);
+    Form->EnvView().DrawView();
     const QImage marked = ViewPicture();
     // The vertical line at x = 20 runs over the whole height, the horizontal
     // one at y = 12 over the whole width; each pixel is the inverse of before.
@@ -136,12 +136,12 @@ TEST_F(ViewPictureTest, SelectionMarkerInvertsTheSquareAndTwoLines) {
 }
 
 TEST_F(ViewPictureTest, MapShowsOneDotPerOrganismAndTheFrame) {
-    Form->View->SetLayers(LayerFood | LayerOrgs);
+    Form->EnvView().SetLayers(LayerFood | LayerOrgs);
     TOrg* org = Env().AddUserOrg("Vornik", 2, 1);
     org->Color = 0x0000FF; // red
-    Form->RefreshAll();
-    ASSERT_EQ(Form->MapView->size(), QSize(256, 128));
-    QImage map = Form->MapView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Form->ViewMenu().RefreshAll();
+    ASSERT_EQ(Form->MapArea().size(), QSize(256, 128));
+    QImage map = Form->MapArea().grab().toImage().convertToFormat(QImage::Format_RGB32);
     // 32 map pixels a cell: cell (2, 1) covers 64..95 x 32..63.
     EXPECT_EQ(At(map, 80, 48), 0xFFFF0000u);
     EXPECT_EQ(At(map, 120, 48), Black);
@@ -150,7 +150,7 @@ TEST_F(ViewPictureTest, MapShowsOneDotPerOrganismAndTheFrame) {
     EXPECT_EQ(At(map, 0, 100), 0xFFFFFFFFu);
     EXPECT_EQ(At(map, 100, 0), 0xFFFFFFFFu);
 
-    Form->MapWindow->SpeciesColorRadio->click();
-    map = Form->MapView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Form->MapForm().SpeciesColorRadio->click();
+    map = Form->MapArea().grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(At(map, 80, 48), PixelOfColor(org->SpeciesColor()));
 }

@@ -1,165 +1,146 @@
-// The main window's making, first showing, closing and destruction, and the
-// application-wide event handling (hints, drops, errors).
+// The main window's making and wiring, first showing, closing and
+// destruction, and the window-wide event handling (hints, drops, the wheel).
 #include "ui/mainwindow/AppMainForm.h"
 
-#include "core/base/ZymError.h"
 #include "core/world/Env.h"
+#include "ui/mainwindow/DialogPrompts.h"
+#include "ui/mainwindow/EditController.h"
+#include "ui/mainwindow/FileController.h"
 #include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/FloatingWindows.h"
-#include "ui/mainwindow/LoadReport.h"
+#include "ui/mainwindow/HelpController.h"
+#include "ui/mainwindow/SessionController.h"
+#include "ui/mainwindow/SimulationController.h"
 #include "ui/mainwindow/SingleKeyShortcuts.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/mainwindow/ToolsController.h"
+#include "ui/mainwindow/ViewController.h"
+#include "ui/mainwindow/WorldSession.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
-#include "ui/widgets/PlainMessageBox.h"
 #include "ui/windows/GraphWindow.h"
 #include "ui/windows/InfoWindow.h"
-#include "ui/windows/MapWindow.h"
-#include "ui/windows/SplashScreen.h"
+#include "ui/windows/LoadReport.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
-#include <QMessageBox>
+#include <QMenuBar>
 #include <QMimeData>
-#include <QRadioButton>
-#include <QSlider>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 
-TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
-    : QMainWindow(nullptr), Splash(splash), Options(std::move(options)) {
+TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options) : QMainWindow(nullptr) {
     setObjectName("MainForm");
     setWindowTitle(QString::fromUtf8("(beze jména)"));
     setFont(QFont("Tahoma", 8));
     setWindowIcon(QIcon(":/zymora-64.png"));
     setDockNestingEnabled(true);
-
-    CreateMenus();
-    CreateToolBars();
+    CreateBars();
     CreateStatusBar();
-    CreateDialogs();
 
-    // FormCreate.
-    TLoadSpeciesEvent onLoad;
-    if (Splash)
-        onLoad = [splash = Splash](TEnv* env, const std::string& name) {
-            splash->ShowProgress(env, name);
-        };
-    Document = std::make_unique<TAppDocument>(onLoad, Options.OrgDir);
-    Document->OnUnknownSpecies = [this](const std::string& title, const std::string& text) {
-        ShowUnknownSpecies(QString::fromStdString(title), QString::fromStdString(text));
-    };
-    Commands = std::make_unique<TFileCommands>(*Document, static_cast<IDocumentWindow&>(*this));
-    SimulationRunner = new TSimulationRunner(*Document, this);
-    connect(SimulationRunner, &TSimulationRunner::RunningChanged, this,
-            &TMainForm::UpdateRunControls);
-    connect(SimulationRunner, &TSimulationRunner::SpeedChanged, this, [this](int interval) {
-        SpeedTrack->setValue(1001 - interval);
-        UpdateSpeedItems();
-    });
-    connect(SimulationRunner, &TSimulationRunner::Stepped, this, &TMainForm::DrawStepped);
-    connect(SimulationRunner, &TSimulationRunner::Ticked, this, &TMainForm::UpdateStatusCounts);
-    connect(SimulationRunner, &TSimulationRunner::TickEnded, this, &TMainForm::RecoveryTick);
-    connect(SimulationRunner, &TSimulationRunner::StepFailed, this, &TMainForm::StepFailed);
-    Env().OnProgress = [this](TEnv* sender, int32_t position, int32_t total) {
-        EnvProgress(sender, position, total);
-    };
-    CreateTools();
-    CreateView();
-    CreatePictureCommands();
+    // FormCreate: the world first, then the parts that show and edit it.
+    IMainPrompts* prompts = options.Prompts ? options.Prompts : new TDialogPrompts(this);
+    Session = new TWorldSession(*prompts, splash, options.OrgDir, this);
+    Edit = new TEditController(*Session, this);
+    ToolsCtl = new TToolsController(*Session, *Edit, this);
+    const TFrameSource frame = [this]() -> const TWorldFrame& { return Runner().Frame(); };
+    View =
+        new TEnvView(Env(), frame, ToolOptionsModel(), Selection(), ToolsCtl->MouseTools(), this);
+    setCentralWidget(View);
+    ToolsCtl->AttachView(View);
+    // The map waits here, hidden, until the first showing moves it into the
+    // map window.
+    MapView = new TMapView(Env(), frame, *View, this);
+    MapView->setObjectName("MapView");
+    MapView->hide();
+    ViewCtl = new TViewController(
+        *Session, {StandardBar, SimulationBar, StatusBar, View, MapView, &Secondary}, this);
+    File = new TFileController(*Session, *Edit, *ViewCtl, *View, *StatusBar, Secondary, this);
+    Simulation = new TSimulationController(*Session, *ViewCtl, *Edit, *File, *StatusBar, this);
+    Help = new THelpController(*File, this);
+    StartUp = new TSessionController({this, Session, File, View, StatusBar, &Secondary}, splash,
+                                     options.SettingsFile, options.Arguments);
+
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+    for (QMenu* menu : {File->Menu(), Edit->Menu(), ViewCtl->Menu(), Simulation->Menu(),
+                        ToolsCtl->Menu(), Help->Menu()})
+        bar->addMenu(menu);
+    File->FillStandardBar(StandardBar);
+    ViewCtl->FillStandardBar(StandardBar);
+    Simulation->FillSimulationBar(SimulationBar);
+    Connect();
     GuardSingleKeyShortcuts(*this);
     KeepFloatingWindowsAbove(*this);
-    CreateComforts();
-    CreateEditMenu();
     setAcceptDrops(true);
 }
 
 TMainForm::~TMainForm() {
     // FormDestroy: no tick may start while the world goes away.
-    SimulationRunner->Shutdown();
+    Session->Shutdown();
     // The view and its tools go before the world they show.
     delete takeCentralWidget();
-    Commands.reset();
-    Document.reset();
+    Session->ReleaseDocument();
     // The map window and the size dialog are this window's children and go with it.
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (FirstShowDone) return;
-    FirstShowDone = true;
-    FormShow();
+void TMainForm::CreateBars() {
+    StandardBar = new QToolBar(QString::fromUtf8("Standardní"), this);
+    StandardBar->setObjectName("StandardBar");
+    SimulationBar = new QToolBar(QString::fromUtf8("Simulace"), this);
+    SimulationBar->setObjectName("SimulationBar");
+    for (QToolBar* bar : {StandardBar, SimulationBar}) {
+        bar->setMovable(true);
+        bar->setFloatable(true);
+        bar->setIconSize(QSize(16, 16));
+        addToolBar(Qt::TopToolBarArea, bar);
+    }
 }
 
-void TMainForm::FormShow() {
-    LoadSettings();
-    SyncViewToggles();
-    UpdateRunControls();
-    SpeedTrack->setValue(1001 - Runner().Interval());
-    UpdateSpeedItems();
-    UpdateZoomControls();
-    SyncToolsForm();
-    MapWindow->AdoptMap(MapView);
-    MapView->SetSpeciesColors(MapWindow->SpeciesColorRadio->isChecked());
-    connect(MapWindow->SpeciesColorRadio, &QRadioButton::toggled, MapView,
-            &TMapView::SetSpeciesColors, Qt::UniqueConnection);
-    connect(MapWindow, &TMapForm::Closed, this, &TMainForm::MapFormClose, Qt::UniqueConnection);
-    connect(MapWindow, &TMapForm::ColorRadioClicked, this, &TMainForm::DrawMap,
-            Qt::UniqueConnection);
+void TMainForm::CreateStatusBar() {
+    StatusBar = new TStatusBar(this);
+    StatusBar->setObjectName("StatusBar");
+    const int widths[TStatusBar::PanelCount] = {80, 100, 90, 70, 150, 0, 50};
+    for (int i = 0; i < TStatusBar::PanelCount; ++i)
+        StatusBar->SetPanelWidth(i, widths[i]);
+    StatusBar->SetPanelText(TStatusBar::CyclePanel, QStringLiteral("Cyklus: 0"));
+    StatusBar->SetPanelText(TStatusBar::CountPanel, QString::fromUtf8("Organismů: 0"));
+    StatusBar->SetPanelText(TStatusBar::ZoomPanel, QString::fromUtf8("Zvětšení: 100%"));
+    StatusBar->SetOwnerDraw(TStatusBar::ProgressPanel, true);
+    StatusBar->setToolTip(
+        QString::fromUtf8("• Cyklus - počet okének od začátku simulace\r\n"
+                          "• Organismů - počet organismů v prostředí\r\n"
+                          "• Zvětšení - měřítko zobrazení\r\n"
+                          "• [x, y] P = p, C = c - souřadnice kurzoru myši a množství potravy a "
+                          "chemikálií, které se na těchto souřadnicích nacházejí"));
+    setStatusBar(StatusBar);
+}
 
-    if (!Options.Arguments.isEmpty()) {
-        OpenDroppedFile(Options.Arguments.first());
-    } else {
-        SuppressNewDialog = true;
-        FileNew();
-        SuppressNewDialog = false;
-    }
-    LayoutView();
-    View->SetPositions(RestoredScroll.x(), RestoredScroll.y());
-    if (Splash) {
-        Splash->close();
-        Splash->deleteLater();
-        Splash = nullptr;
-    }
-    Recovery = std::make_unique<TRecovery>();
-    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
-    if (const QString report = LoadReportText(Env()); !report.isEmpty()) ShowLoadReport(report);
-    // The first idle moment gives the window the focus.
-    QTimer::singleShot(0, this, [this] {
-        if (FocusDone) return;
-        activateWindow();
-        View->Canvas()->setFocus();
-        FocusDone = true;
+void TMainForm::Connect() {
+    // Progress of a long piece of work in the status bar and, during a file
+    // command, in the progress window, whose "Storno" raises here.
+    const auto progress = [this](int32_t position, int32_t total) {
+        StatusBar->ShowProgress(position, total);
+        File->Progress().Report(position, total);
+    };
+    Env().OnProgress = [progress](TEnv*, int32_t position, int32_t total) {
+        progress(position, total);
+    };
+    connect(ToolsCtl, &TToolsController::Progress, this, progress);
+    connect(ToolsCtl, &TToolsController::WorldChanged, this, [this] { ViewCtl->RefreshAll(); });
+    connect(ToolsCtl, &TToolsController::FoodEdited, this, &TMainForm::FoodEdited);
+    connect(Edit, &TEditController::WorldChanged, this, [this] {
+        ViewCtl->RefreshAll();
+        emit FoodEdited();
     });
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-    // Closing asks the unsaved-changes question; a cancelled or failed save
-    // keeps the window open.
-    bool canClose = false;
-    Guarded([&] { canClose = Commands->CanClose(); });
-    if (!canClose) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    ShuttingDown = true;
-    SimulationRunner->Shutdown();
-    event->accept();
-}
-
-void TMainForm::FormClose() {
-    SaveSettings();
-    if (Recovery) Recovery->Remove();
-}
-
-void TMainForm::FileQuit() {
-    close();
+    connect(View, &TEnvView::KillSelectionRequested, this, [this] { ToolsCtl->KillSelectedOrg(); });
+    connect(View, &TEnvView::QuickenRequested, this, [this] { Simulation->Quicken(); });
+    connect(View, &TEnvView::SlowRequested, this, [this] { Simulation->Slow(); });
+    connect(StatusBar, &TStatusBar::DoubleClicked, this, [this] { ViewCtl->ShowInfo(); });
 }
 
 void TMainForm::AdoptWindows(const TSecondaryWindows& windows) {
@@ -168,19 +149,84 @@ void TMainForm::AdoptWindows(const TSecondaryWindows& windows) {
     const auto waitForWorld = [this] { Runner().Settle(); };
     if (Secondary.Graph) Secondary.Graph->WaitForWorld = waitForWorld;
     if (Secondary.Info) Secondary.Info->WaitForWorld = waitForWorld;
-    if (Secondary.Graph) CreateGraphPictureCommand();
+    if (Secondary.Graph) File->AdoptGraph(Secondary.Graph);
+    ToolsCtl->AdoptOptionsDialog(Secondary.Options);
+}
+
+TEnv& TMainForm::Env() const {
+    return Session->Env();
+}
+
+TAppDocument& TMainForm::Doc() const {
+    return Session->Doc();
+}
+
+TSimulationRunner& TMainForm::Runner() const {
+    return Session->Runner();
+}
+
+TToolOptionsModel& TMainForm::ToolOptionsModel() const {
+    return Session->ToolOptions();
+}
+
+TOrgSelection& TMainForm::Selection() const {
+    return Session->Selection();
+}
+
+IMouseTool& TMainForm::MouseTool(int tool) const {
+    return *ToolsCtl->MouseTools()[size_t(tool)];
+}
+
+IViewMenu& TMainForm::ViewMenu() const {
+    return *ViewCtl;
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (StartUp->FirstShowing()) FormShow();
+}
+
+void TMainForm::FormShow() {
+    StartUp->Load();
+    ViewCtl->FirstShow();
+    Simulation->FirstShow();
+    if (const QString file = StartUp->FileToOpen(); !file.isEmpty())
+        File->OpenFile(file);
+    else
+        File->NewWorld(false);
+    ViewCtl->LayoutView();
+    View->SetPositions(StartUp->RestoredScroll().x(), StartUp->RestoredScroll().y());
+    StartUp->CloseSplash();
+    File->StartRecovery();
+    if (const QString report = LoadReportText(Env()); !report.isEmpty())
+        Session->Prompts().ShowLoadReport(report);
+    // The first idle moment gives the window the focus.
+    QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        View->Canvas()->setFocus();
+    });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // Closing asks the unsaved-changes question; a cancelled or failed save
+    // keeps the window open.
+    if (!File->CanClose()) {
+        event->ignore();
+        return;
+    }
+    StartUp->Store();
+    File->EndRecovery();
+    ViewCtl->Close();
+    Session->Shutdown();
+    event->accept();
 }
 
 bool TMainForm::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
-        ApplicationEventsHint(static_cast<QStatusTipEvent*>(event)->tip());
+        StatusBar->SetPanelText(TStatusBar::HintPanel, static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
-}
-
-void TMainForm::ApplicationEventsHint(const QString& statusTip) {
-    StatusBar->SetPanelText(TStatusBar::HintPanel, statusTip);
 }
 
 void TMainForm::wheelEvent(QWheelEvent* event) {
@@ -198,41 +244,5 @@ void TMainForm::dropEvent(QDropEvent* event) {
     if (urls.isEmpty() || !urls.first().isLocalFile()) return;
     QString fileName = urls.first().toLocalFile();
     // Let the drop finish before a question or an error box comes up.
-    QTimer::singleShot(0, this, [this, fileName] { OpenDroppedFile(fileName); });
-}
-
-bool TMainForm::Guarded(const std::function<void()>& work) {
-    // Every command that reads or writes the world runs here: the world is
-    // this thread's from here to the end, questions and progress included.
-    const TWorldHold hold(Runner());
-    try {
-        work();
-        return true;
-    } catch (const EUserCancel&) {
-        // The user's own choice: the work stopped cleanly, nothing to report.
-    } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
-    return false;
-}
-
-void TMainForm::ShowError(const QString& text) {
-    ShowPlainMessage(this, QMessageBox::Critical, QStringLiteral("Zymora"), text);
-}
-
-void TMainForm::ShowWarning(const QString& text) {
-    ShowPlainMessage(this, QMessageBox::Warning, QStringLiteral("Zymora"), text);
-}
-
-void TMainForm::ShowUnknownSpecies(const QString& title, const QString& text) {
-    ShowPlainMessage(this, QMessageBox::Warning, title, text);
-}
-
-TSaveChangesAnswer TMainForm::AskSaveChanges(const std::string& question) {
-    auto answer = ShowPlainMessage(this, QMessageBox::Question, QStringLiteral("Zymora"),
-                                   QString::fromStdString(question),
-                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Yes) return TSaveChangesAnswer::Yes;
-    if (answer == QMessageBox::No) return TSaveChangesAnswer::No;
-    return TSaveChangesAnswer::Cancel;
+    QTimer::singleShot(0, this, [this, fileName] { File->OpenFile(fileName); });
 }

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/Startup.h"
 
 #include "ui/mainwindow/CzechQtTexts.h"
+#include "ui/mainwindow/ToolsController.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/widgets/Appearance.h"
 #include "ui/widgets/Cursors.h"
@@ -30,17 +31,17 @@ TMainForm* CreateForms(TSplashScreen* splash, TStartOptions options) {
 }
 
 void CreateToolWindows(TMainForm* main) {
-    main->MapWindow = new TMapForm(main);
-    main->addDockWidget(Qt::RightDockWidgetArea, main->MapWindow);
-    main->MapWindow->setFloating(true);
     TSecondaryWindows windows;
+    windows.Map = new TMapForm(main);
+    main->addDockWidget(Qt::RightDockWidgetArea, windows.Map);
+    windows.Map->setFloating(true);
     windows.Graph = new TGraphForm(main->Env(), main);
     main->addDockWidget(Qt::RightDockWidgetArea, windows.Graph);
     windows.Graph->hide(); // before floating, which would show it
     windows.Graph->setFloating(true);
-    windows.Options = new TOptionsForm(main, main);
-    main->ToolsWindow = new TToolsForm(main->Env(), *main->ToolOptions, *main->Selection, main);
-    main->addDockWidget(Qt::LeftDockWidgetArea, main->ToolsWindow);
+    windows.Options = new TOptionsForm(&main->ToolsMenu().OptionsHost(), main);
+    windows.Tools = new TToolsForm(main->Env(), main->ToolOptionsModel(), main->Selection(), main);
+    main->addDockWidget(Qt::LeftDockWidgetArea, windows.Tools);
     windows.Info = new TDebugForm(main->Env(), main);
     main->addDockWidget(Qt::RightDockWidgetArea, windows.Info);
     windows.Info->hide(); // before floating, which would show it
@@ -54,9 +55,7 @@ void CreateToolWindows(TMainForm* main) {
                      &TDebugForm::ShowTimes);
     QObject::connect(&runner, &TSimulationRunner::Refreshed, windows.Info,
                      &TDebugForm::RefreshInfo);
-    QObject::connect(&runner, &TSimulationRunner::Ticked, main->ToolsWindow,
+    QObject::connect(&runner, &TSimulationRunner::Ticked, windows.Tools,
                      &TToolsForm::UpdateOrgProperties);
     QObject::connect(main, &TMainForm::FoodEdited, windows.Info, &TDebugForm::RefreshInfo);
-    QObject::connect(windows.Graph, &TGraphForm::Closed, main, &TMainForm::GraphFormClose);
-    QObject::connect(windows.Info, &TDebugForm::Closed, main, &TMainForm::DebugFormClose);
 }

@@ -1,5 +1,7 @@
 #include "ui/mainwindow/StatusBar.h"
 
+#include "render/Viewport.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -60,12 +62,10 @@ void TStatusBar::paintEvent(QPaintEvent*) {
         qDrawShadePanel(&painter, r, palette(), true, 1);
         QRect inner = r.adjusted(1, 1, -1, -1);
         if (Panels[size_t(i)].OwnerDraw) {
-            if (DrawPanel) {
-                painter.save();
-                painter.setClipRect(inner);
-                DrawPanel(painter, i, inner);
-                painter.restore();
-            }
+            painter.save();
+            painter.setClipRect(inner);
+            DrawProgress(painter, inner);
+            painter.restore();
             continue;
         }
         painter.setPen(palette().color(QPalette::WindowText));
@@ -78,4 +78,23 @@ void TStatusBar::paintEvent(QPaintEvent*) {
 void TStatusBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emit DoubleClicked();
     QStatusBar::mouseDoubleClickEvent(event);
+}
+
+void TStatusBar::ShowProgress(int32_t position, int32_t total) {
+    SetPanelWidth(ProgressPanel, total != 0 ? 100 : 0);
+    Position = position;
+    Total = total;
+    repaint();
+}
+
+void TStatusBar::DrawProgress(QPainter& painter, const QRect& rect) {
+    if (Total == 0) {
+        painter.fillRect(rect, palette().brush(QPalette::Window));
+        return;
+    }
+    const int l = rect.left(), r = rect.left() + rect.width();
+    const int w = std::clamp(TViewport::Round(double(Position) / Total * (r - l)), 0, r - l);
+    painter.fillRect(QRect(l, rect.top(), w, rect.height()), palette().color(QPalette::Highlight));
+    painter.fillRect(QRect(l + w, rect.top(), r - l - w, rect.height()),
+                     palette().color(QPalette::Button));
 }

@@ -1,12 +1,13 @@
 // TStatusBar: the main window's status bar of seven panels with fixed widths,
 // the last taking the rest of the bar. Panel texts are drawn in the window's
-// font; a panel marked owner-drawn is painted by the DrawPanel callback.
+// font; a panel marked owner-drawn shows the progress of a long piece of work
+// (ShowProgress) as a bar.
 #pragma once
 
 #include <QStatusBar>
 
 #include <array>
-#include <functional>
+#include <cstdint>
 
 class TStatusBar : public QStatusBar {
     Q_OBJECT
@@ -41,8 +42,12 @@ public:
     // widened for a wider font.
     int ShownWidth(int i) const;
 
-    // Paints an owner-drawn panel: (painter, panel index, inner rectangle).
-    std::function<void(QPainter&, int, const QRect&)> DrawPanel;
+    // The progress of a long piece of work: ProgressPanel is 100 pixels wide
+    // while `total` is not 0, else hidden; painted at once, for a caller
+    // that does not return to the event loop.
+    void ShowProgress(int32_t position, int32_t total);
+    int32_t ProgressPosition() const { return Position; }
+    int32_t ProgressTotal() const { return Total; }
 
 signals:
     void DoubleClicked();
@@ -54,5 +59,9 @@ protected:
     QSize minimumSizeHint() const override;
 
 private:
+    void DrawProgress(QPainter& painter, const QRect& rect);
+
     std::array<TPanel, PanelCount> Panels;
+    int32_t Position = 0;
+    int32_t Total = 0;
 };

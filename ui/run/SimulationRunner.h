@@ -53,6 +53,7 @@
 #pragma once
 
 #include "render/WorldFrame.h"
+#include "ui/run/TickTimes.h"
 
 #include <QObject>
 #include <QString>
@@ -74,16 +75,6 @@ struct TSpecies;
 // StepFailed names them only by pointer.
 Q_DECLARE_OPAQUE_POINTER(TOrg*)
 Q_DECLARE_OPAQUE_POINTER(TSpecies*)
-
-// How the last tick spent its time, in milliseconds of TickCount.
-struct TTickTimes {
-    // The tick's length: Step + Draw + Other one after another; while steps
-    // run beside the drawing, the time between the ends of the last two steps.
-    uint32_t Total = 0;
-    uint32_t Step = 0;  // the world's step
-    uint32_t Draw = 0;  // redrawing the view and the map, at the tick before
-    uint32_t Other = 0; // the readouts
-};
 
 class TSimulationRunner : public QObject {
     Q_OBJECT

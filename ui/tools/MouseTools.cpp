@@ -4,8 +4,6 @@
 // repeat, and redraws only the cells it changed.
 #include "ui/tools/MouseTool.h"
 
-#include "core/world/Env.h"
-#include "document/AppDocument.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolEnvironment.h"
 #include "ui/tools/ToolOptions.h"
@@ -15,10 +13,6 @@
 #include <QGuiApplication>
 
 namespace {
-
-bool Inside(const TEnv& env, QPoint cell) {
-    return cell.x() >= 0 && cell.x() < env.Width && cell.y() >= 0 && cell.y() < env.Height;
-}
 
 // Shows the hourglass for as long as it lives.
 class TBusyCursor {
@@ -52,31 +46,33 @@ public:
     using TReleaseTool::TReleaseTool;
 
 protected:
-    void Act(QPoint p) override {
-        Environment.Selection().Select(
-            OrgAtPixel(*Environment.Doc().Env, Environment.Scale(), p.x(), p.y()));
-    }
+    void Act(QPoint p) override { Environment.Selection().Select(Environment.OrgAt(p)); }
 };
 
-// Adds an organism of the options' species and selects it.
-class TAddOrgTool : public TReleaseTool {
+// A release tool that acts on the cell under the mouse. The view holds the
+// mouse while a button is down, so a release may come from beyond the
+// world's edge: nothing is done there.
+class TCellTool : public TReleaseTool {
 public:
     using TReleaseTool::TReleaseTool;
 
 protected:
     void Act(QPoint p) override {
         const QPoint cell = Environment.CellAt(p);
-        // The view holds the mouse while a button is down, so a release may
-        // come from beyond the world's edge: nothing is added there.
-        if (!Inside(*Environment.Doc().Env, cell)) return;
-        const QByteArray species = Environment.Options().Get().AddSpecies.toUtf8();
-        TOrg* org = nullptr;
-        if (!Environment.Guarded([&] {
-                Environment.Edit(TWorldEditKind::AddOrganism, false, [&] {
-                    org = Environment.Doc().AddOrganism(species.constData(), cell.x(), cell.y());
-                });
-            }))
-            return;
+        if (Environment.Inside(cell)) ActOn(cell);
+    }
+    virtual void ActOn(QPoint cell) = 0;
+};
+
+// Adds an organism of the options' species and selects it.
+class TAddOrgTool : public TCellTool {
+public:
+    using TCellTool::TCellTool;
+
+protected:
+    void ActOn(QPoint cell) override {
+        TOrg* org = Environment.AddOrganism(Environment.Options().Get().AddSpecies.toUtf8(), cell);
+        if (!org) return;
         Environment.Selection().Select(org);
         Environment.WorldChanged();
     }
@@ -84,16 +80,13 @@ protected:
 
 // Takes the food value under the mouse into the options and switches to the
 // map-editing brush.
-class TDropperTool : public TReleaseTool {
+class TDropperTool : public TCellTool {
 public:
-    using TReleaseTool::TReleaseTool;
+    using TCellTool::TCellTool;
 
 protected:
-    void Act(QPoint p) override {
-        const QPoint cell = Environment.CellAt(p);
-        const TEnv& env = *Environment.Doc().Env;
-        if (!Inside(env, cell)) return;
-        const uint8_t food = env.GetFood(cell.x(), cell.y());
+    void ActOn(QPoint cell) override {
+        const uint8_t food = Environment.FoodAt(cell);
         Environment.Options().Update([food](TToolOptions& options) {
             options.Value = food;
             options.Tool = ToolEditMap;
@@ -118,15 +111,7 @@ protected:
         const QPoint cell = Environment.CellAt(p);
         const TToolOptions& options = Environment.Options().Get();
         TBusyCursor busy;
-        Environment.Guarded([&] {
-            Environment.Edit(TWorldEditKind::MassKill, false, [&] {
-                MassKill(Environment.Doc(), cell.x(), cell.y(), options.KillSize,
-                         options.KillSquare, options.KillSpecies,
-                         [this](int32_t position, int32_t total) {
-                             Environment.Progress(position, total);
-                         });
-            });
-        });
+        Environment.KillInBrush(cell, options.KillSize, options.KillSquare, options.KillSpecies);
         Environment.WorldChanged();
         Environment.Progress(0, 0);
     }
@@ -162,13 +147,8 @@ private:
     }
     void PaintAt(QPoint p, bool join) {
         const QPoint cell = Environment.CellAt(p);
-        QRect cells;
-        Environment.Guarded([&] {
-            Environment.Edit(TWorldEditKind::FoodStroke, join, [&] {
-                cells = ApplyFoodBrush(Environment.Doc(), cell.x(), cell.y(),
-                                       Environment.Options().Get().FoodBrush());
-            });
-        });
+        const QRect cells =
+            Environment.PaintFood(cell, Environment.Options().Get().FoodBrush(), join);
         Environment.RedrawCells(cells);
         Environment.FoodChanged();
     }

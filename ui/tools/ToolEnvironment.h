@@ -1,28 +1,29 @@
-// IToolEnvironment: all a mouse tool may see and change. A tool edits the
-// world through the document (so every change marks it modified) inside
-// Edit (so every change can be undone), maps view
-// pixels to cells, reads and writes the tool options, selects organisms and
-// says what must be redrawn; it knows no window. The main window provides
-// the one implementation; a test may provide another.
+// IToolEnvironment: all a mouse tool may see and do. A tool reads the world
+// where the mouse is, edits it through the edit operations below (each one
+// edit the user can undo, marking the world modified, its error shown to the
+// user), maps view pixels to cells, reads and writes the tool options,
+// selects organisms and says what must be redrawn; it knows no window and no
+// document. TDocumentToolEnvironment (DocumentToolEnvironment.h) carries the
+// operations out on a document; the main window derives the one environment
+// of the program from it, a test may derive another.
 #pragma once
 
-#include "document/WorldEdit.h"
-
+#include <QByteArray>
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 
 #include <cstdint>
-#include <functional>
 
-class TAppDocument;
+class TOrg;
 class TOrgSelection;
 class TToolOptionsModel;
+struct TFoodBrush;
 
 class IToolEnvironment {
 public:
     virtual ~IToolEnvironment() = default;
 
-    virtual TAppDocument& Doc() = 0;
     virtual TToolOptionsModel& Options() = 0;
     virtual TOrgSelection& Selection() = 0;
 
@@ -32,6 +33,29 @@ public:
     // outside the world.
     virtual QPoint CellAt(QPoint p) const = 0;
 
+    // --- The world where the mouse is ---
+    // Whether `cell` lies inside the world.
+    virtual bool Inside(QPoint cell) = 0;
+    // The organism drawn on top at view pixel `p`, else the one of its cell
+    // nearest to it; null when none (ui/tools/ViewTools.h, OrgAtPixel).
+    virtual TOrg* OrgAt(QPoint p) = 0;
+    // The food in `cell`, which lies inside the world.
+    virtual uint8_t FoodAt(QPoint cell) = 0;
+
+    // --- Edits ---
+    // Adds an organism of `species` (UTF-8) in `cell`; null when it failed
+    // (the error was shown).
+    virtual TOrg* AddOrganism(const QByteArray& species, QPoint cell) = 0;
+    // Paints `brush` centred on `cell` (which may lie outside the world);
+    // with `join`, as a part of the stroke still open. Returns the cells that
+    // may have changed, empty when none did or the edit failed.
+    virtual QRect PaintFood(QPoint cell, const TFoodBrush& brush, bool join) = 0;
+    // Kills the organisms of `species` that the kill brush of `size` centred
+    // on `cell` reaches, reporting the progress through Progress.
+    virtual void KillInBrush(QPoint cell, int32_t size, bool square,
+                             const QStringList& species) = 0;
+
+    // --- What must be shown again ---
     // Redraws the view pixels of `cells` only (food painted by a brush).
     virtual void RedrawCells(const QRect& cells) = 0;
     // Redraws the visible part of the view.
@@ -43,15 +67,4 @@ public:
     virtual void FoodChanged() = 0;
     // Progress of a long edit in the status bar; (0, 0) ends it.
     virtual void Progress(int32_t position, int32_t total) = 0;
-    // Runs `work`; an error it raises is shown to the user in the error box.
-    // Returns whether it succeeded.
-    virtual bool Guarded(const std::function<void()>& work) = 0;
-    // Runs `work`, which changes the world through Doc(), as a user edit of
-    // `kind` that can be undone (ui/edit/EditHistory.h); with `join`, as a
-    // part of the last edit when that is a stroke still open. Raises what
-    // the work raises. An environment without undo just runs the work.
-    virtual void Edit(TWorldEditKind kind, bool join, const std::function<void()>& work) {
-        (void)kind, (void)join;
-        work();
-    }
 };

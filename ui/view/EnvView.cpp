@@ -223,18 +223,33 @@ void TEnvView::ResizeBuffer() {
     BufferValid = false;
 }
 
+bool TEnvView::BufferCovers(const QRect& visible) const {
+    return BufferValid && BufferOrigin == visible.topLeft() && Buffer.width() >= visible.width() &&
+           Buffer.height() >= visible.height();
+}
+
+void TEnvView::ComposeBuffer(const QRect& visible) {
+    if (Buffer.width() < visible.width() || Buffer.height() < visible.height()) ResizeBuffer();
+    const TWorldFrame& frame = Frame();
+    Composer.Compose(frame, Background, ScaleValue, LayerBits, Selection.Org(), visible, Buffer);
+    BufferOrigin = visible.topLeft();
+    BufferValid = true;
+    BufferCycle = frame.Cycle;
+    BufferMarked = LayerBits & LayerOrgs ? Selection.Org() : nullptr;
+}
+
+void TEnvView::ComposeScratch(const QRect& area) {
+    if (ScratchBuffer.width() < area.width() || ScratchBuffer.height() < area.height())
+        ScratchBuffer =
+            QImage(std::max(area.width(), ScratchBuffer.width()),
+                   std::max(area.height(), ScratchBuffer.height()), QImage::Format_RGB32);
+    Composer.Compose(Frame(), Background, ScaleValue, LayerBits, Selection.Org(), area,
+                     ScratchBuffer);
+}
+
 void TEnvView::DrawView() {
     const QRect visible = VisibleRect();
-    if (Buffered) {
-        if (Buffer.width() < visible.width() || Buffer.height() < visible.height()) ResizeBuffer();
-        const TWorldFrame& frame = Frame();
-        Composer.Compose(frame, Background, ScaleValue, LayerBits, Selection.Org(), visible,
-                         Buffer);
-        BufferOrigin = visible.topLeft();
-        BufferValid = true;
-        BufferCycle = frame.Cycle;
-        BufferMarked = LayerBits & LayerOrgs ? Selection.Org() : nullptr;
-    }
+    if (Buffered) ComposeBuffer(visible);
     CanvasWidget->repaint(visible);
 }
 
@@ -255,22 +270,13 @@ void TEnvView::DrawCells(const QRect& cells) {
                        VisibleRect();
     if (area.isEmpty()) return;
     if (Buffered) {
-        const QRect visible = VisibleRect();
-        const bool covers = BufferValid && BufferOrigin == visible.topLeft() &&
-                            Buffer.width() >= visible.width() &&
-                            Buffer.height() >= visible.height();
-        if (!covers) {
+        if (!BufferCovers(VisibleRect())) {
             DrawView();
             return;
         }
         // Compose only the changed cells and put them into the buffer: the
         // same pixels a whole frame would give there, at a fraction of the cost.
-        if (ScratchBuffer.width() < area.width() || ScratchBuffer.height() < area.height())
-            ScratchBuffer =
-                QImage(std::max(area.width(), ScratchBuffer.width()),
-                       std::max(area.height(), ScratchBuffer.height()), QImage::Format_RGB32);
-        Composer.Compose(Frame(), Background, ScaleValue, LayerBits, Selection.Org(), area,
-                         ScratchBuffer);
+        ComposeScratch(area);
         const QPoint at = area.topLeft() - BufferOrigin;
         for (int row = 0; row < area.height(); ++row)
             std::memcpy(Buffer.scanLine(at.y() + row) + size_t(at.x()) * sizeof(uint32_t),
@@ -289,29 +295,11 @@ void TEnvView::Paint(QPaintEvent* event) {
     QPoint origin;
     const QRect visible = VisibleRect();
     if (Buffered && visible.contains(area)) {
-        const bool covers = BufferValid && BufferOrigin == visible.topLeft() &&
-                            Buffer.width() >= visible.width() &&
-                            Buffer.height() >= visible.height();
-        if (!covers) {
-            if (Buffer.width() < visible.width() || Buffer.height() < visible.height())
-                ResizeBuffer();
-            const TWorldFrame& frame = Frame();
-            Composer.Compose(frame, Background, ScaleValue, LayerBits, Selection.Org(), visible,
-                             Buffer);
-            BufferOrigin = visible.topLeft();
-            BufferValid = true;
-            BufferCycle = frame.Cycle;
-            BufferMarked = LayerBits & LayerOrgs ? Selection.Org() : nullptr;
-        }
+        if (!BufferCovers(visible)) ComposeBuffer(visible);
         source = &Buffer;
         origin = BufferOrigin;
     } else {
-        if (ScratchBuffer.width() < area.width() || ScratchBuffer.height() < area.height())
-            ScratchBuffer =
-                QImage(std::max(area.width(), ScratchBuffer.width()),
-                       std::max(area.height(), ScratchBuffer.height()), QImage::Format_RGB32);
-        Composer.Compose(Frame(), Background, ScaleValue, LayerBits, Selection.Org(), area,
-                         ScratchBuffer);
+        ComposeScratch(area);
         source = &ScratchBuffer;
         origin = area.topLeft();
     }

@@ -150,6 +150,13 @@ private:
     void KeyPress(QKeyEvent* event);
     QPoint CursorInView() const;
     void ResizeBuffer();
+    // Whether the buffer holds the picture of `visible` as last composed.
+    bool BufferCovers(const QRect& visible) const;
+    // Composes `visible` into the buffer (grown when too small) and notes
+    // what it shows.
+    void ComposeBuffer(const QRect& visible);
+    // Composes `area` into the scratch buffer's top left corner.
+    void ComposeScratch(const QRect& area);
     void ChooseTool(int tool);
 
     const TEnv& Env;

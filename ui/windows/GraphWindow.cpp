@@ -169,12 +169,8 @@ void TGraphImage::paintEvent(QPaintEvent* event) {
     painter.drawImage(event->rect(), Picture, event->rect());
 }
 
-TGraphForm::TGraphForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), Env(env) {
-    setObjectName("GraphForm");
-    setWindowTitle(QStringLiteral("Graf"));
-    setFont(QFont("Tahoma", 8));
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                QDockWidget::DockWidgetFloatable);
+TGraphForm::TGraphForm(const TEnv& env, QWidget* parent)
+    : TToolDock("GraphForm", QStringLiteral("Graf"), parent), Env(env) {
     setMinimumSize(179, 64);
     setMaximumWidth(1171);
 
@@ -311,11 +307,6 @@ bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
         GraphImage->Picture.height() != GraphScroll->viewport()->height())
         RefreshGraph();
     return QDockWidget::eventFilter(watched, event);
-}
-
-void TGraphForm::closeEvent(QCloseEvent* event) {
-    QDockWidget::closeEvent(event);
-    if (event->isAccepted()) emit Closed();
 }
 
 TGraphForm::~TGraphForm() = default;

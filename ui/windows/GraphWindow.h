@@ -4,6 +4,7 @@
 // that still has organisms.
 #pragma once
 
+#include "ui/widgets/ToolDock.h"
 #include "ui/windows/GraphScale.h"
 
 #include <QDockWidget>
@@ -52,7 +53,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class TGraphForm : public QDockWidget {
+class TGraphForm : public TToolDock {
     Q_OBJECT
 public:
     static constexpr int GraphWidth = 1024;
@@ -98,13 +99,8 @@ public:
     int32_t LastMaxCount = -10;
     int32_t LastCycle = -10;
 
-signals:
-    // The user closed the window with its close box; it is only hidden.
-    void Closed();
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     // A change of the scroll box's height redraws the plot at the new height.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -118,12 +118,8 @@ QString GeneralFormat(double value) {
     return locale.toString(value, 'g', 15);
 }
 
-TDebugForm::TDebugForm(const TEnv& env, QWidget* parent) : QDockWidget(parent), Env(env) {
-    setObjectName("DebugForm");
-    setWindowTitle(QStringLiteral("Informace"));
-    setFont(QFont("Tahoma", 8));
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                QDockWidget::DockWidgetFloatable);
+TDebugForm::TDebugForm(const TEnv& env, QWidget* parent)
+    : TToolDock("DebugForm", QStringLiteral("Informace"), parent), Env(env) {
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl");
@@ -249,11 +245,6 @@ void TDebugForm::RefreshSpecies() {
 void TDebugForm::showEvent(QShowEvent* event) {
     QDockWidget::showEvent(event);
     RefreshInfo();
-}
-
-void TDebugForm::closeEvent(QCloseEvent* event) {
-    QDockWidget::closeEvent(event);
-    if (event->isAccepted()) emit Closed();
 }
 
 TDebugForm::~TDebugForm() = default;

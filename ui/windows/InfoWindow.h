@@ -5,7 +5,8 @@
 #pragma once
 
 #include "core/world/SpeciesStats.h"
-#include "ui/run/SimulationRunner.h"
+#include "ui/run/TickTimes.h"
+#include "ui/widgets/ToolDock.h"
 
 #include <QDockWidget>
 #include <QString>
@@ -25,7 +26,7 @@ struct TSettingsContext;
 // (16 / 3 gives "5,33333333333333" in Czech).
 QString GeneralFormat(double value);
 
-class TDebugForm : public QDockWidget {
+class TDebugForm : public TToolDock {
     Q_OBJECT
 public:
     // The rows of the two tables.
@@ -74,13 +75,8 @@ public:
     QLabel* SizeLabel;
     QTableWidget* SpeciesView;
 
-signals:
-    // The user closed the window with its close box; it is only hidden.
-    void Closed();
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void RefreshSpecies();

@@ -18,12 +18,7 @@ constexpr int MapBorder = 2;
 constexpr int TopPanelMinHeight = 20;
 } // namespace
 
-TMapForm::TMapForm(QWidget* parent) : QDockWidget(parent) {
-    setObjectName("MapForm");
-    setWindowTitle(QStringLiteral("Mapa"));
-    setFont(QFont("Tahoma", 8));
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                QDockWidget::DockWidgetFloatable);
+TMapForm::TMapForm(QWidget* parent) : TToolDock("MapForm", QStringLiteral("Mapa"), parent) {
 
     Client = new QWidget(this);
     TopPanel = new QFrame(Client);
@@ -80,9 +75,4 @@ void TMapForm::FitMap(QSize mapSize) {
 
 int TMapForm::ClientHeight() const {
     return Client->height();
-}
-
-void TMapForm::closeEvent(QCloseEvent* event) {
-    QDockWidget::closeEvent(event);
-    if (event->isAccepted()) emit Closed();
 }

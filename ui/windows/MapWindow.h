@@ -3,6 +3,8 @@
 // organism colours.
 #pragma once
 
+#include "ui/widgets/ToolDock.h"
+
 #include <QDockWidget>
 
 class QFrame;
@@ -11,7 +13,7 @@ class QRadioButton;
 class TRegistryEx;
 struct TSettingsContext;
 
-class TMapForm : public QDockWidget {
+class TMapForm : public TToolDock {
     Q_OBJECT
 public:
     explicit TMapForm(QWidget* parent = nullptr);
@@ -37,11 +39,6 @@ public:
 signals:
     // Either colour choice was clicked (ColorRadioClick).
     void ColorRadioClicked();
-    // The user closed the window with its close box; it is only hidden.
-    void Closed();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* Client;

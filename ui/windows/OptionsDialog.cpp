@@ -4,7 +4,6 @@
 
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Env.h"
-#include "ui/mainwindow/AppMainForm.h"
 #include "ui/settings/Prefs.h"
 #include "ui/widgets/Appearance.h"
 #include "ui/widgets/DialogButtons.h"
@@ -37,7 +36,7 @@ constexpr int ClientHeight = 276;
 
 } // namespace
 
-TOptionsForm::TOptionsForm(TMainForm* main, QWidget* parent) : QDialog(parent), Main(main) {
+TOptionsForm::TOptionsForm(IOptionsHost* host, QWidget* parent) : QDialog(parent), Host(host) {
     setObjectName("OptionsForm");
     setWindowTitle(U("Možnosti"));
     setFont(QFont("Tahoma", 8));
@@ -165,7 +164,7 @@ void TOptionsForm::SetFuzzyAttackIndex(int index) {
 }
 
 void TOptionsForm::LoadControls() {
-    const TSimOptions& options = Main->Env().Options();
+    const TSimOptions& options = Host->World().Options();
     SetFuzzyAttackIndex(options.FuzzyAttack ? 1 : 0);
     // The spin control holds a 16-bit position.
     EnergyPerStepUpDown->SetPosition(int16_t(options.EnergyPerStep & 0xFFFF));
@@ -177,7 +176,7 @@ void TOptionsForm::LoadControls() {
 }
 
 void TOptionsForm::StoreOptions() {
-    TSimOptions options = Main->Env().Options();
+    TSimOptions options = Host->World().Options();
     if (FuzzyAttackIndex() == 0) options.FuzzyAttack = false;
     if (FuzzyAttackIndex() == 1) options.FuzzyAttack = true;
     options.EnergyPerStep = EnergyPerStepUpDown->Position();
@@ -185,7 +184,7 @@ void TOptionsForm::StoreOptions() {
     options.ChemGoAway = ChemGoAwayCheck->isChecked();
     options.FoodGamma = float(GammaBar->value() / 10.0);
     options.CompressENVFiles = CompressENVFilesCheck->isChecked();
-    Main->Env().ApplyOptions(options);
+    Host->World().ApplyOptions(options);
     SetPluginCallTimeout(CallTimeoutUpDown->Position() * 1000);
 }
 
@@ -196,12 +195,12 @@ void TOptionsForm::GammaBarChange() {
 }
 
 void TOptionsForm::ApplyGamma(float gamma) {
-    if (!Main) return;
-    const TWorldHold hold(Main->Runner());
-    TSimOptions options = Main->Env().Options();
+    if (!Host) return;
+    const TWorldHold hold(Host->Runner());
+    TSimOptions options = Host->World().Options();
     options.FoodGamma = gamma;
-    Main->Env().ApplyOptions(options);
-    Main->DrawView();
+    Host->World().ApplyOptions(options);
+    Host->RedrawView();
 }
 
 void TOptionsForm::showEvent(QShowEvent* event) {
@@ -212,7 +211,7 @@ void TOptionsForm::showEvent(QShowEvent* event) {
     PageControl->setCurrentIndex(0);
     const int chosen = FuzzyAttackIndex();
     FuzzyAttackItems[chosen == 1 ? 1 : 0]->setFocus();
-    if (Main) SavedGamma = Main->Env().Options().FoodGamma;
+    if (Host) SavedGamma = Host->World().Options().FoodGamma;
 }
 
 void TOptionsForm::done(int result) {

@@ -4,6 +4,8 @@
 // start-up and reused.
 #pragma once
 
+#include "ui/windows/OptionsHost.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -15,13 +17,12 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
-class TMainForm;
 class TUpDown;
 
 class TOptionsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TOptionsForm(TMainForm* main, QWidget* parent = nullptr);
+    explicit TOptionsForm(IOptionsHost* host, QWidget* parent = nullptr);
     ~TOptionsForm() override;
 
     // Puts the six options and the plug-in call limit into the controls.
@@ -64,6 +65,6 @@ private:
     // Gives the world `gamma` as its FoodGamma and redraws the view.
     void ApplyGamma(float gamma);
 
-    TMainForm* Main;
+    IOptionsHost* Host;
     QButtonGroup* FuzzyAttackButtons;
 };

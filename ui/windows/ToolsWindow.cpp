@@ -4,13 +4,13 @@
 #include "core/world/Org.h"
 #include "render/ViewComposer.h"
 #include "render/Viewport.h"
-#include "ui/mainwindow/LoadReport.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/widgets/Appearance.h"
 #include "ui/widgets/Cursors.h"
 #include "ui/widgets/Hint.h"
 #include "ui/widgets/UpDown.h"
+#include "ui/windows/LoadReport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -183,14 +183,12 @@ int TextWidthOf(const QAbstractButton* button) {
 
 TToolsForm::TToolsForm(const TEnv& env, TToolOptionsModel& options, TOrgSelection& selection,
                        QWidget* parent)
-    : QDockWidget(parent), Env(env), Options(options), Selection(selection) {
-    setObjectName("ToolsForm");
-    setWindowTitle(U("Nástroje"));
+    : TToolDock("ToolsForm", U("Nástroje"), parent), Env(env), Options(options),
+      Selection(selection) {
+    // The tools window's own font size.
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-                QDockWidget::DockWidgetFloatable);
     setAllowedAreas(Qt::AllDockWidgetAreas);
     setFixedWidth(FixedWidth);
     setMinimumHeight(MinHeight);
@@ -517,11 +515,6 @@ void TToolsForm::showEvent(QShowEvent* event) {
     UpdateValuePanel();
     UpdateEditKind();
     ApplyTool();
-}
-
-void TToolsForm::closeEvent(QCloseEvent* event) {
-    QDockWidget::closeEvent(event);
-    if (event->isAccepted()) emit Closed();
 }
 
 int TToolsForm::DownTool() const {

@@ -6,6 +6,8 @@
 // of the selected organism. It writes nothing outside its own controls.
 #pragma once
 
+#include "ui/widgets/ToolDock.h"
+
 #include <QDockWidget>
 
 class QButtonGroup;
@@ -26,7 +28,7 @@ class TToolOptionsModel;
 class TUpDown;
 struct TSettingsContext;
 
-class TToolsForm : public QDockWidget {
+class TToolsForm : public TToolDock {
     Q_OBJECT
 public:
     // The usual width; fonts that need more widen the window (FitWidthToPages).
@@ -103,13 +105,8 @@ public:
     QListWidget* OrgsToKillList;
     QPushButton *SelectAllBtn, *SelectNoneBtn;
 
-signals:
-    // The user closed the window with its close box; it is only hidden.
-    void Closed();
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* MakeSelectPage();

@@ -1,4 +1,4 @@
-#include "core/plugin/CallTrace.h"
+#include "core/world/CallTrace.h"
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"

@@ -1,15 +1,14 @@
-// The main window's menu "Úpravy": undo and redo of the user's edits of the
-// world, and the one way the window's own commands edit it.
-#include "ui/mainwindow/AppMainForm.h"
+#include "ui/mainwindow/EditController.h"
 
 #include "ui/edit/EditHistory.h"
+#include "ui/mainwindow/MainPrompts.h"
+#include "ui/mainwindow/WorldSession.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/widgets/Hint.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QUndoStack>
 
 namespace {
@@ -21,27 +20,30 @@ void FollowStackText(QAction* item, const QString& caption, const QString& text)
 
 } // namespace
 
-void TMainForm::CreateEditMenu() {
-    Edits = new TEditHistory(Doc(), this);
+TEditController::TEditController(TWorldSession& session, QWidget* window)
+    : QObject(window), Session(session) {
+    Edits = new TEditHistory(Session.Doc(), this);
     Edits->OnWorldChanged = [this](const TWorldEdit& edit, bool undone) {
-        EditsChangedWorld(edit, undone);
+        // The organism Delete took is selected again when it comes back.
+        if (undone && edit.Kind() == TWorldEditKind::DeleteOrganism && !edit.Restored().empty())
+            Session.Selection().Select(edit.Restored().front());
+        emit WorldChanged();
     };
-    Edits->OnError = [this](const QString& text) { ShowError(text); };
+    Edits->OnError = [this](const QString& text) { Session.Prompts().ShowError(text); };
     Edits->UseWorld = [this](const std::function<void()>& use) {
-        const TWorldHold hold(Runner());
+        const TWorldHold hold(Session.Runner());
         use();
     };
 
-    EditMenu = new QMenu(QString::fromUtf8("Úpr&avy"), this);
+    EditMenu = new QMenu(QString::fromUtf8("Úpr&avy"), window);
     EditMenu->setObjectName("EditMenu");
-    menuBar()->insertMenu(ViewMenu->menuAction(), EditMenu);
     QUndoStack& stack = Edits->Stack();
     const QString undo = QString::fromUtf8("&Zpět"), redo = QString::fromUtf8("&Znovu");
-    UndoItem = stack.createUndoAction(this, undo);
+    UndoItem = stack.createUndoAction(window, undo);
     UndoItem->setObjectName("UndoItem");
     UndoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     SetHint(UndoItem, QString::fromUtf8("Zpět|Vrátí poslední úpravu prostředí."));
-    RedoItem = stack.createRedoAction(this, redo);
+    RedoItem = stack.createRedoAction(window, redo);
     RedoItem->setObjectName("RedoItem");
     RedoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     SetHint(RedoItem, QString::fromUtf8("Znovu|Provede vrácenou úpravu prostředí znovu."));
@@ -58,14 +60,6 @@ void TMainForm::CreateEditMenu() {
     EditMenu->addAction(RedoItem);
 }
 
-bool TMainForm::EditWorld(TWorldEditKind kind, const std::function<void()>& work) {
-    return Guarded([&] { Edits->Edit(kind, false, work); });
-}
-
-void TMainForm::EditsChangedWorld(const TWorldEdit& edit, bool undone) {
-    // The organism Delete took is selected again when it comes back.
-    if (undone && edit.Kind() == TWorldEditKind::DeleteOrganism && !edit.Restored().empty())
-        Selection->Select(edit.Restored().front());
-    RefreshAll();
-    emit FoodEdited();
+bool TEditController::EditWorld(TWorldEditKind kind, const std::function<void()>& work) {
+    return Session.Guarded([&] { Edits->Edit(kind, false, work); });
 }

@@ -14,7 +14,7 @@
 // before the byte rule cuts them. Causes are the keys of DestroyCauseKey.
 #pragma once
 
-#include "core/plugin/OrgCallObserver.h"
+#include "core/world/OrgCallObserver.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
 // The observed and the freed interface tables (OrgCallObserver.h), built from
 // the plain table's entries so that neither can drift from it.
-#include "core/plugin/OrgCallObserver.h"
+#include "core/world/OrgCallObserver.h"
 
 #include "core/plugin/PluginFault.h"
 #include "core/world/Env.h"

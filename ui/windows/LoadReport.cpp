@@ -1,4 +1,4 @@
-#include "ui/mainwindow/LoadReport.h"
+#include "ui/windows/LoadReport.h"
 
 #include "core/world/Env.h"
 
