@@ -1,0 +1,40 @@
+"""Zymora worlds from Python.
+
+Make a world (``World``) or read one (``open``), step it, read its layers,
+organisms, history and statistics as numpy arrays, edit it through its own
+setters, and draw it. ``read_sweep`` reads the tables of a parameter sweep
+into pandas.
+
+    import zymora
+    w = zymora.World(64, 64, seed=1)
+    w.add("Vornik", 10, 10, count=20)
+    w.step(100)
+    print(w.statistics["Vornik"]["organisms"], w.food.sum())
+"""
+
+from ._zymora import (  # noqa: F401
+    Options,
+    PluginError,
+    RejectedLibrary,
+    Species,
+    World,
+    ZymoraError,
+    call_timeout,
+    open,
+)
+from .measures import measure, measures  # noqa: F401
+from .sweep import read_sweep  # noqa: F401
+
+__all__ = [
+    "World",
+    "open",
+    "Options",
+    "Species",
+    "RejectedLibrary",
+    "PluginError",
+    "ZymoraError",
+    "call_timeout",
+    "measure",
+    "measures",
+    "read_sweep",
+]
