@@ -542,7 +542,8 @@ PYBIND11_MODULE(_zymora, m) {
     m.doc() = "Zymora worlds from Python: make, open, step, read and edit them (the core "
               "library's own rules, the runner's files).";
 
-    static py::exception<EZymError> zymoraError(m, "ZymoraError", PyExc_RuntimeError);
+    static py::exception<EZymError> zymoraError =
+        py::register_exception<EZymError>(m, "ZymoraError", PyExc_RuntimeError);
     zymoraError.doc() = "An error of the simulation with the program's Czech message: a file "
                         "that cannot be read or written, a species folder that is missing.";
     PluginErrorType = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
@@ -768,9 +769,14 @@ PYBIND11_MODULE(_zymora, m) {
     world.def("png", &Png, "scale"_a = 4, "The picture as the bytes of a PNG file.");
     world.def("_repr_png_", [](TPyWorld& w) { return Png(w, py::int_(4)); });
     world.def(
-        "_check", [](TPyWorld& w) { return Run(w, [](TEnv& env) { return CheckWorld(env); }); },
-        "The world's bookkeeping checked against its organisms: '' when it holds, else what "
-        "broke.");
+        "_check",
+        [](TPyWorld& w) {
+            return Run(w,
+                       [](TEnv& env) { return CheckWorld(env, env.Options().DistributeEnergy); });
+        },
+        "The world's bookkeeping checked against its organisms (tests/support/WorldCheck): '' "
+        "when it holds, else what broke. With DistributeEnergy off the food held by organisms "
+        "is not checked: a death then leaves it above their sum by design.");
     world.def("__repr__", [](TPyWorld& w) {
         return Run(w, [](TEnv& env) {
             return "<zymora.World " + std::to_string(env.Width) + "x" + std::to_string(env.Height) +
