@@ -22,6 +22,11 @@ from ._zymora import (  # noqa: F401
     call_timeout,
     open,
 )
+# help() and reprs name the package, not its extension.
+for _type in (Options, RejectedLibrary, Species, World, ZymoraError):
+    _type.__module__ = __name__
+del _type
+
 from .measures import measure, measures  # noqa: F401
 from .sweep import read_sweep  # noqa: F401
 
