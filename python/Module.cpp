@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <pthread.h>
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -36,6 +37,15 @@ namespace {
 // shared by every world that loaded it and need not be safe to call from two
 // threads at once.
 std::mutex AllSteps;
+
+// A fork waits for the step under way, so that no child starts with the lock
+// held by a thread it does not have.
+void HoldStepsForFork() {
+    AllSteps.lock();
+}
+void ReleaseStepsAfterFork() {
+    AllSteps.unlock();
+}
 
 // What Python's PluginError carries, gathered on the world's thread while the
 // failing organism still stands where the error left it.
@@ -539,6 +549,7 @@ py::object GetOption(const TOptionsView& view, const std::string& name) {
 } // namespace
 
 PYBIND11_MODULE(_zymora, m) {
+    pthread_atfork(HoldStepsForFork, ReleaseStepsAfterFork, ReleaseStepsAfterFork);
     m.doc() = "Zymora worlds from Python: make, open, step, read and edit them (the core "
               "library's own rules, the runner's files).";
 

@@ -2,7 +2,10 @@
 
 #include "core/world/Env.h"
 
-TWorldThread::TWorldThread(std::function<std::unique_ptr<TEnv>()> make) {
+#include <stdexcept>
+#include <string>
+
+TWorldThread::TWorldThread(std::function<std::unique_ptr<TEnv>()> make) : Process(getpid()) {
     std::promise<void> made;
     std::future<void> ready = made.get_future();
     Thread = std::thread(&TWorldThread::Loop, this, std::move(make), std::move(made));
@@ -15,6 +18,10 @@ TWorldThread::TWorldThread(std::function<std::unique_ptr<TEnv>()> make) {
 }
 
 TWorldThread::~TWorldThread() {
+    if (getpid() != Process) {
+        Thread.detach();
+        return;
+    }
     {
         std::lock_guard guard(Lock);
         Quit = true;
@@ -24,6 +31,9 @@ TWorldThread::~TWorldThread() {
 }
 
 void TWorldThread::Queue(std::function<void(TEnv&)> job) {
+    if (getpid() != Process)
+        throw std::runtime_error("Svět patří procesu " + std::to_string(Process) +
+                                 ": v odděleném procesu (fork) jej nelze použít.");
     {
         std::lock_guard guard(Lock);
         Jobs.push_back(std::move(job));

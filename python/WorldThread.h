@@ -7,6 +7,10 @@
 //
 // Jobs must not touch Python objects: the waiting thread has released the
 // interpreter's lock and the job runs without it.
+//
+// A forked child has no copy of the thread: there a job is refused with
+// std::runtime_error and the world is left to the process's end (it can be
+// destroyed only on its own thread).
 #pragma once
 
 #include <condition_variable>
@@ -16,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 class TEnv;
 
@@ -52,5 +57,6 @@ private:
     std::condition_variable Wake;
     std::deque<std::function<void(TEnv&)>> Jobs;
     bool Quit = false;
+    pid_t Process; // the process the thread runs in
     std::thread Thread;
 };

@@ -82,3 +82,24 @@ def test_worlds_on_several_threads(checked):
     for t in threads:
         t.join()
     assert [w.cycle for w in worlds] == [100] * 4
+
+
+def test_a_forked_child_makes_its_own_worlds_and_refuses_the_parents():
+    parent = zymora.World(16, 16, seed=1)
+    parent.add("Vornik", 2, 2)
+    pid = os.fork()
+    if pid == 0:
+        status = 1
+        try:
+            try:
+                parent.step(1)
+            except RuntimeError as e:
+                if "fork" in str(e):
+                    child = zymora.World(16, 16, seed=1)
+                    child.add("Vornik", 2, 2)
+                    status = 0 if child.step(5) == 5 and child._check() == "" else 2
+        finally:
+            os._exit(status)
+    _, status = os.waitpid(pid, 0)
+    assert os.waitstatus_to_exitcode(status) == 0
+    assert parent.step(5) == 5
