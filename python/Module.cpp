@@ -125,7 +125,12 @@ int64_t WholeNumber(const py::handle& value, const std::string& what) {
         !PyIndex_Check(value.ptr()))
         throw py::type_error(what + " musí být celé číslo, ne " +
                              std::string(py::str(py::type::of(value).attr("__name__"))));
-    return py::int_(py::reinterpret_borrow<py::object>(value)).cast<int64_t>();
+    // Beyond int64 it stands at the nearer end, so the range check names it.
+    py::int_ number(py::reinterpret_borrow<py::object>(value));
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+    if (overflow) return overflow > 0 ? INT64_MAX : INT64_MIN;
+    return n;
 }
 
 // Sets option `name` in `options` from a Python value, checked as the
@@ -187,19 +192,20 @@ std::vector<std::string> SpeciesFolders(const py::handle& given) {
 
 std::optional<uint64_t> SeedFrom(const py::handle& seed) {
     if (seed.is_none()) return std::nullopt;
-    py::int_ value(py::reinterpret_borrow<py::object>(seed));
     if (py::isinstance<py::bool_>(seed) || !PyIndex_Check(seed.ptr()))
         throw py::type_error("seed musí být celé číslo nebo None");
+    py::int_ value(py::reinterpret_borrow<py::object>(seed));
     if (value < py::int_(0) || value > py::int_(INT64_MAX))
         BadArgument("semínko " + std::string(py::str(value)) + " (čekáno 0.." +
                     std::to_string(INT64_MAX) + ")");
     return value.cast<uint64_t>();
 }
 
-TPyWorldPtr MakeWorld(int64_t width, int64_t height, const py::handle& seed,
-                      const py::handle& options, const py::handle& speciesDirs) {
-    CheckRange(width, 1, MaxEnvSize, "šířka");
-    CheckRange(height, 1, MaxEnvSize, "výška");
+TPyWorldPtr MakeWorld(const py::handle& widthArg, const py::handle& heightArg,
+                      const py::handle& seed, const py::handle& options,
+                      const py::handle& speciesDirs) {
+    const int64_t width = CheckRange(WholeNumber(widthArg, "width"), 1, MaxEnvSize, "šířka");
+    const int64_t height = CheckRange(WholeNumber(heightArg, "height"), 1, MaxEnvSize, "výška");
     const std::optional<uint64_t> seedValue = SeedFrom(seed);
     const TSimOptions simOptions = OptionsFrom(options);
     const std::vector<std::string> folders = SpeciesFolders(speciesDirs);
@@ -314,8 +320,8 @@ void SetLayer(TPyWorld& world, bool chem, const py::object& value, const py::han
 // Steps `n` times on the world's thread. The waiting thread looks for
 // Python's signals every 20 ms; Ctrl+C stops the steps after the one under
 // way and raises KeyboardInterrupt with the world whole.
-int64_t Step(TPyWorld& world, int64_t n) {
-    CheckRange(n, 0, INT64_MAX, "počet kroků");
+int64_t Step(TPyWorld& world, const py::handle& count) {
+    const int64_t n = CheckRange(WholeNumber(count, "n"), 0, INT64_MAX, "počet kroků");
     auto stop = std::make_shared<std::atomic<bool>>(false);
     std::future<int64_t> done = world.Thread.Post([n, stop](TEnv& env) {
         int64_t steps = 0;
@@ -663,7 +669,7 @@ PYBIND11_MODULE(_zymora, m) {
         "all worlds in the process run one at a time.\n\n"
         "Arrays (food, chem, organisms(), history, picture()) are read-only copies taken when "
         "asked for: they keep their values after later steps and edits.");
-    world.def(py::init([](int64_t width, int64_t height, const py::object& seed,
+    world.def(py::init([](const py::object& width, const py::object& height, const py::object& seed,
                           const py::object& options, const py::object& speciesDirs) {
                   return MakeWorld(width, height, seed, options, speciesDirs);
               }),
