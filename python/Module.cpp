@@ -105,18 +105,44 @@ struct TOptionsView {
     TPyWorldPtr World;
 };
 
+// Names and paths come from file names, which need not be UTF-8: bytes that
+// are not become lone surrogates, as os.fsdecode gives them, and go back to
+// the same bytes (NameBytes).
+py::str Text(const std::string& text) {
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(text.data(), py::ssize_t(text.size()), "surrogateescape");
+    if (!decoded) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+// A species name from Python (str or bytes) as the core's bytes.
+std::string NameBytes(const py::handle& name) {
+    if (py::isinstance<py::bytes>(name)) return name.cast<std::string>();
+    if (!py::isinstance<py::str>(name)) throw py::type_error("jméno druhu musí být str");
+    PyObject* encoded = PyUnicode_AsEncodedString(name.ptr(), "utf-8", "surrogateescape");
+    if (!encoded) throw py::error_already_set();
+    return py::reinterpret_steal<py::bytes>(encoded).cast<std::string>();
+}
+
 struct TSpeciesInfo {
     int32_t Index;
-    std::string Name;
+    py::str Name;
     py::tuple Colour;
-    std::string Path;
+    py::str Path;
 };
 
+struct TRejectedInfo {
+    py::str Path;
+    py::str Reason;
+};
+
+// A path from Python (str, bytes or os.PathLike) as the bytes of the file
+// name, as os.fsencode gives them.
 std::string FsPath(const py::handle& path) {
-    py::object text = py::module_::import("os").attr("fspath")(path);
-    if (py::isinstance<py::bytes>(text)) return text.cast<std::string>();
-    if (!py::isinstance<py::str>(text)) throw py::type_error("cesta musí být str nebo os.PathLike");
-    return text.cast<std::string>();
+    if (!py::isinstance<py::str>(path) && !py::isinstance<py::bytes>(path) &&
+        !py::hasattr(path, "__fspath__"))
+        throw py::type_error("cesta musí být str, bytes nebo os.PathLike");
+    return py::module_::import("os").attr("fsencode")(path).cast<std::string>();
 }
 
 // An int of Python or numpy (bool refused: True is no count or coordinate).
@@ -239,7 +265,7 @@ TPyWorldPtr OpenWorld(const py::handle& path, const py::handle& seed,
     // The runner's warning about organisms of species that are not loaded.
     if (!facts->UnknownSpecies.empty()) {
         const std::string text = UnknownSpeciesText(file, facts->UnknownSpecies);
-        if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 2) < 0) throw py::error_already_set();
+        py::module_::import("warnings").attr("warn")(Text(text), py::handle(PyExc_UserWarning), 1);
     }
     return world;
 }
@@ -289,8 +315,8 @@ void SetLayer(TPyWorld& world, bool chem, const py::object& value, const py::han
                              ": hodnota musí být celé číslo nebo pole celých "
                              "čísel, ne " +
                              std::string(py::str(values.attr("dtype"))));
-    if (values.attr("size").cast<int64_t>() > 0 &&
-        (values.attr("min")().cast<int64_t>() < 0 || values.attr("max")().cast<int64_t>() > 255))
+    if (values.attr("size").cast<int64_t>() > 0 && (py::int_(values.attr("min")()) < py::int_(0) ||
+                                                    py::int_(values.attr("max")()) > py::int_(255)))
         BadArgument(std::string(name) + ": hodnoty musí ležet v rozsahu 0..255");
     py::array_t<uint8_t> target({py::ssize_t(height), py::ssize_t(width)});
     py::array_t<bool> mask({py::ssize_t(height), py::ssize_t(width)});
@@ -389,7 +415,7 @@ py::dict Statistics(TPyWorld& world, bool lastStep) {
         s["mean_vacuole"] = copy.Population[i].MeanVacuole;
         for (auto [key, value] : CountersDict(copy.Counters[i]))
             s[key] = value;
-        result[py::str(copy.Names[i])] = s;
+        result[Text(copy.Names[i])] = s;
     }
     return result;
 }
@@ -460,8 +486,9 @@ const TSpecies* KnownSpecies(const TEnv& env, const std::string& name) {
     }
 }
 
-void Add(TPyWorld& world, const std::string& species, const py::handle& x, const py::handle& y,
+void Add(TPyWorld& world, const py::handle& name, const py::handle& x, const py::handle& y,
          const py::handle& count) {
+    const std::string species = NameBytes(name);
     const int64_t cx = WholeNumber(x, "x"), cy = WholeNumber(y, "y");
     const int64_t n = CheckRange(WholeNumber(count, "count"), 1, 1000000, "počet organismů");
     Run(world, [&](TEnv& env) {
@@ -473,8 +500,9 @@ void Add(TPyWorld& world, const std::string& species, const py::handle& x, const
     });
 }
 
-int32_t Kill(TPyWorld& world, const py::handle& x, const py::handle& y,
-             const std::optional<std::string>& species) {
+int32_t Kill(TPyWorld& world, const py::handle& x, const py::handle& y, const py::handle& name) {
+    const std::optional<std::string> species =
+        name.is_none() ? std::nullopt : std::optional(NameBytes(name));
     if (x.is_none() != y.is_none()) BadArgument("kill: x a y se zadávají spolu");
     if (x.is_none() && !species) BadArgument("kill: zadejte buňku (x, y) nebo druh");
     const std::optional<int64_t> cx =
@@ -559,8 +587,7 @@ PYBIND11_MODULE(_zymora, m) {
     m.doc() = "Zymora worlds from Python: make, open, step, read and edit them (the core "
               "library's own rules, the runner's files).";
 
-    static py::exception<EZymError> zymoraError =
-        py::register_exception<EZymError>(m, "ZymoraError", PyExc_RuntimeError);
+    static py::exception<EZymError> zymoraError(m, "ZymoraError", PyExc_RuntimeError);
     zymoraError.doc() = "An error of the simulation with the program's Czech message: a file "
                         "that cannot be read or written, a species folder that is missing.";
     PluginErrorType = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
@@ -579,16 +606,18 @@ PYBIND11_MODULE(_zymora, m) {
             if (p) std::rethrow_exception(p);
         } catch (const EStepFailed& e) {
             const TPluginFailure& f = e.Failure;
-            py::object error = PluginErrorType(f.Message);
-            error.attr("species") = f.Species;
+            py::object error = PluginErrorType(Text(f.Message));
+            error.attr("species") = Text(f.Species);
             error.attr("x") = f.X;
             error.attr("y") = f.Y;
             error.attr("cycle") = f.Cycle;
             error.attr("library_offset") =
                 f.LibraryOffset ? py::object(py::int_(*f.LibraryOffset)) : py::none();
-            error.attr("library") = f.Library.empty() ? py::none() : py::object(py::str(f.Library));
-            error.attr("symbol") = f.Symbol.empty() ? py::none() : py::object(py::str(f.Symbol));
+            error.attr("library") = f.Library.empty() ? py::none() : py::object(Text(f.Library));
+            error.attr("symbol") = f.Symbol.empty() ? py::none() : py::object(Text(f.Symbol));
             PyErr_SetObject(PluginErrorType.ptr(), error.ptr());
+        } catch (const EZymError& e) {
+            PyErr_SetObject(zymoraError.ptr(), Text(e.what()).ptr());
         }
     });
 
@@ -599,15 +628,17 @@ PYBIND11_MODULE(_zymora, m) {
         .def_readonly("colour", &TSpeciesInfo::Colour, "(red, green, blue), 0..255 each.")
         .def_readonly("path", &TSpeciesInfo::Path, "The library's file.")
         .def("__repr__", [](const TSpeciesInfo& s) {
-            return "Species(" + std::to_string(s.Index) + ", '" + s.Name + "')";
+            return "Species(" + std::to_string(s.Index) + ", " + std::string(py::repr(s.Name)) +
+                   ")";
         });
 
-    py::class_<TRejectedLibrary>(m, "RejectedLibrary",
-                                 "A library of the species folders that was not loaded.")
-        .def_readonly("path", &TRejectedLibrary::Path)
-        .def_readonly("reason", &TRejectedLibrary::Reason, "Why, in Czech.")
-        .def("__repr__", [](const TRejectedLibrary& r) {
-            return "RejectedLibrary('" + r.Path + "', '" + r.Reason + "')";
+    py::class_<TRejectedInfo>(m, "RejectedLibrary",
+                              "A library of the species folders that was not loaded.")
+        .def_readonly("path", &TRejectedInfo::Path)
+        .def_readonly("reason", &TRejectedInfo::Reason, "Why, in Czech.")
+        .def("__repr__", [](const TRejectedInfo& r) {
+            return "RejectedLibrary(" + std::string(py::repr(r.Path)) + ", " +
+                   std::string(py::repr(r.Reason)) + ")";
         });
 
     auto options = py::class_<TOptionsView>(
@@ -707,15 +738,21 @@ PYBIND11_MODULE(_zymora, m) {
             std::vector<TSpeciesInfo> result;
             for (auto& [index, name, colour, path] : list)
                 result.push_back(
-                    {index, name,
+                    {index, Text(name),
                      py::make_tuple(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF),
-                     path});
+                     Text(path)});
             return result;
         },
         "The loaded species in index order.");
     world.def_property_readonly(
         "rejected",
-        [](TPyWorld& w) { return Run(w, [](TEnv& env) { return env.RejectedLibraries; }); },
+        [](TPyWorld& w) {
+            std::vector<TRejectedInfo> result;
+            for (const TRejectedLibrary& r :
+                 Run(w, [](TEnv& env) { return env.RejectedLibraries; }))
+                result.push_back({Text(r.Path), Text(r.Reason)});
+            return result;
+        },
         "Libraries of the species folders that were not loaded, with their reasons.");
     world.def_property(
         "options", [](const TPyWorldPtr& w) { return TOptionsView{w}; },

@@ -54,6 +54,7 @@ BAD_CALLS = [
     (lambda w: w.set_food(1.5, x=1, y=1), TypeError, "celé číslo"),
     (lambda w: w.set_chem(256, x=1, y=1), ValueError, "0..255"),
     (lambda w: w.set_chem([[-1]], x=1, y=1), ValueError, "0..255"),
+    (lambda w: w.set_chem(np.uint64(2**64 - 1)), ValueError, "0..255"),
     (lambda w: w.set_food(5, x=48), ValueError, "x 48"),
     (lambda w: w.set_food(5, y="1"), TypeError, "y musí být"),
     (lambda w: setattr(w.options, "EnergyPerStep", 11), ValueError, "0..10"),

@@ -79,3 +79,28 @@ def test_species_and_rejected_libraries(loading_dir):
     assert [s.name for s in loading.species] == ["A", "b", "c"]
     reasons = {r.path.rsplit("/", 1)[1]: r.reason for r in loading.rejected}
     assert "b_only_run.so" in reasons and all(reasons.values())
+
+
+def test_names_and_paths_that_are_not_utf8(loading_dir, tmp_path, checked):
+    """A species name comes from its file name, which may be any bytes: it
+    reads as os.fsdecode gives it and is taken back as such."""
+    import os
+    import shutil
+
+    folder = os.fsencode(tmp_path)
+    shutil.copy(os.path.join(loading_dir, "A.so"), os.path.join(folder, b"B\xe9da.so"))
+    w = zymora.World(8, 8, seed=1, species_dirs=[folder])
+    checked(w)
+    name = w.species[0].name
+    assert name == "B\udce9da" and os.fsencode(w.species[0].path).endswith(b"/B\xe9da.so")
+    w.add(name, 1, 1, count=2)
+    w.add(b"b\xe9da", 2, 2)
+    assert w.statistics[name]["organisms"] == 3
+    target = os.path.join(folder, b"sv\xe9t.env")
+    # Files spell names in code page 1250, which has no form for this one;
+    # the core's message names it with its own bytes.
+    with pytest.raises(zymora.ZymoraError, match="B\udce9da.*kódové stránce 1250"):
+        w.save(target)
+    assert w.kill(species=name) == 3
+    w.save(target)
+    assert zymora.open(os.fsdecode(target), species_dirs=[folder]).cycle == 0
