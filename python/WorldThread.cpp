@@ -2,6 +2,8 @@
 
 #include "core/world/Env.h"
 
+#include <csignal>
+#include <pthread.h>
 #include <stdexcept>
 #include <string>
 
@@ -42,6 +44,14 @@ void TWorldThread::Queue(std::function<void(TEnv&)> job) {
 }
 
 void TWorldThread::Loop(std::function<std::unique_ptr<TEnv>()> make, std::promise<void> made) {
+    // Ctrl+C and SIGTERM are Python's, on its main thread: they must neither
+    // run its handler here nor cut a species' system call short. The
+    // watchdog thread the first world starts inherits the mask.
+    sigset_t python;
+    sigemptyset(&python);
+    sigaddset(&python, SIGINT);
+    sigaddset(&python, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &python, nullptr);
     std::unique_ptr<TEnv> env;
     try {
         env = make();
