@@ -30,9 +30,10 @@ del _type
 from .measures import measure, measures  # noqa: F401
 from .sweep import read_sweep  # noqa: F401
 
+# `open` is left out so that `from zymora import *` keeps the built-in one;
+# call it as zymora.open.
 __all__ = [
     "World",
-    "open",
     "Options",
     "Species",
     "RejectedLibrary",

@@ -73,22 +73,21 @@ def test_arrays_agree_with_the_runners_summary(tmp_path, cli_json):
     assert [f"0x{c:06X}" for c in orgs["colour"]] == [o["color"] for o in j["orgs"]]
     assert orgs["memory_size"].tolist() == [len(o["memory"]) for o in j["orgs"]]
 
-    # The stepped world's own statistics, against the runner's for the same run.
+    # The body means are the world's now; the counters start afresh in the
+    # runner's world read from the file.
     stats = w.statistics
-    jr = cli_json(path)["statistics"]
     for name in names:
-        assert stats[name]["organisms"] == jr[name]["organisms"]
-        assert stats[name]["mean_mass"] == pytest.approx(jr[name]["meanMass"])
-        assert stats[name]["mean_energy"] == pytest.approx(jr[name]["meanEnergy"])
+        assert stats[name]["organisms"] == j["statistics"][name]["organisms"]
+        assert stats[name]["mean_mass"] == pytest.approx(j["statistics"][name]["meanMass"])
+        assert stats[name]["mean_vacuole"] == pytest.approx(j["statistics"][name]["meanVacuole"])
 
 
 def test_statistics_count_what_the_runner_counts(tmp_path, cli):
     w = zymora.World(32, 32, seed=2)
     w.add("Vornik", 16, 16, count=8)
     w.step(50)
-    stats = cli("run", "--size", "32x32", "--seed", 2, "--add", "Vornik:16,16:8", "--steps", 50,
-                "--stats", tmp_path / "s.csv")
-    del stats
+    cli("run", "--size", "32x32", "--seed", 2, "--add", "Vornik:16,16:8", "--steps", 50,
+        "--stats", tmp_path / "s.csv")
     rows = [line.split(",") for line in open(tmp_path / "s.csv").read().splitlines()]
     header, last = rows[0], [r for r in rows[1:] if r[0] == "50" and r[1] == "Vornik"][0]
     got = w.statistics["Vornik"]
