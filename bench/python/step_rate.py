@@ -45,15 +45,19 @@ def main():
     parser.add_argument("--repeat", type=int, default=5)
     args = parser.parse_args()
 
-    runner = min(runner_seconds(args.cli, args.start, args.seed, args.steps)
-                 - runner_seconds(args.cli, args.start, args.seed, 0)
-                 for _ in range(args.repeat))
-    rates = {"runner": args.steps / runner}
-    # step(N) in one call, and a stop-condition loop of step(10) calls.
-    for calls, name in [(1, "step(N)"), (args.steps // 10, "step(10) loop")]:
-        best = min(module_seconds(args.start, args.seed, args.steps, calls)
-                   for _ in range(args.repeat))
-        rates[name] = args.steps / best
+    # Rounds alternate between the runner and the module, so that both meet
+    # the same load on a shared machine; each keeps its best round.
+    modes = [(1, "step(N)"), (args.steps // 10, "step(10) loop"), (args.steps, "step(1) loop")]
+    best = {"runner": float("inf"), **{name: float("inf") for _, name in modes}}
+    for _ in range(args.repeat):
+        best["runner"] = min(best["runner"],
+                             runner_seconds(args.cli, args.start, args.seed, args.steps)
+                             - runner_seconds(args.cli, args.start, args.seed, 0))
+        # step(N) in one call, and stop-condition loops of step(10) and
+        # step(1) calls, which pay the hand-over to the world's thread per call.
+        for calls, name in modes:
+            best[name] = min(best[name], module_seconds(args.start, args.seed, args.steps, calls))
+    rates = {name: args.steps / seconds for name, seconds in best.items()}
     for name, rate in rates.items():
         print(f"{name:14s} {rate:10.1f} steps/s  {100 * rate / rates['runner']:6.1f} %")
     return 0
