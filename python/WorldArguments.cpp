@@ -37,7 +37,8 @@ void SetEnergyPerStep(TSimOptions& options, int64_t value) {
 }
 
 void SetFoodGamma(TSimOptions& options, double value) {
-    if (!std::isfinite(value) || value <= 0 || value > 1e6)
+    // As a float, the type the option holds.
+    if (!(value > 0) || !std::isfinite(float(value)))
         BadArgument("FoodGamma musí být kladné konečné číslo");
     options.FoodGamma = float(value);
 }

@@ -25,5 +25,5 @@ bool KnownOption(const std::string& name);
 void SetFlagOption(TSimOptions& options, const std::string& name, int64_t value);
 // EnergyPerStep in 0..10.
 void SetEnergyPerStep(TSimOptions& options, int64_t value);
-// FoodGamma: a finite number above 0.
+// FoodGamma: a number above 0 that is finite as a float.
 void SetFoodGamma(TSimOptions& options, double value);
