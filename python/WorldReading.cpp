@@ -11,6 +11,7 @@
 
 namespace {
 
+// The counters under the --stats column names.
 py::dict CountersDict(const TSpeciesCounters& c) {
     py::dict d;
     d["births"] = c.Births;
@@ -25,6 +26,8 @@ py::dict CountersDict(const TSpeciesCounters& c) {
     return d;
 }
 
+// What the world's thread copies out for Statistics and Organisms, made into
+// Python objects afterwards on the calling thread.
 struct TStatisticsCopy {
     std::vector<std::string> Names;
     std::vector<TSpeciesPopulation> Population;
@@ -37,6 +40,7 @@ struct TOrgColumns {
     std::vector<uint32_t> Colour;
 };
 
+// A picture's scale as the runner's --png-scale takes it.
 int32_t ScaleFrom(const py::handle& scale) {
     return int32_t(CheckRange(WholeNumber(scale, "scale"), 1, 64, "zvětšení obrázku"));
 }
