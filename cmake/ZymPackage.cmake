@@ -9,8 +9,11 @@
 # themselves (core/base/InstallLayout.h), so any prefix works. The paths are
 # spelled out rather than taken from GNUInstallDirs: a multiarch library
 # folder would break the lookup relative to bin/.
-# `cpack -G DEB` in the build folder packs all of it, the SDK included, under
-# /usr into zymora_<version>_<arch>.deb.
+#   lib/python3/dist-packages/zymora/   the Python module (component python)
+# `cpack -G DEB` in the build folder packs the programs and the SDK under /usr
+# into zymora_<version>_<arch>.deb and the Python module into
+# python3-zymora_<version>_<arch>.deb, which depends on zymora and numpy, so
+# that the desktop program needs no Python.
 
 set(_zym_program_targets zymora-cli renovex)
 if(TARGET zymora)
@@ -57,4 +60,26 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://example.org/zymora)
 # are a file Qt loads at run time, which no linker sees.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+
+# One package per group: the programs and the SDK in zymora, the module alone.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_DEBIAN_ZYMORA_PACKAGE_NAME zymora)
+set(CPACK_DEBIAN_ZYMORA_PACKAGE_DEPENDS qt6-translations-l10n)
+set(CPACK_DEBIAN_PYTHON3-ZYMORA_PACKAGE_NAME python3-zymora)
+set(CPACK_DEBIAN_PYTHON3-ZYMORA_PACKAGE_SECTION python)
+# The module is built for Debian's Python 3.11 (its file name says so); it
+# finds its species in zymora's lib/zymora/org.
+set(CPACK_DEBIAN_PYTHON3-ZYMORA_PACKAGE_DEPENDS
+    "zymora (= ${PROJECT_VERSION}), python3-numpy, python3 (>= 3.11~), python3 (<< 3.12)")
+set(CPACK_DEBIAN_ZYMORA_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_PYTHON3-ZYMORA_DESCRIPTION
+    "Modul zymora pro Python 3: světy simulace z Pythonu\n\
+Vytvoření, otevření, kroky, vrstvy a organismy jako pole numpy, úpravy světa\n\
+a tabulky sérií běhů do pandas.")
 include(CPack)
+cpack_add_component_group(zymora)
+cpack_add_component_group(python3-zymora)
+cpack_add_component(program GROUP zymora)
+cpack_add_component(sdk GROUP zymora)
+cpack_add_component(python GROUP python3-zymora)

@@ -15,6 +15,8 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   git
   qt6-translations-l10n appstream desktop-file-utils
+  python3-dev pybind11-dev python3-numpy python3-pytest
+  python3-pandas python3-matplotlib
 )
 # `setup.sh slurm` adds a single-node Slurm for the sweep's cluster check
 # (scripts/slurm-local.sh); neither the program nor the tests need it.

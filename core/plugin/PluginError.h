@@ -5,11 +5,11 @@
 #pragma once
 
 #include "core/base/ZymError.h"
+#include "core/plugin/PluginFault.h"
 
 #include <string>
 
 class TOrg;
-struct TPluginFault;
 struct TSpecies;
 
 class EPluginError : public EZymError {
@@ -22,6 +22,10 @@ public:
     // changes next (a step, a kill, a new world, a file opened).
     TOrg* Org;
     TSpecies* Species;
+    // The fault or the time-out's interruption that ended the call (where its
+    // code ran: LocateCode(Fault.InstructionAddress)); Signal 0 when the call
+    // ended by an exception or a failed interface operation.
+    TPluginFault Fault;
 };
 
 // The fault's Czech description followed by where it struck: "neplatný

@@ -304,6 +304,7 @@ void TOrg::CallOrgRun() {
                                                       : "nezachycená výjimka (" + what + ")");
     }
     EPluginError error(message, this, SpeciesRec);
+    if (why == AbandonFault || why == AbandonTimeout) error.Fault = LastPluginFault;
     // Allocation works again: no lock was left behind by the jump.
     AbandonedCallRecovered();
     throw error;

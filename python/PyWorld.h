@@ -1,0 +1,115 @@
+// The operations of a Python World: each runs as a job on the world's own
+// thread (WorldThread.h) while the calling Python thread waits without the
+// interpreter's lock, and converts and checks Python's values before the
+// world is touched, so a bad argument changes nothing. Called with the
+// interpreter's lock held.
+//
+// PyWorld.cpp makes, opens, steps and saves worlds and holds their options;
+// WorldReading.cpp reads layers, organisms, history, statistics and
+// pictures; WorldEditing.cpp changes layers and organisms.
+#pragma once
+
+#include "python/WorldThread.h"
+
+#include "core/world/Options.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace py = pybind11;
+
+// The world of one Python World object and the thread that owns it.
+struct TPyWorld {
+    explicit TPyWorld(std::function<std::unique_ptr<TEnv>()> make) : Thread(std::move(make)) {}
+    TWorldThread Thread;
+};
+using TPyWorldPtr = std::shared_ptr<TPyWorld>;
+
+// Runs `job` on the world's thread and waits, without the interpreter's lock.
+template <class F> auto Run(TPyWorld& world, F job) {
+    py::gil_scoped_release release;
+    return world.Thread.Call(std::move(job));
+}
+
+// The world.options object: reads and writes the options of its world.
+struct TOptionsView {
+    TPyWorldPtr World;
+};
+
+// Makes a fork wait for the step under way (all worlds' steps share one
+// lock, which no child may start with held by a thread it lacks).
+void HoldStepsAcrossFork();
+
+// Sets option `name` in `options` from a Python value, checked as the
+// runner's --set checks it (FoodGamma, which only pictures use, as the
+// window does: above 0).
+void SetOption(TSimOptions& options, const std::string& name, const py::handle& value);
+
+// The option `name` of `o` as Python shows it (bool, int or float).
+py::object OptionValue(const TSimOptions& o, const std::string& name);
+
+// `options` with the changes `given` names: None (none), a dict of option
+// names or another world's options (all of them).
+TSimOptions OptionsFrom(const py::handle& given, TSimOptions options = {});
+
+// World(width, height, seed, options, species_dirs) as the runner makes one:
+// species, size, options, then the seed (None: the clock).
+TPyWorldPtr MakeWorld(const py::handle& widthArg, const py::handle& heightArg,
+                      const py::handle& seed, const py::handle& options,
+                      const py::handle& speciesDirs);
+
+// zymora.open(path, seed, species_dirs): the file read as `run --open` does,
+// then seeded; organisms of species not loaded are left out with a
+// UserWarning carrying the runner's text.
+TPyWorldPtr OpenWorld(const py::handle& path, const py::handle& seed,
+                      const py::handle& speciesDirs);
+
+// Steps `count` times on the world's thread and returns the steps done;
+// all worlds' steps take one lock, one step at a time. A plug-in error
+// raises EStepFailed (PluginError).  The waiting thread looks for
+// Python's signals every 20 ms; Ctrl+C stops the steps after the one under
+// way and raises KeyboardInterrupt with the world whole.
+int64_t Step(TPyWorld& world, const py::handle& count);
+
+// Writes the world atomically (SaveEnvFile); `compress` None follows the
+// option CompressENVFiles, True or False overrides it for this file.
+void Save(TPyWorld& world, const py::handle& path, const py::handle& compress);
+
+// The option `name` of the view's world.
+py::object GetOption(const TOptionsView& view, const std::string& name);
+
+// The food (or chemical) layer: uint8, shape (height, width).
+py::array Layer(TPyWorld& world, bool chem);
+
+// Per species name: the population now and the --stats counters since the
+// world was made or read, or of the last step.
+py::dict Statistics(TPyWorld& world, bool lastStep);
+
+// Every organism in Orgs order as a dict of numpy columns.
+py::dict Organisms(TPyWorld& world);
+
+// Counts per species, rows oldest first, min(Cycle + 1, HistorySlots) rows.
+py::array History(TPyWorld& world);
+
+// The world drawn as --png draws it, RGB, at `scaleArg` (1..64) pixels per
+// cell side; Png gives the same picture as the bytes of a PNG file.
+py::array Picture(TPyWorld& world, const py::handle& scaleArg);
+
+py::bytes Png(TPyWorld& world, const py::handle& scaleArg);
+
+// Sets the cells of the layer that x and y select to `value` (a number or an
+// array that fits the selection), through the world's own setters.
+void SetLayer(TPyWorld& world, bool chem, const py::object& value, const py::handle& x,
+              const py::handle& y);
+
+// `count` organisms of the named species on cell (x, y), as the user's add.
+void Add(TPyWorld& world, const py::handle& name, const py::handle& x, const py::handle& y,
+         const py::handle& count);
+
+// Kills the organisms on cell (x, y), of a species, or both at once, as the
+// user's kill (in one packing); returns how many.
+int32_t Kill(TPyWorld& world, const py::handle& x, const py::handle& y, const py::handle& name);
