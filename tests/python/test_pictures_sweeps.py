@@ -53,7 +53,7 @@ def test_read_sweep_reads_the_collected_tables(tmp_path, cli):
     cli("sweep", tmp_path / "plan.toml", "--out", out, "--jobs", 2)
     cli("sweep", "collect", out)
     tables = zymora.read_sweep(out)
-    assert set(tables) == {"table", "summary"}
+    assert set(tables) == {"table", "summary", "combinations"}
     table = tables["table"]
     assert list(table.columns) == ["run", "options.EnergyPerStep", "seed", "step", "species", "count"]
     assert table["run"].nunique() == 4 and table["run"].map(type).eq(str).all()
@@ -61,8 +61,10 @@ def test_read_sweep_reads_the_collected_tables(tmp_path, cli):
     summary = tables["summary"]
     assert summary["run"].nunique() == 4 and set(summary["species"]) == {"Lovec", "Roj", "Vornik"}
 
-    (out / "combinations.csv").write_text("combination,options.EnergyPerStep\nab12,1\n")
-    assert list(zymora.read_sweep(out)["combinations"]["combination"]) == ["ab12"]
+    combinations = tables["combinations"]
+    assert list(combinations["options.EnergyPerStep"].unique()) == [1, 2]
+    vornik = combinations[combinations["species"] == "Vornik"]
+    assert list(vornik["runs"]) == [2, 2] and list(vornik["complete"]) == [2, 2]
     with pytest.raises(FileNotFoundError, match="sweep collect"):
         zymora.read_sweep(tmp_path)
 
