@@ -154,13 +154,13 @@ int64_t Step(TPyWorld& world, const py::handle& count, std::vector<TStopConditio
     auto stop = std::make_shared<std::atomic<bool>>(false);
     std::future<int64_t> done =
         world.Thread.Post([n, stop, &world, conditions = std::move(conditions)](TEnv& env) mutable {
-            world.Stopped.reset();
             try {
                 for (TStopCondition& c : conditions)
                     c.Arm(env);
             } catch (const EZymError& e) {
                 throw std::invalid_argument(e.what()); // a species the world lacks
             }
+            world.Stopped.reset();
             int64_t steps = 0;
             try {
                 if (conditions.empty()) {
