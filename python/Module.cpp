@@ -144,6 +144,41 @@ PYBIND11_MODULE(_zymora, m) {
                     std::string(py::repr(OptionValue(o, name)));
         return text + ")";
     });
+    m.attr("Stopped") = StoppedType();
+    py::setattr(m.attr("Stopped"), "__doc__",
+                py::str("What ended a step(n, stop=...): condition (its text) and cycle (the "
+                        "world's cycle when it held)."));
+
+    py::class_<TStopSet>(
+        m, "Stop",
+        "Stop conditions for World.step(n, stop=...), parsed once: Stop(\"extinct:Lovec\", "
+        "\"count:Roj>=500\"). The forms are the sweeps' stop conditions:\n\n"
+        "  extinct:NAME   NAME had organisms when the step() call began and has none\n"
+        "  extinct:any    some species that had organisms then has none\n"
+        "  count:NAME>=N  NAME has at least N organisms\n"
+        "  count:NAME<=N  NAME has at most N organisms\n\n"
+        "NAME is a species name, a..z in any case. A text of another form raises ValueError "
+        "with the core's message. Each step() call arms the conditions anew on its world, so "
+        "one Stop serves any number of calls and worlds.")
+        .def(py::init(
+                 [](const py::args& conditions) { return TStopSet{StopConditions(conditions)}; }),
+             "Stop(*conditions): each a text of the forms above or another Stop.")
+        .def_property_readonly(
+            "conditions",
+            [](const TStopSet& s) {
+                py::list texts;
+                for (const TStopCondition& c : s.Conditions)
+                    texts.append(Text(c.Text()));
+                return py::tuple(texts);
+            },
+            "The conditions' texts, in the order they are checked.")
+        .def("__repr__", [](const TStopSet& s) {
+            std::string text = "Stop(";
+            for (size_t i = 0; i < s.Conditions.size(); ++i)
+                text += (i ? ", " : "") + std::string(py::repr(Text(s.Conditions[i].Text())));
+            return text + ")";
+        });
+
     auto world = py::class_<TPyWorld, TPyWorldPtr>(
         m, "World",
         "A world of the simulation core: cells with food and chemical layers, organisms, "
@@ -216,11 +251,34 @@ PYBIND11_MODULE(_zymora, m) {
             Run(*w, [&](TEnv& env) { env.ApplyOptions(wanted); });
         },
         "The world's options (see Options); assign a dict to set several at once.");
-    world.def("step", &Step, "n"_a = 1,
-              "Advances the world by n steps (0 or more) and returns how many were done.\n\n"
-              "Other Python threads run meanwhile. Ctrl+C stops after the step under way "
-              "(KeyboardInterrupt). A species' fault, exception or time-out ends the step at its "
-              "organism and raises PluginError; the world stays usable.");
+    world.def(
+        "step",
+        [](TPyWorld& w, const py::object& n, const py::object& stop) {
+            return Step(w, n, StopConditions(stop));
+        },
+        "n"_a = 1, "stop"_a = py::none(),
+        "Advances the world by n steps (0 or more) and returns how many were done.\n\n"
+        "stop: None, a stop condition, a list of them or a zymora.Stop (see Stop for the "
+        "forms). The conditions are checked after each step, as the sweeps check them; the "
+        "first that holds ends the call early and world.stopped tells which and at which "
+        "cycle. Without stop nothing is checked. A condition that cannot be parsed or names a "
+        "species the world lacks raises ValueError before any step.\n\n"
+        "Other Python threads run meanwhile. Ctrl+C stops after the step under way "
+        "(KeyboardInterrupt). A species' fault, exception or time-out ends the step at its "
+        "organism and raises PluginError; the world stays usable.");
+    world.def_property_readonly(
+        "stopped", &Stopped,
+        "What ended the last step() call: Stopped(condition, cycle), the text of the first "
+        "stop condition that held and the world's cycle then, or None when no condition held "
+        "(all n steps done, none given, Ctrl+C or a PluginError).");
+    world.def("measure", &Measure, "name"_a,
+              "The measure `name` of the world now, read by the core as the sweeps' "
+              "[record] measures are: food (food on the cells), chem (the chemical layer's "
+              "sum), orgfood (food held by organisms), orgs (live organisms), count:NAME, and "
+              "the means of NAME's live organisms meanmass:NAME, meanenergy:NAME, "
+              "meanvacuole:NAME (0.0 when none lives). NAME is a species name, a..z in any "
+              "case. An int for the whole measures, a float for the means. An unknown measure "
+              "or species raises ValueError with the core's message.");
     world.def("save", &Save, "path"_a, "compress"_a = py::none(),
               "Writes the world to an .env file through a temporary file that replaces the old "
               "one only when complete. compress: None as the option CompressENVFiles says, "

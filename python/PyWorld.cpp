@@ -5,6 +5,7 @@
 #include "python/StepFailure.h"
 #include "python/WorldArguments.h"
 
+#include "core/base/ZymError.h"
 #include "core/file/EnvFile.h"
 #include "core/plugin/PluginError.h"
 #include "core/world/Env.h"
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <pthread.h>
+#include <stdexcept>
 
 namespace {
 
@@ -147,21 +149,44 @@ TPyWorldPtr OpenWorld(const py::handle& path, const py::handle& seed,
     return world;
 }
 
-int64_t Step(TPyWorld& world, const py::handle& count) {
+int64_t Step(TPyWorld& world, const py::handle& count, std::vector<TStopCondition> conditions) {
     const int64_t n = CheckRange(WholeNumber(count, "n"), 0, INT64_MAX, "počet kroků");
     auto stop = std::make_shared<std::atomic<bool>>(false);
-    std::future<int64_t> done = world.Thread.Post([n, stop](TEnv& env) {
-        int64_t steps = 0;
-        try {
-            for (; steps < n && !stop->load(std::memory_order_relaxed); ++steps) {
-                std::lock_guard serial(AllSteps);
-                env.Step();
+    std::future<int64_t> done =
+        world.Thread.Post([n, stop, &world, conditions = std::move(conditions)](TEnv& env) mutable {
+            try {
+                for (TStopCondition& c : conditions)
+                    c.Arm(env);
+            } catch (const EZymError& e) {
+                throw std::invalid_argument(e.what()); // a species the world lacks
             }
-        } catch (const EPluginError& e) {
-            throw EStepFailed(DescribeFailure(env, e));
-        }
-        return steps;
-    });
+            world.Stopped.reset();
+            int64_t steps = 0;
+            try {
+                if (conditions.empty()) {
+                    for (; steps < n && !stop->load(std::memory_order_relaxed); ++steps) {
+                        std::lock_guard serial(AllSteps);
+                        env.Step();
+                    }
+                    return steps;
+                }
+                while (steps < n && !stop->load(std::memory_order_relaxed)) {
+                    {
+                        std::lock_guard serial(AllSteps);
+                        env.Step();
+                    }
+                    ++steps;
+                    const int32_t held = FirstHolding(conditions, env);
+                    if (held >= 0) {
+                        world.Stopped = TStopHeld{conditions[size_t(held)].Text(), env.Cycle};
+                        break;
+                    }
+                }
+            } catch (const EPluginError& e) {
+                throw EStepFailed(DescribeFailure(env, e));
+            }
+            return steps;
+        });
     py::gil_scoped_release release;
     while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         py::gil_scoped_acquire acquire;

@@ -6,26 +6,39 @@
 //
 // PyWorld.cpp makes, opens, steps and saves worlds and holds their options;
 // WorldReading.cpp reads layers, organisms, history, statistics and
-// pictures; WorldEditing.cpp changes layers and organisms.
+// pictures; WorldEditing.cpp changes layers and organisms; WorldMeasures.cpp
+// reads the core's measures and parses stop conditions.
 #pragma once
 
 #include "python/WorldThread.h"
 
 #include "core/world/Options.h"
+#include "core/world/StopCondition.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace py = pybind11;
+
+// The stop condition that ended a step(n, stop=...) and the world's cycle then.
+struct TStopHeld {
+    std::string Condition;
+    int32_t Cycle = 0;
+};
 
 // The world of one Python World object and the thread that owns it.
 struct TPyWorld {
     explicit TPyWorld(std::function<std::unique_ptr<TEnv>()> make) : Thread(std::move(make)) {}
     TWorldThread Thread;
+    // Set by the last step() call: the condition that ended it, if one did.
+    // Read and written on the world's thread only, like the world.
+    std::optional<TStopHeld> Stopped;
 };
 using TPyWorldPtr = std::shared_ptr<TPyWorld>;
 
@@ -68,12 +81,38 @@ TPyWorldPtr MakeWorld(const py::handle& widthArg, const py::handle& heightArg,
 TPyWorldPtr OpenWorld(const py::handle& path, const py::handle& seed,
                       const py::handle& speciesDirs);
 
+// A zymora.Stop: stop conditions parsed once by the core, armed anew by
+// every step() they are given to.
+struct TStopSet {
+    std::vector<TStopCondition> Conditions;
+};
+
+// The conditions of step()'s `stop`: None (none), a text, a Stop, or an
+// iterable of texts and Stops, in that order. A text the core does not parse
+// raises ValueError with its message; anything else TypeError.
+std::vector<TStopCondition> StopConditions(const py::handle& stop);
+
 // Steps `count` times on the world's thread and returns the steps done;
-// all worlds' steps take one lock, one step at a time. A plug-in error
+// all worlds' steps take one lock, one step at a time. With `conditions`
+// they are armed on the world before the first step (a species the world
+// lacks raises ValueError, nothing stepped) and checked after each step, as
+// the sweeps check them; the first that holds ends the call and is recorded
+// in world.Stopped. Without, the loop checks nothing. A plug-in error
 // raises EStepFailed (PluginError).  The waiting thread looks for
 // Python's signals every 20 ms; Ctrl+C stops the steps after the one under
 // way and raises KeyboardInterrupt with the world whole.
-int64_t Step(TPyWorld& world, const py::handle& count);
+int64_t Step(TPyWorld& world, const py::handle& count, std::vector<TStopCondition> conditions);
+
+// zymora.Stopped, the named tuple (condition, cycle) of world.stopped.
+py::object StoppedType();
+
+// The condition that ended the last step() call as a Stopped, or None.
+py::object Stopped(TPyWorld& world);
+
+// The core's measure `name` (core/world/Measure.h) of the world now: an int
+// for the whole measures, a float for the means. An unknown measure or
+// species raises ValueError with the core's message.
+py::object Measure(TPyWorld& world, const py::handle& name);
 
 // Writes the world atomically (SaveEnvFile); `compress` None follows the
 // option CompressENVFiles, True or False overrides it for this file.

@@ -27,12 +27,17 @@ def runner_seconds(cli, start, seed, steps):
     return time.perf_counter() - began
 
 
-def module_seconds(start, seed, steps, calls):
+# A stop condition that never holds on the example world: its check after
+# every step is all it costs.
+NEVER = "count:Vornik>=1000000000"
+
+
+def module_seconds(start, seed, steps, calls, stop=None):
     world = zymora.open(start, seed=seed)
     each = steps // calls
     began = time.perf_counter()
     for _ in range(calls):
-        world.step(each)
+        world.step(each, stop=stop)
     return time.perf_counter() - began
 
 
@@ -47,16 +52,19 @@ def main():
 
     # Rounds alternate between the runner and the module, so that both meet
     # the same load on a shared machine; each keeps its best round.
-    modes = [(1, "step(N)"), (args.steps // 10, "step(10) loop"), (args.steps, "step(1) loop")]
-    best = {"runner": float("inf"), **{name: float("inf") for _, name in modes}}
+    modes = [(1, None, "step(N)"), (1, NEVER, "step(N, stop)"),
+             (args.steps // 10, None, "step(10) loop"), (args.steps, None, "step(1) loop")]
+    best = {"runner": float("inf"), **{name: float("inf") for _, _, name in modes}}
     for _ in range(args.repeat):
         best["runner"] = min(best["runner"],
                              runner_seconds(args.cli, args.start, args.seed, args.steps)
                              - runner_seconds(args.cli, args.start, args.seed, 0))
-        # step(N) in one call, and stop-condition loops of step(10) and
-        # step(1) calls, which pay the hand-over to the world's thread per call.
-        for calls, name in modes:
-            best[name] = min(best[name], module_seconds(args.start, args.seed, args.steps, calls))
+        # step(N) in one call, without and with a stop condition, and loops
+        # of step(10) and step(1) calls, which pay the hand-over to the
+        # world's thread per call.
+        for calls, stop, name in modes:
+            best[name] = min(best[name],
+                             module_seconds(args.start, args.seed, args.steps, calls, stop))
     rates = {name: args.steps / seconds for name, seconds in best.items()}
     for name, rate in rates.items():
         print(f"{name:14s} {rate:10.1f} steps/s  {100 * rate / rates['runner']:6.1f} %")

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """An experiment over 20 seeds: the example world until the predator dies out
-(a stop condition) or a step limit, recording every 10 steps the count of
-each species and a measure of one's own, the share of all food that the
-organisms hold. Plots both with matplotlib when it is installed
+(the stop condition extinct:Lovec) or a step limit, recording every 10 steps
+the count of each species and a measure of one's own, the share of all food
+that the organisms hold, made of the core's measures orgfood and food (the
+names a sweep records). Plots both with matplotlib when it is installed
 (python3-matplotlib) and prints a table of the runs either way.
 
     PYTHONPATH=build/python python3 examples/python/experiment.py --out experiment.png
@@ -17,24 +18,28 @@ import zymora
 HERE = os.path.dirname(os.path.abspath(__file__))
 START = os.path.join(HERE, "..", "ekosystem.env")
 
+# Checked after every step: a run ends at the very step the predator dies out.
+STOP = zymora.Stop("extinct:Lovec")
+
 
 def food_share(world):
     """The measure of one's own: food in organisms / all food in the world."""
-    held = world.org_food
-    return held / (held + world.total_food)
+    held = world.measure("orgfood")
+    return held / (held + world.measure("food"))
+
+
+def record(world, names):
+    counts = {name: world.measure(f"count:{name}") for name in names}
+    return world.cycle, counts, food_share(world)
 
 
 def run(seed, steps, every):
     world = zymora.open(START, seed=seed)
     names = [s.name for s in world.species]
-    rows = []
-    while True:
-        counts = zymora.measure(world, "counts")
-        rows.append((world.cycle, counts, food_share(world)))
-        # The stop condition: the predator is gone, or the limit is reached.
-        if counts.get("Lovec", 0) == 0 or world.cycle >= steps:
-            break
-        world.step(every)
+    rows = [record(world, names)]
+    while world.cycle < steps and world.stopped is None:
+        world.step(min(every, steps - world.cycle), stop=STOP)
+        rows.append(record(world, names))
     return names, rows
 
 

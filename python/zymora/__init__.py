@@ -2,14 +2,17 @@
 
 Make a world (``World``) or read one (``open``), step it, read its layers,
 organisms, history and statistics as numpy arrays, edit it through its own
-setters, and draw it. ``read_sweep`` reads the tables of a parameter sweep
-into pandas.
+setters, and draw it. ``World.measure`` reads the sweeps' measures (food,
+chem, orgfood, orgs, count:NAME, meanmass:NAME, ...) and ``World.step`` takes
+the sweeps' stop conditions (``Stop``). ``read_sweep`` reads the tables of a
+parameter sweep into pandas.
 
     import zymora
     w = zymora.World(64, 64, seed=1)
     w.add("Vornik", 10, 10, count=20)
-    w.step(100)
-    print(w.statistics["Vornik"]["organisms"], w.food.sum())
+    w.add("Lovec", 40, 40, count=5)
+    w.step(1000, stop="extinct:Lovec")
+    print(w.stopped, w.measure("count:Vornik"), w.measure("meanmass:Vornik"))
 """
 
 from ._zymora import (  # noqa: F401
@@ -17,13 +20,15 @@ from ._zymora import (  # noqa: F401
     PluginError,
     RejectedLibrary,
     Species,
+    Stop,
+    Stopped,
     World,
     ZymoraError,
     call_timeout,
     open,
 )
 # help() and reprs name the package, not its extension.
-for _type in (Options, RejectedLibrary, Species, World, ZymoraError):
+for _type in (Options, RejectedLibrary, Species, Stop, Stopped, World, ZymoraError):
     _type.__module__ = __name__
 del _type
 
@@ -37,6 +42,8 @@ __all__ = [
     "Options",
     "Species",
     "RejectedLibrary",
+    "Stop",
+    "Stopped",
     "PluginError",
     "ZymoraError",
     "call_timeout",

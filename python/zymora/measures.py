@@ -1,15 +1,25 @@
 """Named measures of a world, for experiments that record the same numbers
 every N steps.
 
-``measures`` maps a name to a function of the world; ``measure(world, name)``
-computes one. The names follow the runner's and the sweep's own words
-(counts per species, food in the cells and in the organisms); a measure of
-one's own is any function of the world, added to the dict or called
-directly. When the core gains a vocabulary of measures shared with the
-sweeps, these names are meant to resolve through it.
+``measure(world, name)`` computes one: a name of the dict ``measures`` (the
+module's own names, and any measure of one's own added to it as a function
+of the world) or else one of the core's measures, which the sweeps record
+too (``World.measure``: food, chem, orgfood, orgs, count:NAME,
+meanmass:NAME, meanenergy:NAME, meanvacuole:NAME).
+
+Of the module's own names, those the core also has are read through it
+(organisms is orgs, total_food food, org_food orgfood, total_chem chem);
+counts (a dict of species name to live organisms) and cycle have no core
+counterpart.
 """
 
-import numpy as np
+
+class UnknownMeasure(ValueError, KeyError):
+    """A name that is neither in ``measures`` nor a measure of the core. A
+    ValueError as World.measure raises, and a KeyError as this module raised
+    before the core's measures."""
+
+    __str__ = ValueError.__str__
 
 
 def _counts(world):
@@ -18,21 +28,27 @@ def _counts(world):
 
 measures = {
     "counts": _counts,
-    "organisms": lambda w: int(w.history[-1].sum()),
-    "total_food": lambda w: w.total_food,
-    "org_food": lambda w: w.org_food,
-    "total_chem": lambda w: int(np.asarray(w.chem, dtype=np.int64).sum()),
+    "organisms": lambda w: w.measure("orgs"),
+    "total_food": lambda w: w.measure("food"),
+    "org_food": lambda w: w.measure("orgfood"),
+    "total_chem": lambda w: w.measure("chem"),
     "cycle": lambda w: w.cycle,
 }
 
 
 def measure(world, name):
-    """The measure `name` of `world` (see ``measures``); a KeyError names the
-    known ones when `name` is not among them."""
+    """The measure `name` of `world`: from ``measures`` when it is there,
+    else the core's (World.measure). A name neither knows, or a species the
+    world lacks, raises UnknownMeasure (a ValueError and a KeyError) with the
+    core's message, and for a name without a colon the names of
+    ``measures``."""
+    fn = measures.get(name)
+    if fn is not None:
+        return fn(world)
     try:
-        fn = measures[name]
-    except KeyError:
-        raise KeyError(
-            f"neznámá míra {name!r} (známé: {', '.join(sorted(measures))})"
-        ) from None
-    return fn(world)
+        return world.measure(name)
+    except ValueError as e:
+        message = str(e)
+        if ":" not in name:  # perhaps one of the module's own names was meant
+            message += f" Známé v Pythonu: {', '.join(sorted(measures))}."
+        raise UnknownMeasure(message) from None

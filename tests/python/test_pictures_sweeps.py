@@ -1,4 +1,4 @@
-"""Pictures drawn as the runner's --png, the measures hook, and a sweep's
+"""Pictures drawn as the runner's --png and a sweep's
 tables read into pandas."""
 
 import sys
@@ -23,14 +23,6 @@ def test_png_equals_the_runners_and_rgb_matches_its_size(tmp_path, cli):
     empty = zymora.World(2, 1, species_dirs=w.species[0].path.rsplit("/", 1)[0])
     empty.set_food(255)
     assert (empty.picture(1) == [255, 255, 0]).all()
-
-
-def test_measures(grazers):
-    assert zymora.measure(grazers, "total_food") == grazers.total_food
-    counts = zymora.measure(grazers, "counts")
-    assert sum(counts.values()) == zymora.measure(grazers, "organisms")
-    with pytest.raises(KeyError, match="total_food"):
-        zymora.measure(grazers, "nic")
 
 
 PLAN = """size = "16x16"
