@@ -39,6 +39,7 @@
 #define THREAD_FORKS 16
 #define WRITES_DATA 17
 #define EXITS 18
+#define READS_PAST_MEMORY 19
 
 namespace {
 
@@ -134,6 +135,9 @@ void Misbehave(IOrg* org) {
     if (f) std::fclose(f);
 #elif HOSTILE_KIND == EXITS
     std::exit(0);
+#elif HOSTILE_KIND == READS_PAST_MEMORY
+    org->lpVtbl->SetMemory(org, 200, 1);
+    org->lpVtbl->GetMemory(org, 201);
 #endif
 }
 

@@ -198,6 +198,32 @@ TEST_F(SandboxRunner, WithoutLandlockTheFilterStandsAlone) {
     EXPECT_NE(forks.Err.find("zakázané volání systému fork"), std::string::npos) << forks.Err;
 }
 
+// check runs every case in the sandbox too, and names what it refused; an
+// index past the organism's memory is a misuse like a cut byte argument.
+TEST(SandboxCheck, ReportsRefusedCallsAndMemoryIndicesPastTheEnd) {
+    auto cases = [](const char* species) {
+        TProgramRun run = RunCli({"check", HostileOrgDir + "/" + species + ".so", "--json"});
+        EXPECT_EQ(run.Status, 1) << run.Err;
+        auto report = nlohmann::json::parse(run.Out, nullptr, false);
+        EXPECT_FALSE(report.is_discarded()) << run.Out;
+        return report.is_discarded() ? nlohmann::json::array() : report["cases"];
+    };
+    bool refused = false;
+    for (const auto& c : cases("Forks"))
+        refused = refused || (c.value("refused_call", nlohmann::json()) == "fork" && !c["passed"]);
+    EXPECT_TRUE(refused);
+
+    bool outside = false;
+    for (const auto& c : cases("ReadsPastMemory")) {
+        if (!c.contains("memory_out_of_range") || c["memory_out_of_range"].size() != 2) continue;
+        const auto& m = c["memory_out_of_range"];
+        outside = !c["passed"] && m[0]["call"] == "GetMemory" && m[0]["index"] == 201 &&
+                  m[1]["call"] == "SetMemory" && m[1]["index"] == 200;
+        if (outside) break;
+    }
+    EXPECT_TRUE(outside);
+}
+
 TEST(SandboxRunnerArguments, SandboxTakesOnOrOff) {
     TProgramRun bad = RunCli({"run", "--sandbox", "maybe"});
     EXPECT_EQ(bad.Status, 2);
