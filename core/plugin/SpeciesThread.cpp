@@ -4,6 +4,7 @@
 #include "core/plugin/SpeciesFolders.h"
 #include "core/plugin/SpeciesSandbox.h"
 
+#include <chrono>
 #include <utility>
 
 TSpeciesThread::TSpeciesThread(bool sandboxed, std::vector<std::string> speciesFolders) {
@@ -30,11 +31,24 @@ TSpeciesThread::~TSpeciesThread() {
 }
 
 void TSpeciesThread::Call(const std::function<void()>& job) {
+    Call(job, {}, 0);
+}
+
+void TSpeciesThread::Call(const std::function<void()>& job,
+                          const std::function<void()>& whileWaiting, int periodMs) {
     std::unique_lock<std::mutex> lock(Lock);
     Job = &job;
     Failure = nullptr;
     Changed.notify_all();
-    Changed.wait(lock, [this] { return !Job; });
+    if (!whileWaiting)
+        Changed.wait(lock, [this] { return !Job; });
+    else
+        while (
+            !Changed.wait_for(lock, std::chrono::milliseconds(periodMs), [this] { return !Job; })) {
+            lock.unlock();
+            whileWaiting();
+            lock.lock();
+        }
     if (std::exception_ptr failure = std::exchange(Failure, nullptr))
         std::rethrow_exception(failure);
 }

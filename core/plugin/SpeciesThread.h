@@ -29,6 +29,10 @@ public:
     TSpeciesThread& operator=(const TSpeciesThread&) = delete;
 
     void Call(const std::function<void()>& job);
+    // The same, calling `whileWaiting` on the calling thread every
+    // `periodMs` milliseconds until the job ends (a window's splash, say).
+    void Call(const std::function<void()>& job, const std::function<void()>& whileWaiting,
+              int periodMs);
     std::thread::id Id() const { return Thread.get_id(); }
 
 private:

@@ -9,7 +9,9 @@
 #include "ui/mainwindow/LoadReport.h"
 #include "ui/mainwindow/SingleKeyShortcuts.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/run/DocumentLoading.h"
 #include "ui/run/SimulationRunner.h"
+#include "ui/settings/SpeciesSandboxSetting.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/widgets/PlainMessageBox.h"
@@ -45,17 +47,24 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options)
     CreateDialogs();
 
     // FormCreate.
-    TLoadSpeciesEvent onLoad;
+    // Species run on threads of their own (the loading, then the runner's
+    // step thread), in the sandbox unless the settings turned it off (read
+    // now: it holds for the whole run).
+    const bool sandboxed = ReadSpeciesSandboxAtStart(SettingsFileName());
+    std::function<void(const std::string&)> progress;
     if (Splash)
-        onLoad = [splash = Splash](TEnv* env, const std::string& name) {
-            splash->ShowProgress(env, name);
+        progress = [splash = Splash](const std::string& name) {
+            splash->ShowProgress(nullptr, name);
         };
-    Document = std::make_unique<TAppDocument>(onLoad, Options.OrgDir);
+    Document = MakeDocumentOnSpeciesThread(sandboxed, Options.OrgDir, progress);
     Document->OnUnknownSpecies = [this](const std::string& title, const std::string& text) {
         ShowUnknownSpecies(QString::fromStdString(title), QString::fromStdString(text));
     };
     Commands = std::make_unique<TFileCommands>(*Document, static_cast<IDocumentWindow&>(*this));
-    SimulationRunner = new TSimulationRunner(*Document, this);
+    SimulationRunner =
+        new TSimulationRunner(*Document, this, sandboxed,
+                              Options.OrgDir.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{Options.OrgDir});
     connect(SimulationRunner, &TSimulationRunner::RunningChanged, this,
             &TMainForm::UpdateRunControls);
     connect(SimulationRunner, &TSimulationRunner::SpeedChanged, this, [this](int interval) {

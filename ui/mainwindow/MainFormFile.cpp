@@ -6,6 +6,7 @@
 #include "ui/edit/EditHistory.h"
 #include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/settings/SpeciesSandboxSetting.h"
 #include "ui/settings/WorldFolder.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/widgets/UpDown.h"
@@ -44,7 +45,10 @@ void TMainForm::OpenDroppedFile(const QString& fileName) {
 }
 
 void TMainForm::UpdateCaption() {
-    setWindowTitle(QString::fromStdString(Commands->Caption()));
+    // Running species without the sandbox is a choice the title keeps in view.
+    setWindowTitle(
+        QString::fromStdString(Commands->Caption()) +
+        (SpeciesSandboxTurnedOff() ? QString::fromUtf8(" (bez zabezpečení druhů)") : QString()));
 }
 
 std::optional<TNewSize> TMainForm::AskNewSize() {

@@ -24,7 +24,8 @@ public:
     explicit TOptionsForm(TMainForm* main, QWidget* parent = nullptr);
     ~TOptionsForm() override;
 
-    // Puts the six options and the plug-in call limit into the controls.
+    // Puts the six options, the plug-in call limit and the species sandbox
+    // setting into the controls.
     void LoadControls();
     // Stores them from the controls (the dialog was confirmed).
     void StoreOptions();
@@ -49,6 +50,8 @@ public:
     QCheckBox* CompressENVFilesCheck;
     QLineEdit* CallTimeoutEdit;
     TUpDown* CallTimeoutUpDown;
+    // Stored for the next start (SpeciesSandboxSetting.h).
+    QCheckBox* SpeciesSandboxCheck;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     float SavedGamma = 1.0f;
