@@ -23,6 +23,8 @@
 
 static_assert(std::is_standard_layout_v<TOrg>, "the IOrg pointer is the organism's address");
 static_assert(offsetof(TOrg, Vtbl) == 0, "the interface table pointer comes first");
+static_assert(std::is_trivially_destructible_v<TOrg>,
+              "Destroy frees the block without a destructor");
 
 void* TOrg::operator new([[maybe_unused]] size_t size, TOrgPool& pool) {
     assert(size == sizeof(TOrg));
@@ -151,12 +153,11 @@ void TOrg::Destroy() {
     }
     // The pool keeps its free list apart from the blocks: until the block is
     // reused, a plug-in that kept this organism's IOrg meets the dead table.
-    // Written to the block after the organism's end (a store into the
-    // organism itself right before delete could be dropped as dead).
-    void* block = this;
-    this->~TOrg();
-    *static_cast<const IOrgVtbl* volatile*>(block) = &DeadOrgVtbl;
-    TOrgPool::Free(block);
+    // The barrier keeps the store, which the compiler could otherwise drop
+    // as dead right before the block's release (TOrg has nothing to destroy).
+    Vtbl = &DeadOrgVtbl;
+    asm volatile("" ::: "memory");
+    TOrgPool::Free(this);
 }
 
 void TOrg::EnterCell() {
@@ -257,6 +258,8 @@ int RunPlugin(TAbandonPoint& point, TSpecies& species, IOrg* intf, std::string& 
     };
     auto abandoned = [&](int why, const char* cause) {
         EndPluginCall();
+        PendingCallEnd = 0; // a late time-out noted before the jump is this call's
+
         if (cause) NoteAbandonedCall(species.Name.c_str(), cause);
         closeHandlers();
         return why;
@@ -273,16 +276,17 @@ int RunPlugin(TAbandonPoint& point, TSpecies& species, IOrg* intf, std::string& 
     }
     if (species.Code.End == 0) species.Code = CodeRangeOf(reinterpret_cast<void*>(species.OrgRun));
     LastPluginFault.StackAnchor = __builtin_frame_address(0);
-    PendingCallEnd = 0;
     BeginPluginCall(&point, species.Name.c_str(), &species.Code);
     try {
         species.OrgRun(intf);
     } catch (const std::exception& e) {
         EndPluginCall();
+        PendingCallEnd = 0;
         what = ExceptionTypeName() + " (" + e.what() + ")";
         return AbandonException;
     } catch (...) {
         EndPluginCall();
+        PendingCallEnd = 0;
         what = ExceptionTypeName();
         return AbandonException;
     }
