@@ -2,7 +2,9 @@
 
 #include "core/base/ErrnoText.h"
 #include "core/base/ZymError.h"
+#include "core/plugin/SpeciesSandbox.h"
 #include "core/world/Env.h"
+#include "core/world/SpeciesThreadWorld.h"
 
 #include <toml++/toml.h>
 
@@ -391,7 +393,12 @@ void CheckSweepSpecies(const TSweepPlan& plan) {
         if (missing.empty() && !names.empty()) continue;
         if (!run.SpeciesDir.empty() && !std::filesystem::is_directory(run.SpeciesDir))
             fail("species", "složka druhů \"" + run.SpeciesDir + "\" neexistuje");
-        TEnv env(1, 1, {}, run.SpeciesDir);
+        const std::vector<std::string> folders = run.SpeciesDir.empty()
+                                                     ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{run.SpeciesDir};
+        TSpeciesThread loading(SpeciesSandboxByDefault(), folders);
+        std::unique_ptr<TEnv> world = MakeWorldOn(loading, 1, 1, folders);
+        TEnv& env = *world;
         if (env.SpeciesCount() == 0)
             fail("species", "ve složce druhů \"" +
                                 (run.SpeciesDir.empty() ? std::string("org") : run.SpeciesDir) +

@@ -5,12 +5,15 @@
 #include "core/base/ZymError.h"
 #include "core/file/EnvFile.h"
 #include "core/plugin/CallWatchdog.h"
+#include "core/plugin/SpeciesSandbox.h"
 #include "core/world/Env.h"
+#include "core/world/SpeciesThreadWorld.h"
 
 #include "core/world/SpeciesStats.h"
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -55,14 +58,20 @@ bool ExecuteRun(const TSweepRun& run, const std::string& outDir) {
     nlohmann::ordered_json* stats = run.RecordStats ? &statistics : nullptr;
     std::string message;
     int64_t step = 0;
+    std::optional<TSpeciesThread> speciesThread;
     std::unique_ptr<TEnv> env;
     try {
         TSimOptions options;
         ApplyOptionSettings(run.Options, options);
         SetPluginCallTimeout(run.CallTimeoutSeconds * 1000);
-        env = std::make_unique<TEnv>(run.StartFile.empty() ? run.Width : 1,
-                                     run.StartFile.empty() ? run.Height : 1, TLoadSpeciesEvent{},
-                                     run.SpeciesDir);
+        // Species run on a thread of their own, in the sandbox unless
+        // ZYMORA_SANDBOX=off (SpeciesSandbox.h).
+        const std::vector<std::string> folders = run.SpeciesDir.empty()
+                                                     ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{run.SpeciesDir};
+        speciesThread.emplace(SpeciesSandboxByDefault(), folders);
+        env = MakeWorldOn(*speciesThread, run.StartFile.empty() ? run.Width : 1,
+                          run.StartFile.empty() ? run.Height : 1, folders);
         env->ApplyOptions(options);
         if (env->SpeciesCount() == 0)
             throw EZymError("Ve složce druhů \"" + run.SpeciesDir + "\" není žádný druh.");
@@ -77,7 +86,7 @@ bool ExecuteRun(const TSweepRun& run, const std::string& outDir) {
             }
         RecordCounts(history, stats, *env, 0);
         while (step < run.Steps) {
-            env->Step();
+            StepOn(*speciesThread, *env);
             ++step;
             if (step == run.Steps || (run.HistoryEvery > 0 && step % run.HistoryEvery == 0))
                 RecordCounts(history, stats, *env, step);
