@@ -202,7 +202,8 @@ TEST_F(SandboxRunner, WithoutLandlockTheFilterStandsAlone) {
 // index past the organism's memory is a misuse like a cut byte argument.
 TEST(SandboxCheck, ReportsRefusedCallsAndMemoryIndicesPastTheEnd) {
     auto cases = [](const char* species) {
-        TProgramRun run = RunCli({"check", HostileOrgDir + "/" + species + ".so", "--json"});
+        TProgramRun run =
+            RunCli({"check", HostileOrgDir + "/" + species + ".so", "--json", "--sandbox", "on"});
         EXPECT_EQ(run.Status, 1) << run.Err;
         auto report = nlohmann::json::parse(run.Out, nullptr, false);
         EXPECT_FALSE(report.is_discarded()) << run.Out;
