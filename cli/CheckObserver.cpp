@@ -20,8 +20,13 @@ void TCheckObserver::Calling(TOrg& org, const TOrgCall& call) {
         Attacker = &org;
 }
 
-void TCheckObserver::Called(TOrg&, const TOrgCall& call) {
+void TCheckObserver::Called(TOrg& org, const TOrgCall& call) {
     if (call.Entry == TOrgEntry::Attack) Attacker = nullptr;
+    if ((call.Entry == TOrgEntry::GetMemory || call.Entry == TOrgEntry::SetMemory) &&
+        call.ArgCount > 0 && call.Args[0] >= org.MemorySize) {
+        TTruncation& t = Outside[call.Entry == TOrgEntry::SetMemory ? 1 : 0];
+        if (t.Count++ == 0) t.Value = call.Args[0];
+    }
     for (int i = 0; i < call.ArgCount; ++i) {
         if (!IsByteArgument(call.Entry, i) || (call.Args[i] >= 0 && call.Args[i] <= 255)) continue;
         TTruncation& t = Cut[size_t(call.Entry)][size_t(i)];

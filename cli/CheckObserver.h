@@ -1,5 +1,6 @@
 // What the species checker watches in a world: arguments cut by the byte
-// rule, uses of freed organisms, and deaths by cause. Every organism of the
+// rule, memory indices past the organism's memory (GetMemory, SetMemory),
+// uses of freed organisms, and deaths by cause. Every organism of the
 // world gets the observed table; freed organisms are held back and poisoned
 // (FreedOrgVtbl), so a plug-in that calls through a stale interface is
 // reported and stopped at that call instead of reading a reused block.
@@ -30,6 +31,9 @@ public:
 
     // Indexed by entry and argument position; Count 0 when never cut.
     const std::array<std::array<TTruncation, 3>, OrgEntryCount>& Truncations() const { return Cut; }
+    // GetMemory [0] and SetMemory [1] with an index past the memory: the
+    // first index seen, how often.
+    const std::array<TTruncation, 2>& OutOfRange() const { return Outside; }
     // Uses of freed organisms per entry.
     const std::array<int32_t, OrgEntryCount>& FreedUses() const { return Freed; }
     // Deaths per TDestroyCause (Cleared is never counted).
@@ -47,6 +51,7 @@ private:
 
     TEnv& Env;
     std::array<std::array<TTruncation, 3>, OrgEntryCount> Cut{};
+    std::array<TTruncation, 2> Outside{};
     std::array<int32_t, OrgEntryCount> Freed{};
     std::array<int64_t, 8> DeathCount{};
     std::unordered_set<const TOrg*> CalledDie;

@@ -5,7 +5,10 @@
 #include "core/world/Env.h"
 #include "media/MovieEncoder.h"
 
+#include "core/plugin/SpeciesSandbox.h"
+
 #include <charconv>
+#include <filesystem>
 
 namespace {
 
@@ -81,6 +84,27 @@ TOptionSetting ParseSetting(const std::string& text) {
 
 } // namespace
 
+bool ParseSandboxSwitch(const std::string& value) {
+    if (value == "on") return true;
+    if (value == "off") return false;
+    Bad("--sandbox \"" + value + "\" (čekáno on nebo off)");
+}
+
+void ResolveRunPaths(TRunOptions& o) {
+    auto resolve = [](std::string& path) {
+        if (path.empty() || path.front() == '/') return;
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        if (!error) path = absolute.lexically_normal().string();
+    };
+    for (std::string& folder : o.OrgDirs)
+        resolve(folder);
+    for (std::string* file :
+         {&o.HistoryFile, &o.OpenFile, &o.SaveFile, &o.StatsFile, &o.PngFile, &o.MovieFile})
+        resolve(*file);
+    if (o.Trace) resolve(o.Trace->File);
+}
+
 void CheckAddsInside(const std::vector<TAddRequest>& adds, int32_t width, int32_t height) {
     for (const auto& add : adds)
         if (add.X >= width || add.Y >= height)
@@ -109,6 +133,7 @@ TInfoOptions ParseInfoOptions(const std::vector<std::string>& args) {
 
 TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCommand) {
     TRunOptions o;
+    o.Sandbox = SpeciesSandboxByDefault();
     bool sized = false;
     bool pngScaled = false, movieTuned = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -123,6 +148,8 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
             o.Json = true;
         else if (a == "--call-timeout")
             o.CallTimeout = int32_t(ParseNumber(value(), 0, MaxCallTimeoutSeconds, "limit volání"));
+        else if (a == "--sandbox")
+            o.Sandbox = ParseSandboxSwitch(value());
         else if (speciesCommand)
             Bad("neznámá volba \"" + a + "\"");
         else if (a == "--size") {

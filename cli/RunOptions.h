@@ -34,6 +34,8 @@ struct TRunOptions {
     // (org beside the program, then the user's).
     std::vector<std::string> OrgDirs;
     int32_t CallTimeout = 5; // seconds a plug-in call may take (0..3600); 0 = no limit
+    // --sandbox on|off: species code in the species sandbox (SpeciesSandbox.h).
+    bool Sandbox = true;
     int32_t Width = 256;
     int32_t Height = 256;
     std::optional<uint64_t> Seed; // empty: seeded from the clock
@@ -69,6 +71,13 @@ struct TInfoOptions {
 // with a Czech message; nothing here can crash on any input.
 TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCommand);
 TInfoOptions ParseInfoOptions(const std::vector<std::string>& args);
+
+// "on" or "off" of --sandbox; anything else is a bad argument.
+bool ParseSandboxSwitch(const std::string& value);
+
+// Every file and folder of `o` made absolute against the working folder of
+// now, so that nothing a species does later can move them.
+void ResolveRunPaths(TRunOptions& o);
 
 // Raises the bad-argument error when an add names a cell outside width x height.
 void CheckAddsInside(const std::vector<TAddRequest>& adds, int32_t width, int32_t height);

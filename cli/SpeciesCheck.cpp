@@ -1,10 +1,13 @@
 #include "cli/SpeciesCheck.h"
 
 #include "cli/ChildProcess.h"
+#include "cli/RunOptions.h"
 #include "cli/SpeciesCheckCases.h"
 
 #include "core/base/ErrnoText.h"
 #include "core/base/ZymError.h"
+#include "core/plugin/SpeciesSandbox.h"
+#include "core/plugin/SpeciesThread.h"
 
 #include <charconv>
 #include <cmath>
@@ -138,10 +141,13 @@ int64_t FirstDifference(const fs::path& a, const fs::path& b) {
     return da.size() == db.size() ? -1 : int64_t(n);
 }
 
-json RunCase(const TCheckCase& c, const TCheckSpecies& species, uint64_t seed,
-             const fs::path& work) {
+json RunCase(const TCheckCase& c, const TCheckSpecies& species, uint64_t seed, const fs::path& work,
+             bool sandbox) {
     auto run = [&](const std::string& saveTo) {
-        return ChildCase(c, [&] { return RunCheckCase(c, species, seed, saveTo); });
+        return ChildCase(c, [&] {
+            TSpeciesThread thread(sandbox, {species.Folder});
+            return RunCheckCase(thread, c, species, seed, saveTo);
+        });
     };
     json j;
     if (c.Kind == TCaseKind::Determinism) {
@@ -161,7 +167,8 @@ json RunCase(const TCheckCase& c, const TCheckSpecies& species, uint64_t seed,
         j = run({});
     }
     const bool misuse =
-        j.contains("truncated") && (!j["truncated"].empty() || !j["freed_use"].empty());
+        j.contains("truncated") &&
+        (!j["truncated"].empty() || !j["freed_use"].empty() || !j["memory_out_of_range"].empty());
     json out;
     out["key"] = c.Key;
     out["name"] = c.Name;
@@ -187,6 +194,13 @@ void WriteCaseText(std::ostream& out, const json& c) {
             out << "        " << t["call"].get<std::string>() << ": " << t["argument"]
                 << ". argument " << t["value"] << " působí jako " << t["acting_as"]
                 << " (jen dolních 8 bitů platí; " << t["count"] << "×)\n";
+    if (c.contains("memory_out_of_range"))
+        for (const auto& m : c["memory_out_of_range"])
+            out << "        " << m["call"].get<std::string>() << ": index " << m["index"]
+                << " leží mimo paměť organismu (" << m["count"] << "×)\n";
+    if (c.contains("refused_call") && !c["refused_call"].is_null())
+        out << "        zabezpečení druhů odmítlo volání systému "
+            << c["refused_call"].get<std::string>() << "\n";
     if (c.contains("freed_use"))
         for (const auto& f : c["freed_use"])
             out << "        " << f["call"].get<std::string>()
@@ -226,6 +240,7 @@ void WriteReportText(std::ostream& out, const json& report) {
 
 TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
     TCheckOptions o;
+    o.Sandbox = SpeciesSandboxByDefault();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--json") {
@@ -239,6 +254,9 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
                 seed > uint64_t(INT64_MAX))
                 throw EZymError("Chybný argument: semínko \"" + text + "\"");
             o.Seed = seed;
+        } else if (a == "--sandbox") {
+            if (i + 1 >= args.size()) throw EZymError("Chybný argument: --sandbox bez hodnoty");
+            o.Sandbox = ParseSandboxSwitch(args[++i]);
         } else if (o.Library.empty() && !a.starts_with("--")) {
             o.Library = a;
         } else {
@@ -261,7 +279,8 @@ int RunSpeciesCheck(const TCheckOptions& options) {
     TCheckCase probeCase;
     probeCase.Name = "načtení";
     json probe = ChildCase(probeCase, [&] {
-        json j = ProbeSpecies(species);
+        TSpeciesThread thread(options.Sandbox, {species.Folder});
+        json j = ProbeSpecies(thread, species);
         j["error"] = nullptr;
         return j;
     });
@@ -285,7 +304,7 @@ int RunSpeciesCheck(const TCheckOptions& options) {
         cases.push_back(c);
     } else {
         for (const TCheckCase& c : CheckCases())
-            cases.push_back(RunCase(c, species, options.Seed, work.Path));
+            cases.push_back(RunCase(c, species, options.Seed, work.Path, options.Sandbox));
     }
     bool passed = true;
     for (const auto& c : cases)

@@ -11,6 +11,7 @@ struct TCheckOptions {
     std::string Library; // the species library to check
     bool Json = false;
     uint64_t Seed = 1;
+    bool Sandbox = true; // --sandbox on|off: the cases' species in the species sandbox
 };
 
 // Parses the arguments after "check"; raises EZymError for bad ones.

@@ -6,6 +6,7 @@
 #include "core/file/EnvFile.h"
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "core/world/SpeciesThreadWorld.h"
 
 #include <algorithm>
 
@@ -122,9 +123,10 @@ std::vector<TCheckCase> CheckCases() {
     return cases;
 }
 
-nlohmann::ordered_json ProbeSpecies(const TCheckSpecies& species) {
+nlohmann::ordered_json ProbeSpecies(TSpeciesThread& thread, const TCheckSpecies& species) {
     nlohmann::ordered_json j;
-    TEnv env(1, 1, {}, species.Folder);
+    std::unique_ptr<TEnv> world = MakeWorldOn(thread, 1, 1, {species.Folder});
+    const TEnv& env = *world;
     const TSpecies* s = FindByFile(env, species.FileName);
     j["loaded"] = s != nullptr;
     j["name"] = s ? s->Name : std::string();
@@ -135,15 +137,17 @@ nlohmann::ordered_json ProbeSpecies(const TCheckSpecies& species) {
     return j;
 }
 
-nlohmann::ordered_json RunCheckCase(const TCheckCase& c, const TCheckSpecies& species,
-                                    uint64_t seed, const std::string& saveTo) {
+nlohmann::ordered_json RunCheckCase(TSpeciesThread& thread, const TCheckCase& c,
+                                    const TCheckSpecies& species, uint64_t seed,
+                                    const std::string& saveTo) {
     TSimOptions options;
     options.FuzzyAttack = c.FuzzyAttack;
     options.EnergyPerStep = c.EnergyPerStep;
     options.DistributeEnergy = c.DistributeEnergy;
     options.ChemGoAway = c.ChemGoAway;
 
-    TEnv env(1, 1, {}, species.Folder);
+    std::unique_ptr<TEnv> world = MakeWorldOn(thread, 1, 1, {species.Folder});
+    TEnv& env = *world;
     env.ApplyOptions(options);
     const TSpecies* own = FindByFile(env, species.FileName);
     const TSpecies* stranger = FindByFile(env, species.StrangerFileName);
@@ -172,9 +176,10 @@ nlohmann::ordered_json RunCheckCase(const TCheckCase& c, const TCheckSpecies& sp
             env.AddUserOrg(own->Name.c_str(), x, y);
         }
         j["error"] = nullptr;
+        j["refused_call"] = nullptr;
         j["extinct_at"] = nullptr;
         while (env.Cycle < c.Steps) {
-            env.Step();
+            StepOn(thread, env);
             const bool anyOwn = std::any_of(env.Orgs().begin(), env.Orgs().end(),
                                             [own](const TOrg* o) { return o->SpeciesRec == own; });
             if (!anyOwn) {
@@ -184,6 +189,13 @@ nlohmann::ordered_json RunCheckCase(const TCheckCase& c, const TCheckSpecies& sp
         }
     } catch (const EZymError& e) {
         j["error"] = e.what();
+        // The sandbox's refusal names the call (RefusedCallText).
+        const std::string what = e.what();
+        const std::string refused = "zakázané volání systému ";
+        if (auto at = what.find(refused); at != std::string::npos) {
+            at += refused.size();
+            j["refused_call"] = what.substr(at, what.find_first_of(" .", at) - at);
+        }
     }
     j["steps"] = env.Cycle;
     j["population"] = std::count_if(env.Orgs().begin(), env.Orgs().end(),
@@ -209,6 +221,11 @@ nlohmann::ordered_json RunCheckCase(const TCheckCase& c, const TCheckSpecies& sp
         if (int32_t n = observer.FreedUses()[size_t(e)])
             freed.push_back({{"call", name}, {"count", n}});
     }
+    auto& outside = j["memory_out_of_range"] = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < observer.OutOfRange().size(); ++i)
+        if (const TTruncation& t = observer.OutOfRange()[i]; t.Count > 0)
+            outside.push_back(
+                {{"call", i ? "SetMemory" : "GetMemory"}, {"index", t.Value}, {"count", t.Count}});
     if (!saveTo.empty() && j["error"].is_null()) SaveEnvFile(env, saveTo);
     return j;
 }

@@ -4,6 +4,8 @@
 // them inside the current process.
 #pragma once
 
+#include "core/plugin/SpeciesThread.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -49,12 +51,16 @@ struct TCheckSpecies {
 
 // Loads the folder and tells whether the species was accepted:
 // {"loaded": bool, "name": species name, "reason": why not (Czech)}.
-nlohmann::ordered_json ProbeSpecies(const TCheckSpecies& species);
+// The species run on `thread` (SpeciesThread.h) in both.
+nlohmann::ordered_json ProbeSpecies(TSpeciesThread& thread, const TCheckSpecies& species);
 
 // Runs `c` in this process with every organism watched and returns
-// {"steps", "population", "extinct_at", "error", "deaths", "truncated",
-// "freed_use"}; "error" is the core's message when a step failed. With
+// {"steps", "population", "extinct_at", "error", "refused_call", "deaths",
+// "truncated", "memory_out_of_range", "freed_use"}; "error" is the core's
+// message when a step failed, "refused_call" the system call the sandbox
+// refused (null for none). With
 // `saveTo` the world is saved there at the end. Changes the process's options
 // and random generator: meant for a child process.
-nlohmann::ordered_json RunCheckCase(const TCheckCase& c, const TCheckSpecies& species,
-                                    uint64_t seed, const std::string& saveTo);
+nlohmann::ordered_json RunCheckCase(TSpeciesThread& thread, const TCheckCase& c,
+                                    const TCheckSpecies& species, uint64_t seed,
+                                    const std::string& saveTo);

@@ -15,28 +15,41 @@
 #include "core/file/EnvFile.h"
 #include "core/plugin/CallWatchdog.h"
 #include "core/plugin/PluginFault.h"
+#include "core/plugin/SpeciesSandbox.h"
+#include "core/plugin/SpeciesThread.h"
+#include "core/world/SpeciesThreadWorld.h"
 #include "core/world/ZymObjects.h"
 
 #include <clocale>
 #include <cstdio>
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <thread>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
 const char Usage[] =
     "Použití:\n"
     "  zymora-cli species [--org-dir DIR]... [--json] [--call-timeout SEKUNDY]\n"
+    "                     [--sandbox on|off]\n"
     "  zymora-cli run [--org-dir DIR]... [--size WxH] [--seed N] [--set VOLBA=HODNOTA]...\n"
     "                 [--add DRUH:X,Y[:POČET]]... [--steps N] [--history SOUBOR.csv]\n"
-    "                 [--call-timeout SEKUNDY]\n"
+    "                 [--call-timeout SEKUNDY] [--sandbox on|off]\n"
     "                 [--open SOUBOR.env] [--save SOUBOR.env] [--json [--orgs]]\n"
     "                 [--stats SOUBOR.csv] [--trace X,Y[:N] SOUBOR.jsonl]\n"
     "                 [--png SOUBOR.png [--png-scale N]]\n"
     "                 [--movie SOUBOR.mp4|SOUBOR.webm [--every N] [--movie-scale N]]\n"
     "  zymora-cli info SOUBOR.env [--org-dir DIR]... [--json]\n"
-    "  zymora-cli check DRUH.so [--json] [--seed N]\n"
+    "  zymora-cli check DRUH.so [--json] [--seed N] [--sandbox on|off]\n"
     "\n"
     "Druhy se načítají ze složky org vedle programu, potom ze složky\n"
     "$XDG_DATA_HOME/Harvelo/Zymora/org (~/.local/share/...); stejnojmenný druh\n"
@@ -48,7 +61,19 @@ const char Usage[] =
     "(H.264 v MP4 nebo VP9 ve WebM, 25 snímků/s) ze světa na začátku a po každém\n"
     "N-tém kroku (--every, výchozí 1). Obojí ukazuje vrstvy jako výchozí okno:\n"
     "potravu a organismy; zvětšení (--png-scale, --movie-scale) je počet bodů na\n"
-    "stranu buňky, 1..64, výchozí 4.\n";
+    "stranu buňky, 1..64, výchozí 4.\n"
+    "\n"
+    "Zabezpečení druhů (--sandbox, výchozí on) chrání před neopatrnými a\n"
+    "zlomyslnými druhy: kód druhů běží ve vlákně, kde nesmí spouštět procesy ani\n"
+    "programy, ukončit program, posílat signály jiným vláknům a procesům,\n"
+    "nastavovat obsluhu signálů a časovače, měnit pracovní složku, otevírat\n"
+    "síťová spojení, sledovat procesy ani měnit velikost, práva, vlastníka, časy\n"
+    "a rozšířené atributy souborů; každé takové volání ukončí volání druhu chybou\n"
+    "modulu. Číst smí svou složku, /usr/lib, /lib, lokalizační data, /dev/null a\n"
+    "/dev/urandom, číst i psát jen svou složku dat\n"
+    "$XDG_DATA_HOME/Harvelo/Zymora/data/DRUH (vytvoří se sama). Druh je ale\n"
+    "nativní kód v témže procesu: odhodlaný útočník se ven dostane. off znamená\n"
+    "běh bez zabezpečení. Standardní výstup druhů jde na standardní chybový výstup.\n";
 
 // Each library of the species folders that was not loaded, with its reason.
 void ReportRejectedLibraries(const TEnv& env) {
@@ -68,7 +93,9 @@ void ReportUnknownSpecies(const std::string& file, const TEnvFileFacts& facts) {
 
 int ListSpecies(const TRunOptions& o) {
     SetPluginCallTimeout(o.CallTimeout * 1000);
-    TEnv env(1, 1, {}, o.OrgDirs);
+    TSpeciesThread species(o.Sandbox, o.OrgDirs);
+    std::unique_ptr<TEnv> world = MakeWorldOn(species, 1, 1, o.OrgDirs);
+    const TEnv& env = *world;
     ReportRejectedLibraries(env);
     if (o.Json) {
         std::cout << SpeciesListJson(env).dump(2, ' ', false,
@@ -85,12 +112,15 @@ int ListSpecies(const TRunOptions& o) {
     return 0;
 }
 
-int Run(const TRunOptions& o) {
+int Run(TRunOptions o) {
+    ResolveRunPaths(o);
     CatchStopSignals();
     TSimOptions options;
     ApplyOptionSettings(o.Settings, options);
     SetPluginCallTimeout(o.CallTimeout * 1000);
-    TEnv env(o.Width, o.Height, {}, o.OrgDirs);
+    TSpeciesThread species(o.Sandbox, o.OrgDirs);
+    std::unique_ptr<TEnv> world = MakeWorldOn(species, o.Width, o.Height, o.OrgDirs);
+    TEnv& env = *world;
     env.ApplyOptions(options);
     ReportRejectedLibraries(env);
     if (!o.OpenFile.empty()) {
@@ -114,7 +144,7 @@ int Run(const TRunOptions& o) {
         TProgressBar bar(o.Steps);
         try {
             for (int64_t step = 0; step < o.Steps && !StopSignal(); ++step) {
-                env.Step();
+                StepOn(species, env);
                 if (stats) stats->WriteStep(env, env.Cycle);
                 pictures.AfterStep(env, step + 1);
                 bar.Update(step + 1);
@@ -156,7 +186,9 @@ int Run(const TRunOptions& o) {
 }
 
 int Info(const TInfoOptions& o) {
-    TEnv env(1, 1, {}, o.OrgDirs);
+    TSpeciesThread species(SpeciesSandboxByDefault(), o.OrgDirs);
+    std::unique_ptr<TEnv> world = MakeWorldOn(species, 1, 1, o.OrgDirs);
+    TEnv& env = *world;
     ReportRejectedLibraries(env);
     TEnvFileFacts facts = LoadEnvFile(env, o.File);
     ReportUnknownSpecies(o.File, facts);
@@ -172,19 +204,23 @@ int Info(const TInfoOptions& o) {
     return 0;
 }
 
-} // namespace
+// The runner's own output (summary, --json, the species list) goes to a copy
+// of standard output that species cannot write to, close or replace
+// (GuardDescriptorFromSpecies); standard output itself then leads to
+// standard error, where whatever species print ends up. Standard error is
+// guarded from being closed or replaced too, so the runner's messages stay.
+void TakeStandardOutput() {
+    const int out = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (out < 0) return; // no standard output: the writes below fail and say so
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    GuardDescriptorFromSpecies(out, false);
+    GuardDescriptorFromSpecies(STDERR_FILENO, true);
+    // Never destroyed: a species' exit() runs the exit handlers, and closing
+    // the descriptor there is refused.
+    std::cout.rdbuf(new __gnu_cxx::stdio_filebuf<char>(out, std::ios::out));
+}
 
-int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
-    // Every command calls plug-ins on this thread.
-    const TThreadFaultStack pluginThread;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "sweep") return SweepMain({args.begin() + 1, args.end()});
-    if (args.empty() ||
-        (args[0] != "species" && args[0] != "run" && args[0] != "info" && args[0] != "check")) {
-        std::cerr << Usage << SweepUsage;
-        return 2;
-    }
+int Dispatch(const std::vector<std::string>& args) {
     const std::string command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     TRunOptions options;
@@ -212,4 +248,52 @@ int main(int argc, char** argv) {
         std::cerr << "Nedostatek paměti.\n";
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    // Every command that loads species in this process calls them on a
+    // species thread (SpeciesThread.h); this one is for the sweep's.
+    const TThreadFaultStack pluginThread;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "sweep") {
+        // --sandbox on|off of the sweep reaches its runs, local or on the
+        // cluster, through the environment they inherit.
+        std::vector<std::string> rest;
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] != "--sandbox") {
+                rest.push_back(args[i]);
+                continue;
+            }
+            try {
+                const bool on = ParseSandboxSwitch(i + 1 < args.size() ? args[++i] : "");
+                setenv("ZYMORA_SANDBOX", on ? "on" : "off", 1);
+            } catch (const EZymError& e) {
+                std::cerr << TerminalText(e.what()) << "\n";
+                return 2;
+            }
+        }
+        return SweepMain(rest);
+    }
+    if (args.empty() ||
+        (args[0] != "species" && args[0] != "run" && args[0] != "info" && args[0] != "check")) {
+        std::cerr << Usage << SweepUsage;
+        return 2;
+    }
+    TakeStandardOutput();
+    int status = Dispatch(args);
+    if (!std::cout.flush()) {
+        std::cerr << "Standardní výstup nelze zapsat.\n";
+        if (status == 0) status = 1;
+    }
+    std::cerr.flush();
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    // Species libraries stay loaded: their destructors and exit handlers
+    // must not run outside the species thread, so nothing runs after this.
+    _exit(status);
 }

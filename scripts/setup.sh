@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libdeflate-dev nlohmann-json3-dev libelf-dev libdw-dev
+  zlib1g-dev libdeflate-dev nlohmann-json3-dev libelf-dev libdw-dev libseccomp-dev
   qt6-base-dev libgl-dev
   clang clang-format libclang-rt-14-dev llvm-14
   g++-mingw-w64-i686

@@ -33,6 +33,28 @@
  * A C++ exception or a fault that escapes OrgRun stops the simulation and is
  * reported to the user.
  *
+ * THE SANDBOX
+ * Loading and every OrgRun run on threads inside the species sandbox
+ * (protection against careless and casually hostile species, not against a
+ * determined attacker: a species is native code in the program's process).
+ * Refused, each ending the call as a plug-in error that names it
+ * ("zakázané volání systému fork"): creating processes (fork, vfork, clone
+ * without CLONE_THREAD; clone3 answers ENOSYS; posix_spawn, system and
+ * popen only fail), execve, _exit (exit() still ends the program with a
+ * line and code 70), signals to other threads or processes (raising one
+ * other than SIGKILL/SIGSTOP on the calling thread is allowed), installing
+ * signal handlers, alarm/setitimer/timer_*, chdir/fchdir/chroot, network
+ * sockets, ptrace and its relatives, truncate/ftruncate, the chmod and
+ * chown families, utimensat and the extended-attribute calls. Threads a
+ * species starts inherit all of it. Files: the library's own folder,
+ * /usr/lib, /lib, /etc/ld.so.cache, the locale data, /dev/null and
+ * /dev/urandom may be read; only the species' data folder
+ * $XDG_DATA_HOME/Harvelo/Zymora/data/<species>/ (made by the program) may
+ * be read and written. Anything else fails as an ordinary open() error. The
+ * user may turn the sandbox off (--sandbox off, the setting "Zabezpečení
+ * druhů"). The library is never unloaded, and its destructors and atexit
+ * handlers are not run.
+ *
  * A TURN
  * Each step, an organism's turn is: the moves left are set to 5; the drain
  * takes min(Energy, EnergyPerStep) energy (option, 0..10, default 1); OrgRun

@@ -7,7 +7,13 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 int main(int argc, char** argv) {
     // This thread calls plug-ins (loading them, and the steps of whole
@@ -34,5 +40,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     mainForm->show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The windows go (the settings and the recovery file are written when
+    // the main window closes); then the process ends at once, so that no
+    // destructor or exit handler of a species library runs outside the
+    // species sandbox.
+    mainForm.reset();
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    _exit(status);
 }

@@ -4,6 +4,7 @@
 #include "ReferenceGrazer.h"
 
 #include "core/world/OrgPool.h"
+#include "core/world/SpeciesThreadWorld.h"
 #include "core/world/ZymObjects.h"
 
 #include <benchmark/benchmark.h>
@@ -52,6 +53,33 @@ void BM_StepGrazer(benchmark::State& state) {
     state.counters["organisms"] = double(turns) / double(state.iterations());
 }
 BENCHMARK(BM_StepGrazer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same world as the runner steps it: made and stepped on a species
+// thread inside the sandbox, handed over and back for every step.
+void BM_StepGrazerSandboxed(benchmark::State& state) {
+    auto n = int32_t(state.range(0));
+    TSpeciesThread species(true, {ZYM_ORG_DIR});
+    std::unique_ptr<TEnv> world = MakeWorldOn(species, 256, 256, {ZYM_ORG_DIR});
+    TEnv& env = *world;
+    env.Generator().Seed(42);
+    for (int32_t i = 0; i < GridCells; ++i)
+        env.SetFood(i % 256, i / 256, FoodShare(n, i));
+    Populate(env, n);
+    for (int i = 0; i < WarmUpSteps; ++i)
+        StepOn(species, env);
+    int64_t turns = 0;
+    for (auto _ : state) {
+        turns += int64_t(env.Orgs().size());
+        StepOn(species, env);
+    }
+    state.SetItemsProcessed(turns);
+    state.counters["organisms"] = double(turns) / double(state.iterations());
+}
+BENCHMARK(BM_StepGrazerSandboxed)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StepReference(benchmark::State& state) {
     auto n = int32_t(state.range(0));

@@ -4,8 +4,10 @@
 #include "core/base/ZymError.h"
 #include "core/plugin/PluginLibrary.h"
 #include "core/plugin/SpeciesFolders.h"
+#include "core/plugin/SpeciesSandbox.h"
 #include "core/world/Env.h"
 #include "core/world/Measure.h"
+#include "core/world/SpeciesThreadWorld.h"
 #include "core/world/StopCondition.h"
 
 #include <toml++/toml.h>
@@ -520,6 +522,7 @@ void CheckSweepSpecies(const TSweepPlan& plan) {
             named.emplace_back(TStopCondition::Parse(c).Species(), "stop");
 
     struct TFolder {
+        std::unique_ptr<TSpeciesThread> Thread; // outlives Env
         std::unique_ptr<TEnv> Env;
         std::unordered_set<std::string> Checked; // names placed, as written
     };
@@ -530,7 +533,13 @@ void CheckSweepSpecies(const TSweepPlan& plan) {
         if (added) {
             if (!run.SpeciesDir.empty() && !std::filesystem::is_directory(run.SpeciesDir))
                 fail("species", "složka druhů \"" + run.SpeciesDir + "\" neexistuje");
-            folder.Env = std::make_unique<TEnv>(1, 1, TLoadSpeciesEvent{}, run.SpeciesDir);
+            // The species load on a thread of their own, in the sandbox unless
+            // ZYMORA_SANDBOX=off (SpeciesSandbox.h), as in the runs.
+            const std::vector<std::string> dirs = run.SpeciesDir.empty()
+                                                      ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{run.SpeciesDir};
+            folder.Thread = std::make_unique<TSpeciesThread>(SpeciesSandboxByDefault(), dirs);
+            folder.Env = MakeWorldOn(*folder.Thread, 1, 1, dirs);
             if (folder.Env->SpeciesCount() == 0)
                 fail("species", "ve složce druhů \"" +
                                     (run.SpeciesDir.empty() ? std::string("org") : run.SpeciesDir) +

@@ -5,8 +5,10 @@
 #include "core/base/ZymError.h"
 #include "core/file/EnvFile.h"
 #include "core/plugin/CallWatchdog.h"
+#include "core/plugin/SpeciesSandbox.h"
 #include "core/world/Env.h"
 #include "core/world/Measure.h"
+#include "core/world/SpeciesThreadWorld.h"
 #include "core/world/SpeciesStats.h"
 #include "core/world/StopCondition.h"
 
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -119,6 +122,7 @@ bool ExecuteRun(const TSweepPlan& plan, const TSweepRun& run, const std::string&
     std::string message;
     json stopped;
     int64_t step = 0;
+    std::optional<TSpeciesThread> speciesThread;
     std::unique_ptr<TEnv> env;
     std::vector<TMeasure> measures;
     std::vector<TStopCondition> stops;
@@ -155,9 +159,14 @@ bool ExecuteRun(const TSweepPlan& plan, const TSweepRun& run, const std::string&
             measures.push_back(TMeasure::Parse(m));
         for (const auto& c : plan.Stop)
             stops.push_back(TStopCondition::Parse(c));
-        env = std::make_unique<TEnv>(run.StartFile.empty() ? run.Width : 1,
-                                     run.StartFile.empty() ? run.Height : 1, TLoadSpeciesEvent{},
-                                     run.SpeciesDir);
+        // Species run on a thread of their own, in the sandbox unless
+        // ZYMORA_SANDBOX=off (SpeciesSandbox.h).
+        const std::vector<std::string> folders = run.SpeciesDir.empty()
+                                                     ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{run.SpeciesDir};
+        speciesThread.emplace(SpeciesSandboxByDefault(), folders);
+        env = MakeWorldOn(*speciesThread, run.StartFile.empty() ? run.Width : 1,
+                          run.StartFile.empty() ? run.Height : 1, folders);
         env->ApplyOptions(options);
         if (env->SpeciesCount() == 0)
             throw EZymError("Ve složce druhů \"" + run.SpeciesDir + "\" není žádný druh.");
@@ -179,7 +188,7 @@ bool ExecuteRun(const TSweepPlan& plan, const TSweepRun& run, const std::string&
             c.Arm(*env);
         RecordCounts(recorded, stats, measures, *env, 0);
         while (step < run.Steps) {
-            env->Step();
+            StepOn(*speciesThread, *env);
             ++step;
             {
                 std::lock_guard hold(recorded.Lock);

@@ -1,7 +1,8 @@
 // The abandon point of a plug-in call: where execution resumes when the
 // organism dies inside its own OrgRun (Die, or a lost Attack), when the
 // plug-in faults or overruns its time limit, or when an interface operation
-// fails in the program's own code.
+// fails in the program's own code, or when the plug-in calls the interface
+// of an organism that died.
 //
 // The jump leaves foreign plug-in code without running any more of it: no
 // destructors, no catch blocks. It is made with sigsetjmp(.., 0), which does
@@ -24,6 +25,7 @@ enum TAbandonReason : int {
     AbandonFault = 2,     // a fault signal (or abort) was raised inside the call
     AbandonTimeout = 3,   // the call ran past its time limit
     AbandonCoreError = 4, // an interface operation failed (out of memory)
+    AbandonDeadOrg = 5,   // an operation on the interface of an organism that died
 };
 
 [[noreturn]] inline void AbandonPluginCall(TAbandonPoint& point, TAbandonReason why) {

@@ -28,12 +28,14 @@ int Call(ZymOrgRequiredVersionFn fn, const char* name, const TCodeRange* code, u
     case AbandonNone: break;
     case AbandonTimeout:
         EndPluginCall();
+        PendingCallEnd = 0;
         NoteAbandonedCall(name, "neodpověděl v časovém limitu");
         while (std::current_exception() != handled)
             abi::__cxa_end_catch();
         return AbandonTimeout;
     default:
         EndPluginCall();
+        PendingCallEnd = 0;
         NoteAbandonedCall(name, PluginFaultCause(LastPluginFault));
         while (std::current_exception() != handled)
             abi::__cxa_end_catch();
@@ -45,13 +47,20 @@ int Call(ZymOrgRequiredVersionFn fn, const char* name, const TCodeRange* code, u
         version = fn();
     } catch (const std::exception& e) {
         EndPluginCall();
+        PendingCallEnd = 0;
         what = " (" + std::string(e.what()) + ")";
         return -1;
     } catch (...) {
         EndPluginCall();
+        PendingCallEnd = 0;
         return -1;
     }
     EndPluginCall();
+    // A refused fork or a time-out while in the C library: failed all the same.
+    if (const int why = PendingCallEnd) {
+        PendingCallEnd = 0;
+        return why;
+    }
     return AbandonNone;
 }
 

@@ -1,23 +1,31 @@
 #include "core/plugin/PluginFault.h"
 
 #include "core/plugin/CallWatchdog.h"
+#include "core/plugin/SpeciesSandbox.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <link.h>
 #include <mutex>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 constinit thread_local TAbandonPoint* volatile ActivePluginCall ZYM_SIGNAL_SAFE_TLS = nullptr;
 constinit thread_local TPluginFault LastPluginFault ZYM_SIGNAL_SAFE_TLS;
+constinit thread_local int PendingCallEnd ZYM_SIGNAL_SAFE_TLS = 0;
 
 namespace {
 
-constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// si_code of a SIGSYS raised by a seccomp filter (asm-generic/siginfo.h,
+// which clashes with the C library's signal.h).
+constexpr int SeccompTrapCode = 1;
+
+constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 struct sigaction Previous[NSIG];
 int TimeoutSignal = 0;
 
@@ -42,6 +50,41 @@ const void* InstructionAddressOf(void* context) {
 #endif
 }
 
+// The first argument of the system call a SIGSYS stopped, and a way to give
+// it an answer (the value it returns when the handler returns).
+unsigned long SystemCallArgument(void* context) {
+    auto* uc = static_cast<ucontext_t*>(context);
+#if defined(__x86_64__)
+    return static_cast<unsigned long>(uc->uc_mcontext.gregs[REG_RDI]);
+#elif defined(__aarch64__)
+    return static_cast<unsigned long>(uc->uc_mcontext.regs[0]);
+#else
+    (void)uc;
+    return 0;
+#endif
+}
+
+bool AnswerSystemCall(void* context, long value) {
+    auto* uc = static_cast<ucontext_t*>(context);
+#if defined(__x86_64__)
+    uc->uc_mcontext.gregs[REG_RAX] = value;
+    return true;
+#elif defined(__aarch64__)
+    uc->uc_mcontext.regs[0] = static_cast<unsigned long long>(value);
+    return true;
+#else
+    (void)uc;
+    (void)value;
+    return false;
+#endif
+}
+
+// Whether the calling thread runs under a seccomp filter: the species
+// sandbox, or a thread a sandboxed one started.
+bool UnderFilter() {
+    return prctl(PR_GET_SECCOMP, 0, 0, 0, 0) == 2;
+}
+
 bool OnThisThread(const TPluginCallRecord& record) {
     return pthread_equal(record.Thread.load(std::memory_order_relaxed), pthread_self());
 }
@@ -56,6 +99,48 @@ const char* CallOnAnotherThread() {
     return nullptr;
 }
 
+// Where the species libraries are mapped (NoteSpeciesLibrary): written under
+// the lock, each entry complete before the count that shows it.
+struct TNotedLibrary {
+    TCodeRange Code;
+    char Species[64];
+    char File[64];
+};
+TNotedLibrary NotedLibraries[256];
+std::atomic<size_t> NotedCount{0};
+std::mutex NotedLock;
+
+const TNotedLibrary* NotedLibraryAt(const void* address) {
+    const size_t count = NotedCount.load(std::memory_order_acquire);
+    for (size_t i = 0; i < count; ++i)
+        if (NotedLibraries[i].Code.Contains(address)) return &NotedLibraries[i];
+    return nullptr;
+}
+
+// "<cause> v <file>+0x<offset>" into `out`, cut at its size; no allocation.
+void PlaceText(char* out, size_t size, const char* cause, const TNotedLibrary& library,
+               const void* address) {
+    size_t n = 0;
+    auto put = [&](const char* s) {
+        for (; *s && n + 1 < size; ++s)
+            out[n++] = *s;
+    };
+    put(cause);
+    put(" v ");
+    put(library.File);
+    put("+0x");
+    char digits[20];
+    int count = 0;
+    uintptr_t offset = reinterpret_cast<uintptr_t>(address) - library.Code.Begin;
+    do {
+        digits[count++] = "0123456789abcdef"[offset & 15];
+        offset >>= 4;
+    } while (offset && count < 20);
+    while (count > 0 && n + 1 < size)
+        out[n++] = digits[--count];
+    out[n] = 0;
+}
+
 void HandOn(int sig, siginfo_t* info, void* context) {
     const struct sigaction& prev = Previous[sig];
     if ((prev.sa_flags & SA_SIGINFO) && prev.sa_sigaction) {
@@ -65,6 +150,19 @@ void HandOn(int sig, siginfo_t* info, void* context) {
     if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN) {
         prev.sa_handler(sig);
         return;
+    }
+    if (UnderFilter()) {
+        // The filter refuses installing a disposition here. A hardware fault
+        // repeats with its signal blocked, which makes the kernel end the
+        // process with it; a sent signal ends the process with a line.
+        if (info->si_code > 0 && sig != SIGSYS) {
+            sigaddset(&static_cast<ucontext_t*>(context)->uc_sigmask, sig);
+            return;
+        }
+        WriteFatalLine("vlákno druhů", "zymora",
+                       sig == SIGSYS ? RefusedCallText(info->si_syscall)
+                                     : "signál mimo volání druhu");
+        _exit(PluginFatalExitCode);
     }
     // Back to the default action: a hardware fault repeats when the handler
     // returns and ends the process with the signal; a sent one is re-raised.
@@ -82,6 +180,17 @@ void OnFaultSignal(int sig, siginfo_t* info, void* context) {
     fault.Code = info->si_code;
     fault.Address = info->si_addr;
     fault.InstructionAddress = InstructionAddressOf(context);
+    fault.SystemCall = sig == SIGSYS && info->si_code == SeccompTrapCode ? info->si_syscall : -1;
+    if (fault.SystemCall >= 0 && RefusedLater(fault.SystemCall, SystemCallArgument(context))) {
+        // A fork: the C library holds locks around it. It fails with an
+        // error, and the call ends as an error once it returns.
+        fault.SystemCall = ForkCallNumber;
+        if (point && AnswerSystemCall(context, -EPERM)) {
+            LastPluginFault = fault;
+            PendingCallEnd = AbandonFault;
+            return;
+        }
+    }
     if (point) {
         ActivePluginCall = nullptr;
         LastPluginFault = fault;
@@ -94,9 +203,24 @@ void OnFaultSignal(int sig, siginfo_t* info, void* context) {
         !own.Code.load(std::memory_order_relaxed) && OnThisThread(own))
         WriteFatalLine("knihovna druhu", own.Name.load(std::memory_order_relaxed),
                        PluginFaultCause(fault)); // in its constructors
-    else if (!ProgramThread)
-        if (const char* species = CallOnAnotherThread())
+    else if (!ProgramThread) {
+        // A thread a species started: the species whose code faulted, else
+        // the one whose call runs on another thread.
+        if (const TNotedLibrary* library = NotedLibraryAt(fault.InstructionAddress)) {
+            char cause[256];
+            PlaceText(cause, sizeof cause, PluginFaultCause(fault), *library,
+                      fault.InstructionAddress);
+            WriteFatalLine("vlákno organismu druhu", library->Species, cause);
+        } else if (const char* species = CallOnAnotherThread()) {
             WriteFatalLine("vlákno organismu druhu", species, PluginFaultCause(fault));
+        } else {
+            WriteFatalLine("vlákno, které program nespustil,", "?", PluginFaultCause(fault));
+        }
+        if (sig == SIGSYS) _exit(PluginFatalExitCode);
+    } else if (sig == SIGSYS && fault.SystemCall != -1) {
+        WriteFatalLine("vlákno programu", "zymora", PluginFaultCause(fault));
+        _exit(PluginFatalExitCode);
+    }
     HandOn(sig, info, context);
 }
 
@@ -111,8 +235,18 @@ void OnTimeoutSignal(int sig, siginfo_t* info, void* context) {
     const void* ip = InstructionAddressOf(context);
     const TCodeRange* code = own.Code.load(std::memory_order_relaxed);
     // Outside the species' own code (the C library, the program, the loader)
-    // a lock may be held: leave it running, the watchdog asks again soon.
-    if (!code || !code->Contains(ip)) return;
+    // a lock may be held: leave it running, the watchdog asks again soon. If
+    // the call returns first, it is still a time-out.
+    if (!code || !code->Contains(ip)) {
+        if (code && PendingCallEnd == 0) {
+            LastPluginFault.Signal = sig;
+            LastPluginFault.Code = info->si_code;
+            LastPluginFault.Address = nullptr;
+            LastPluginFault.InstructionAddress = ip;
+            PendingCallEnd = AbandonTimeout;
+        }
+        return;
+    }
     ActivePluginCall = nullptr;
     LastPluginFault.Signal = sig;
     LastPluginFault.Code = info->si_code;
@@ -189,6 +323,19 @@ int FindRange(dl_phdr_info* info, size_t, void* data) {
 
 } // namespace
 
+void NoteSpeciesLibrary(const char* species, const char* fileName, const TCodeRange& code) {
+    std::lock_guard<std::mutex> lock(NotedLock);
+    const size_t count = NotedCount.load(std::memory_order_relaxed);
+    if (count == std::size(NotedLibraries) || code.End == 0) return;
+    for (size_t i = 0; i < count; ++i)
+        if (NotedLibraries[i].Code.Begin == code.Begin) return;
+    TNotedLibrary& entry = NotedLibraries[count];
+    entry.Code = code;
+    std::strncpy(entry.Species, species, sizeof entry.Species - 1);
+    std::strncpy(entry.File, fileName, sizeof entry.File - 1);
+    NotedCount.store(count + 1, std::memory_order_release);
+}
+
 TCodeRange CodeRangeOf(const void* address) {
     TRangeSearch search{reinterpret_cast<uintptr_t>(address), {}};
     dl_iterate_phdr(FindRange, &search);
@@ -258,13 +405,14 @@ const char* PluginFaultCause(const TPluginFault& fault) {
         }
     case SIGILL: return "neplatná instrukce";
     case SIGABRT: return "volání abort";
+    case SIGSYS: return RefusedCallText(fault.SystemCall);
     default: return "neočekávaný signál";
     }
 }
 
 std::string DescribePluginFault(const TPluginFault& fault) {
     if (fault.Signal == SIGSEGV || fault.Signal == SIGBUS || fault.Signal == SIGFPE ||
-        fault.Signal == SIGILL || fault.Signal == SIGABRT)
+        fault.Signal == SIGILL || fault.Signal == SIGABRT || fault.Signal == SIGSYS)
         return PluginFaultCause(fault);
     return "signál " + std::to_string(fault.Signal);
 }

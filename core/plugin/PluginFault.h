@@ -9,13 +9,20 @@
 // different worlds at once neither see nor overwrite each other's calls and
 // faults.
 //
+// SIGSYS from the species sandbox (SpeciesSandbox.h), a refused system
+// call, takes the same road: inside a call it ends the call as a plug-in
+// error naming the system call.
+//
 // A fault on a thread that is not inside a plug-in call goes to the
 // disposition that was in place before: the process ends loudly, and
-// sanitizers keep their reports. It is blamed on a species only when the
-// thread is not one of the program's (a thread a plug-in started) while a
-// plug-in call is in progress on another thread: then a line naming that
-// call's species comes first. The program's own threads that call plug-ins
-// make themselves known with TThreadFaultStack.
+// sanitizers keep their reports. It is blamed on a species when the thread
+// is not one of the program's (a thread a plug-in started): a line names the
+// species whose library holds the faulting instruction (with library+offset)
+// or else the species of a call in progress on another thread. The
+// program's own threads that call plug-ins make themselves known with
+// TThreadFaultStack. A refused call outside a call ends the process with a
+// line naming it and PluginFatalExitCode; so does a signal sent on a
+// sandboxed thread, where the default disposition cannot be restored.
 //
 // The time limit of a call (CallWatchdog.h) is enforced with a real-time
 // signal on the same path: the handler abandons the call only when the
@@ -39,6 +46,7 @@ struct TPluginFault {
     const void* Address = nullptr;            // si_addr
     const void* InstructionAddress = nullptr; // the faulting instruction (signal context)
     const void* StackAnchor = nullptr;        // an address near the top of the call's stack
+    int SystemCall = -1;                      // SIGSYS from the sandbox: the refused call
 };
 
 // The addresses a loaded library is mapped at, [Begin, End); empty when unknown.
@@ -55,12 +63,26 @@ struct TCodeRange {
 // Not for signal handlers: it walks the loader's list.
 TCodeRange CodeRangeOf(const void* address);
 
+// Notes where a species library is mapped, so that a fault on a thread the
+// program did not start names the species whose code faulted, and the place
+// (library+offset). The loader calls it for every species it keeps; a
+// library noted twice keeps its first entry. The first 256 are kept.
+void NoteSpeciesLibrary(const char* species, const char* fileName, const TCodeRange& code);
+
 // The abandon point of the plug-in call in progress on the calling thread,
 // nullptr outside calls.
 extern constinit thread_local TAbandonPoint* volatile ActivePluginCall ZYM_SIGNAL_SAFE_TLS;
 // The calling thread's last fault or time-out: set by the handler before it
 // jumps, its StackAnchor by the caller before the call.
 extern constinit thread_local TPluginFault LastPluginFault ZYM_SIGNAL_SAFE_TLS;
+
+// Why a call that returned must still end as an error (AbandonFault: a
+// refused system call answered with an error, RefusedLater in
+// SpeciesSandbox.h; AbandonTimeout: the watchdog's signal came while the
+// species was outside its own code, and the call went on past its limit),
+// 0 for none; LastPluginFault holds what to report. Set by the handlers,
+// read and cleared by the caller after the call returns.
+extern constinit thread_local int PendingCallEnd ZYM_SIGNAL_SAFE_TLS;
 
 // Plain stores only, to the calling thread's own state and call record: this
 // runs for every organism turn. While a library's constructors run inside

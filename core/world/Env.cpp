@@ -22,26 +22,20 @@ TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
     // A program that steps its worlds where it makes them needs nothing more.
     AdoptPluginCallingThread();
     FRandom.SeedFromClock();
-    try {
-        if (orgDirs.empty())
-            LoadSpecies(DefaultSpeciesFolders(), false);
-        else
-            LoadSpecies(orgDirs, true);
-        ReturnBodies = true;
-        NewEnvironment(width, height);
-    } catch (...) {
-        // No destructor runs for a world that was never made: unload here.
-        for (auto& species : SpeciesList)
-            UnloadPluginLibrary(species->Module);
-        throw;
-    }
+    if (orgDirs.empty())
+        LoadSpecies(DefaultSpeciesFolders(), false);
+    else
+        LoadSpecies(orgDirs, true);
+    ReturnBodies = true;
+    NewEnvironment(width, height);
 }
 
 TEnv::~TEnv() {
     FOwner.Check("TEnv::~TEnv");
     ReleaseAllOrgs();
-    for (auto& species : SpeciesList)
-        UnloadPluginLibrary(species->Module);
+    // The species libraries stay loaded: unloading would run their
+    // destructors on this thread, which need not be inside the species
+    // sandbox (SpeciesSandbox.h). Loading one again finds it mapped.
 }
 
 // Releases every organism at once: nothing goes back to the food map and the

@@ -14,14 +14,18 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 static_assert(std::is_standard_layout_v<TOrg>, "the IOrg pointer is the organism's address");
 static_assert(offsetof(TOrg, Vtbl) == 0, "the interface table pointer comes first");
+static_assert(std::is_trivially_destructible_v<TOrg>,
+              "Destroy frees the block without a destructor");
 
 void* TOrg::operator new([[maybe_unused]] size_t size, TOrgPool& pool) {
     assert(size == sizeof(TOrg));
@@ -148,7 +152,13 @@ void TOrg::Destroy() {
         MemorySize = 0;
         return;
     }
-    delete this;
+    // The pool keeps its free list apart from the blocks: until the block is
+    // reused, a plug-in that kept this organism's IOrg meets the dead table.
+    // The barrier keeps the store, which the compiler could otherwise drop
+    // as dead right before the block's release (TOrg has nothing to destroy).
+    Vtbl = &DeadOrgVtbl;
+    asm volatile("" ::: "memory");
+    TOrgPool::Free(this);
 }
 
 void TOrg::EnterCell() {
@@ -207,7 +217,7 @@ void TOrg::Step() {
 
 namespace {
 
-enum : int { AbandonException = AbandonCoreError + 1 };
+enum : int { AbandonException = AbandonDeadOrg + 1 };
 
 // The exception of the innermost open catch block of this thread, nullptr
 // when none is open. The C++ ABI's per-thread exception globals begin with
@@ -215,6 +225,18 @@ enum : int { AbandonException = AbandonCoreError + 1 };
 // pops one.
 const void* InnermostHandler() {
     return *reinterpret_cast<void* const*>(abi::__cxa_get_globals());
+}
+
+// The demangled type of the exception being handled ("std::runtime_error"),
+// "?" when unknown.
+std::string ExceptionTypeName() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (!type) return "?";
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : type->name();
+    std::free(readable);
+    return name;
 }
 
 // Calls OrgRun under the abandon point and returns why the call ended:
@@ -237,6 +259,8 @@ int RunPlugin(TAbandonPoint& point, TSpecies& species, IOrg* intf, std::string& 
     };
     auto abandoned = [&](int why, const char* cause) {
         EndPluginCall();
+        PendingCallEnd = 0; // a late time-out noted before the jump is this call's
+
         if (cause) NoteAbandonedCall(species.Name.c_str(), cause);
         closeHandlers();
         return why;
@@ -248,6 +272,7 @@ int RunPlugin(TAbandonPoint& point, TSpecies& species, IOrg* intf, std::string& 
     case AbandonDied: return abandoned(AbandonDied, nullptr);
     case AbandonFault: return abandoned(AbandonFault, PluginFaultCause(LastPluginFault));
     case AbandonTimeout: return abandoned(AbandonTimeout, "neodpověděl v časovém limitu");
+    case AbandonDeadOrg: return abandoned(AbandonDeadOrg, nullptr);
     default: return abandoned(AbandonCoreError, nullptr);
     }
     if (species.Code.End == 0) species.Code = CodeRangeOf(reinterpret_cast<void*>(species.OrgRun));
@@ -257,13 +282,23 @@ int RunPlugin(TAbandonPoint& point, TSpecies& species, IOrg* intf, std::string& 
         species.OrgRun(intf);
     } catch (const std::exception& e) {
         EndPluginCall();
-        what = e.what();
+        PendingCallEnd = 0;
+        what = ExceptionTypeName() + " (" + e.what() + ")";
         return AbandonException;
     } catch (...) {
         EndPluginCall();
+        PendingCallEnd = 0;
+        what = ExceptionTypeName();
         return AbandonException;
     }
     EndPluginCall();
+    // A refused fork answered with an error, or a time-out while the species
+    // was in the C library: the call came back, but it failed all the same.
+    if (PendingCallEnd) [[unlikely]] {
+        const int why = PendingCallEnd;
+        PendingCallEnd = 0;
+        return why;
+    }
     return AbandonNone;
 }
 
@@ -299,9 +334,11 @@ void TOrg::CallOrgRun() {
         message = PluginTimeoutText(*this, DescribeCallLimit(PluginCallTimeout()), LastPluginFault);
         break;
     case AbandonCoreError: message = PluginErrorText(*this, InterfaceCallError); break;
-    default:
-        message = PluginErrorText(*this, what.empty() ? "nezachycená výjimka"
-                                                      : "nezachycená výjimka (" + what + ")");
+    case AbandonDeadOrg:
+        message = PluginErrorText(*this, std::string("volání na rozhraní uhynulého organismu (") +
+                                             DeadOrgEntry + ")");
+        break;
+    default: message = PluginErrorText(*this, "nezachycená výjimka " + what);
     }
     EPluginError error(message, this, SpeciesRec);
     if (why == AbandonFault || why == AbandonTimeout) error.Fault = LastPluginFault;

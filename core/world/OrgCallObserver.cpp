@@ -137,6 +137,20 @@ struct TFreed<E, Field> {
     }
 };
 
+template <TOrgEntry E, auto Field> struct TDead;
+
+template <TOrgEntry E, typename R, typename... A, R (*IOrgVtbl::*Field)(IOrg*, A...)>
+struct TDead<E, Field> {
+    static R Call(IOrg*, A...) {
+        if (TAbandonPoint* point = ActivePluginCall) {
+            ActivePluginCall = nullptr;
+            DeadOrgEntry = EntryNames[size_t(E)];
+            AbandonPluginCall(*point, AbandonDeadOrg);
+        }
+        if constexpr (!std::is_void_v<R>) return R{};
+    }
+};
+
 template <template <TOrgEntry, auto> class Wrap> constexpr IOrgVtbl MakeTable() {
     using E = TOrgEntry;
     return {
@@ -188,6 +202,8 @@ template <template <TOrgEntry, auto> class Wrap> constexpr IOrgVtbl MakeTable() 
 
 const IOrgVtbl ObservedOrgVtbl = MakeTable<TObserved>();
 const IOrgVtbl FreedOrgVtbl = MakeTable<TFreed>();
+const IOrgVtbl DeadOrgVtbl = MakeTable<TDead>();
+constinit thread_local const char* DeadOrgEntry = nullptr;
 
 const char* OrgEntryName(TOrgEntry entry) {
     auto i = size_t(entry);

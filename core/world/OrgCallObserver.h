@@ -2,12 +2,14 @@
 // checker and the call trace.
 //
 // An organism's IOrg is its pointer to an operation table. Besides the plain
-// table (OrgVtbl) there are two more with the same 40 entries:
+// table (OrgVtbl) there are three more with the same 40 entries:
 //   ObservedOrgVtbl  calls the plain entry and tells the world's observer
 //                    what was called, with which arguments and what came back;
 //   FreedOrgVtbl     the table of an organism that was destroyed but held
 //                    back by the observer: every entry reports the use and
-//                    abandons the plug-in call in progress like a fault.
+//                    abandons the plug-in call in progress like a fault;
+//   DeadOrgVtbl      the table every destroyed organism's block keeps until
+//                    it is reused: a call ends the plug-in call as an error.
 // Normal runs never see either: an organism gets the observed table only when
 // a world has an observer and asks for it, so the plain table costs nothing
 // extra. The one price outside observed worlds is a test of
@@ -133,6 +135,12 @@ const char* DestroyCauseKey(TDestroyCause cause);
 extern const IOrgVtbl OrgVtbl;
 extern const IOrgVtbl ObservedOrgVtbl;
 extern const IOrgVtbl FreedOrgVtbl;
+// The table a destroyed organism's block keeps until the block is reused:
+// every entry called inside a plug-in call ends that call as a plug-in error
+// (AbandonDeadOrg), the entry's name in DeadOrgEntry; outside a call it does
+// nothing and returns zero.
+extern const IOrgVtbl DeadOrgVtbl;
+extern constinit thread_local const char* DeadOrgEntry;
 
 // Gives every organism of `env`, now and later, the observed table, with
 // `observer` as the world's observer.

@@ -5,6 +5,7 @@
 #include "core/plugin/ElfSymbols.h"
 #include "core/plugin/GuardedLoad.h"
 #include "core/plugin/LibraryDiagnosis.h"
+#include "core/plugin/PluginFault.h"
 #include "core/plugin/PluginLibrary.h"
 #include "core/world/Env.h"
 
@@ -189,6 +190,8 @@ void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required) {
             species->Path = path;
             species->Module = library.Module;
             species->OrgRun = library.OrgRun;
+            NoteSpeciesLibrary(species->Name.c_str(), name.c_str(),
+                               CodeRangeOf(reinterpret_cast<const void*>(library.OrgRun)));
         }
     }
     FHistory.assign(size_t(FSpeciesCount) * HistorySlots, 0);

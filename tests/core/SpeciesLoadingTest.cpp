@@ -152,39 +152,24 @@ TEST(SpeciesLoadingTest, ByDefaultTheFolderOrgBesideTheProgram) {
     EXPECT_EQ(Loaded(env), (std::vector<TLoaded>{{"Vedle", "Vedle.so", 0x0000FF, 0}}));
 }
 
-TEST(SpeciesLoadingTest, LibrariesAreUnloadedWithTheWorld) {
-    const std::string path = LoadingOrgDir + "/b.so";
-    {
-        TEnv env(2, 2, {}, LoadingOrgDir);
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        ASSERT_NE(handle, nullptr) << "b.so is loaded while the world exists";
-        dlclose(handle);
-    }
-    EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
-    // Rejected libraries are unloaded at once.
-    TEnv env(2, 2, {}, LoadingOrgDir);
-    for (const char* rejected : {"b_only_run.so", "a_version_30000.so", "a_version_50000.so"})
-        EXPECT_EQ(dlopen((LoadingOrgDir + "/" + rejected).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
-            << rejected;
-}
-
-// A world whose construction fails (a bad size, a callback that raises) has
-// no destructor to unload its libraries; they must not stay loaded.
-TEST(SpeciesLoadingTest, AWorldThatCannotBeMadeLeavesNoLibraryLoaded) {
+// A species' destructors must never run outside the sandbox, which the
+// thread that ends a world need not be in: its libraries stay loaded. Those
+// that were rejected are unloaded at once, on the loading thread.
+TEST(SpeciesLoadingTest, LibrariesStayLoadedAfterTheWorld) {
     auto loaded = [](const char* file) {
         void* handle = dlopen((LoadingOrgDir + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (handle) dlclose(handle);
         return handle != nullptr;
     };
-    EXPECT_THROW(TEnv(0, 5, {}, LoadingOrgDir), EZymError);
-    EXPECT_FALSE(loaded("A.so"));
-    EXPECT_FALSE(loaded("c.SO"));
+    { TEnv env(2, 2, {}, LoadingOrgDir); }
+    EXPECT_TRUE(loaded("b.so"));
     auto refuseC = [](TEnv*, const std::string& name) {
         if (name == "c.SO") throw EZymError("Načítání přerušeno.");
     };
     EXPECT_THROW(TEnv(4, 4, refuseC, LoadingOrgDir), EZymError);
-    EXPECT_FALSE(loaded("A.so"));
-    EXPECT_FALSE(loaded("b.so"));
+    EXPECT_TRUE(loaded("A.so"));
+    for (const char* rejected : {"b_only_run.so", "a_version_30000.so", "a_version_50000.so"})
+        EXPECT_FALSE(loaded(rejected)) << rejected;
 }
 
 } // namespace

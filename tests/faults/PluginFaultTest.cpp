@@ -5,6 +5,7 @@
 // runner down.
 #include "core/plugin/PluginFault.h"
 #include "core/plugin/CallWatchdog.h"
+#include "core/plugin/SpeciesSandbox.h"
 #include "core/world/ZymObjects.h"
 #include "tests/support/WorldCheck.h"
 
@@ -64,8 +65,8 @@ const TFaultCase Cases[] = {
     {"NullWrite", "chybu: neplatný přístup do paměti", 1},
     {"DivZero", "chybu: chyba celočíselného dělení (dělení nulou nebo přetečení)", 1},
     {"IntMinDiv", "chybu: chyba celočíselného dělení (dělení nulou nebo přetečení)", 1},
-    {"Throws", "chybu: nezachycená výjimka (rozbito)", 1},
-    {"ThrowsInt", "chybu: nezachycená výjimka", 1},
+    {"Throws", "chybu: nezachycená výjimka std::runtime_error (rozbito)", 1},
+    {"ThrowsInt", "chybu: nezachycená výjimka int", 1},
     {"Recursion", "chybu: přetečení zásobníku", 1},
     {"DieThenFault", "chybu: neplatný přístup do paměti", 2},
     {"Loops", ") neodpověděl do 0,2 s", 1},
@@ -160,6 +161,26 @@ TEST_P(PluginFault, EndsTheStepOnAThreadOfItsOwn) {
             std::string bad;
             std::thread stepper([&] {
                 const TThreadFaultStack stack;
+                bad = RunCase(GetParam());
+            });
+            stepper.join();
+            if (!bad.empty()) std::cerr << bad << std::endl;
+            std::exit(bad.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Inside the species sandbox (SpeciesSandbox.h) every fault, the time-out
+// and abort keep their errors: the handlers there need no refused call.
+TEST_P(PluginFault, EndsTheStepInTheSandbox) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InstallPluginFaultHandlers();
+            std::string bad;
+            std::thread stepper([&] {
+                const TThreadFaultStack stack;
+                EnterSpeciesSandbox({ZYM_FAULT_ORG_DIR});
                 bad = RunCase(GetParam());
             });
             stepper.join();

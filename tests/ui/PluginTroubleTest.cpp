@@ -50,9 +50,9 @@ TEST_P(PluginErrorBox, SelectsTheOrganismAndDoesWhatTheUserChose) {
     Form->PluginErrorAnswers.push_back(GetParam().Answer);
     Action("StepItem")->trigger();
     ASSERT_EQ(Form->Errors.size(), 1);
-    EXPECT_TRUE(Form->Errors[0].startsWith(
-        QString::fromUtf8("Organismus druhu \"Porucha\" na [5, 5] (stáří 0, generace 0, pořadí v "
-                          "seznamu 1) způsobil v cyklu 0 chybu: nezachycená výjimka (porucha).")))
+    EXPECT_TRUE(Form->Errors[0].startsWith(QString::fromUtf8(
+        "Organismus druhu \"Porucha\" na [5, 5] (stáří 0, generace 0, pořadí v "
+        "seznamu 1) způsobil v cyklu 0 chybu: nezachycená výjimka std::runtime_error (porucha).")))
         << Form->Errors[0].toStdString();
     int left = 0;
     for (TOrg* org : Env().Orgs())

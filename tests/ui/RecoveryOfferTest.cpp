@@ -52,13 +52,18 @@ TEST_F(MainFormTest, WorldsOfEndedWindowsAreOfferedAtTheStart) {
     EXPECT_FALSE(Form->Doc().HasFile);
     EXPECT_EQ(Form->Doc().FileName, UntitledName);
     const fs::path folder = TRecovery::DefaultFolder();
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
+    // The species' data folders (data/) live beside the recovery files.
+    auto recoveryFiles = [&] {
+        return std::count_if(fs::directory_iterator(folder), {},
+                             [](const fs::directory_entry& e) { return e.is_regular_file(); });
+    };
+    EXPECT_EQ(recoveryFiles(), 1);
     EXPECT_TRUE(fs::exists(OwnRecoveryFile()));
 
     // A normal close removes it.
     Form->SaveAnswers = {TSaveChangesAnswer::No};
     Form->close();
-    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(recoveryFiles(), 0);
 }
 
 TEST_F(MainFormTest, AFailingStepSavesTheWorldForRecovery) {

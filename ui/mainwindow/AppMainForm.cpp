@@ -17,6 +17,8 @@
 #include "ui/mainwindow/ViewController.h"
 #include "ui/mainwindow/WorldSession.h"
 #include "ui/run/SimulationRunner.h"
+#include "ui/settings/IniStore.h"
+#include "ui/settings/SpeciesSandboxSetting.h"
 #include "ui/view/EnvView.h"
 #include "ui/view/MapView.h"
 #include "ui/windows/GraphWindow.h"
@@ -44,7 +46,10 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options) : QMainWindow
 
     // FormCreate: the world first, then the parts that show and edit it.
     IMainPrompts* prompts = options.Prompts ? options.Prompts : new TDialogPrompts(this);
-    Session = new TWorldSession(*prompts, splash, options.OrgDir, this);
+    // The sandbox setting is read now: it holds for the whole run.
+    const bool sandboxed = ReadSpeciesSandboxAtStart(
+        options.SettingsFile.isEmpty() ? TRegistryEx::DefaultFileName() : options.SettingsFile);
+    Session = new TWorldSession(*prompts, splash, options.OrgDir, sandboxed, this);
     Edit = new TEditController(*Session, this);
     ToolsCtl = new TToolsController(*Session, *Edit, this);
     const TFrameSource frame = [this]() -> const TWorldFrame& { return Runner().Frame(); };

@@ -15,6 +15,7 @@
 #include "ui/run/SimulationRunner.h"
 #include "ui/settings/IniStore.h"
 #include "ui/settings/QuotedList.h"
+#include "ui/settings/SpeciesSandboxSetting.h"
 #include "ui/settings/WorldFolder.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/widgets/TickCount.h"
@@ -163,7 +164,10 @@ void TFileController::OpenExample(const QString& fileName) {
 }
 
 void TFileController::UpdateCaption() {
-    Window->setWindowTitle(QString::fromStdString(Commands->Caption()));
+    // Running species without the sandbox is a choice the title keeps in view.
+    Window->setWindowTitle(
+        QString::fromStdString(Commands->Caption()) +
+        (SpeciesSandboxTurnedOff() ? QString::fromUtf8(" (bez zabezpečení druhů)") : QString()));
 }
 
 void TFileController::RememberDocumentFile() {

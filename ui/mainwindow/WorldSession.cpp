@@ -3,22 +3,25 @@
 #include "core/base/ZymError.h"
 #include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/MainPrompts.h"
+#include "ui/run/DocumentLoading.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/windows/SplashScreen.h"
 
 TWorldSession::TWorldSession(IMainPrompts& prompts, TSplashScreen* splash,
-                             const std::string& orgDir, QObject* parent)
+                             const std::string& orgDir, bool sandboxed, QObject* parent)
     : QObject(parent), UserPrompts(prompts) {
-    TLoadSpeciesEvent onLoad;
+    std::function<void(const std::string&)> progress;
     if (splash)
-        onLoad = [splash](TEnv* env, const std::string& name) { splash->ShowProgress(env, name); };
-    Document = std::make_unique<TAppDocument>(onLoad, orgDir);
+        progress = [splash](const std::string& name) { splash->ShowProgress(nullptr, name); };
+    Document = MakeDocumentOnSpeciesThread(sandboxed, orgDir, progress);
     Document->OnUnknownSpecies = [this](const std::string& title, const std::string& text) {
         UserPrompts.ShowUnknownSpecies(QString::fromStdString(title), QString::fromStdString(text));
     };
-    SimulationRunner = new TSimulationRunner(*Document, this);
+    SimulationRunner = new TSimulationRunner(
+        *Document, this, sandboxed,
+        orgDir.empty() ? std::vector<std::string>{} : std::vector<std::string>{orgDir});
     Options = new TToolOptionsModel(this);
     Selected = new TOrgSelection(this);
 }

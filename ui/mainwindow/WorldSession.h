@@ -27,9 +27,11 @@ class TWorldSession : public QObject {
     Q_OBJECT
 public:
     // Makes the document, which loads the species from `orgDir` (empty: the
-    // default folders) and reports each to `splash` (may be null).
+    // default folders) and reports each to `splash` (may be null). Species
+    // run on threads of their own (the loading, then the runner's step
+    // thread), in the species sandbox when `sandboxed`.
     TWorldSession(IMainPrompts& prompts, TSplashScreen* splash, const std::string& orgDir,
-                  QObject* parent);
+                  bool sandboxed, QObject* parent);
     ~TWorldSession() override;
 
     TAppDocument& Doc() const { return *Document; }

@@ -19,14 +19,24 @@
 #include <algorithm>
 #include <utility>
 
-TSimulationRunner::TSimulationRunner(TAppDocument& document, QObject* parent)
+TSimulationRunner::TSimulationRunner(TAppDocument& document, QObject* parent, bool sandboxed,
+                                     std::vector<std::string> speciesFolders)
     : QObject(parent), Document(document) {
     setObjectName("SimulationRunner");
     Timer = new QTimer(this);
     Timer->setObjectName("Timer");
     Timer->setTimerType(Qt::PreciseTimer);
     connect(Timer, &QTimer::timeout, this, &TSimulationRunner::TimerTick);
-    Worker = std::make_unique<TStepThread>([this] { StepBeside(); });
+    Worker = std::make_unique<TStepThread>(
+        [this] {
+            if (!WholeStep) {
+                StepBeside();
+                return;
+            }
+            StepWorld();
+            Document.Env->HandTo(UiThread);
+        },
+        sandboxed, std::move(speciesFolders));
     UiThread = std::this_thread::get_id();
 }
 
@@ -77,6 +87,15 @@ void TSimulationRunner::StepBeside() {
         this, [this, serial] { StepDone(serial); }, Qt::QueuedConnection);
 }
 
+void TSimulationRunner::StepWhole() {
+    // Start and Wait order these plain stores with the step thread's reads.
+    WholeStep = true;
+    Document.Env->HandTo(Worker->ThreadId());
+    Worker->Start();
+    Worker->Wait();
+    WholeStep = false;
+}
+
 bool TSimulationRunner::MayStep() const {
     return !Ended && WorldHolds == 0 && StepState == TStepState::Idle;
 }
@@ -94,7 +113,7 @@ void TSimulationRunner::BeginStep(bool beside) {
     FaultySpecies = nullptr;
     ++Serial;
     Timer->stop();
-    if (!beside) return; // the caller steps the world itself
+    if (!beside) return; // the caller waits for the step (StepWhole)
     // What is painted while the step runs.
     if (!FrameHeld) WorldFrame.Capture(*Document.Env);
     FrameHeld = true;
@@ -228,10 +247,10 @@ void TSimulationRunner::Tick() {
     if (!MayStep() || Phase != TTickPhase::None) return; // inside that tick's showing
     Timer->stop();
     Phase = TTickPhase::Whole;
-    // A whole tick steps on this thread: handing the step to the step
-    // thread only to wait for it costs two thread wake-ups a tick.
+    // Species code runs on the step thread only: the whole tick waits for
+    // its step there (two thread wake-ups a tick).
     BeginStep(false);
-    StepWorld();
+    StepWhole();
     FinishStep(false, false);
     Phase = TTickPhase::Whole;
 

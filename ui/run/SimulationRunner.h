@@ -30,7 +30,11 @@
 // not painting wait for the step first (Settle); the step's readouts and
 // pictures follow after the event, with the step's notice. Inside a nested
 // event loop and while a TWholeTicks exists (a movie being recorded), every
-// tick is whole: its step runs on the UI thread.
+// tick is whole: the UI thread waits for its step.
+//
+// Every step, beside or whole, runs on the step thread, so that species code
+// runs only there, inside the species sandbox when it is on: a whole tick
+// hands the world to the step thread for its step and waits for it.
 //
 // The step's states (StepState), all changed on the UI thread:
 //   Idle    no step in progress; the world is the UI thread's.
@@ -42,7 +46,8 @@
 //           and comes with the step's notice, as an event of its own (never
 //           from inside the event filter), or when the outermost TWorldHold
 //           is made. -> Idle through FinishStep.
-// A whole tick (Tick) goes Idle -> Idle with its step on the UI thread. No
+// A whole tick (Tick) goes Idle -> Idle, its step on the step thread while
+// the UI thread waits (the world is the step thread's meanwhile). No
 // step starts while a TWorldHold exists, after Shutdown, or from Beside or
 // Joined. What the UI thread is doing (TickPhase) is told apart from it:
 // a whole tick, the showing of a step's tick (its signals, during which the
@@ -61,7 +66,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 class QTimer;
 class TAppDocument;
@@ -85,15 +92,19 @@ public:
     static constexpr int SpeedStep = 100; // Quicken and Slow
 
     // Steps `document`, which must outlive every tick (see Shutdown).
-    explicit TSimulationRunner(TAppDocument& document, QObject* parent = nullptr);
+    // `sandboxed`: the step thread enters the species sandbox for the
+    // species of `speciesFolders` (empty: the default folders).
+    explicit TSimulationRunner(TAppDocument& document, QObject* parent = nullptr,
+                               bool sandboxed = false,
+                               std::vector<std::string> speciesFolders = {});
     // Waits for a step in progress.
     ~TSimulationRunner() override;
 
     // The simulation runs: the next tick will come (by the timer, or right
     // after the step in progress), or a tick in progress will go on after it.
     bool Running() const { return RunningState; }
-    // A whole tick is in progress on the UI thread (from its start to its
-    // end, including the message processing at its end).
+    // A whole tick is in progress (from its start to its end, including the
+    // message processing at its end).
     bool TickInProgress() const { return Phase == TTickPhase::Whole; }
     // A step runs on the step thread (or has ended there and was not yet
     // waited for).
@@ -183,7 +194,7 @@ private:
     void TimerTick();
     // Counts the step; `beside`: hands it to the step thread and the UI
     // thread goes on (the frame is held and events are watched), otherwise
-    // the caller steps the world at once (StepWorld).
+    // the caller steps the world at once (StepWhole).
     void BeginStep(bool beside);
     // The step thread's notice that step `serial` ended.
     void StepDone(uint64_t serial);
@@ -209,8 +220,10 @@ private:
     // The tick (or failure) of a step that was waited for, shown now if no
     // tick is being shown; the next step waits for the timer.
     void ShowOwedTick();
-    // The step itself: on the step thread, or on the UI thread in a whole tick.
+    // The step itself, on the step thread.
     void StepWorld();
+    // A whole tick's step: on the step thread, the UI thread waiting.
+    void StepWhole();
 
     TAppDocument& Document;
     QTimer* Timer;
@@ -218,6 +231,7 @@ private:
     TWorldFrame WorldFrame;
     TWorldFrame StepFrame;     // taken by the step thread when its step ends
     bool FrameHeld = false;    // WorldFrame is what Frame() gives
+    bool WholeStep = false;    // the step thread's work is a whole tick's step (StepWhole)
     bool RunningState = false; // see Running()
     TStepState StepState = TStepState::Idle;
     TTickPhase Phase = TTickPhase::None;

@@ -1,7 +1,20 @@
 #include "ui/run/StepThread.h"
 
-TStepThread::TStepThread(std::function<void()> work)
-    : Work(std::move(work)), Thread([this] { Run(); }) {}
+#include "core/base/ZymError.h"
+#include "core/plugin/CallWatchdog.h"
+#include "core/plugin/SpeciesFolders.h"
+#include "core/plugin/SpeciesSandbox.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+TStepThread::TStepThread(std::function<void()> work, bool sandboxed,
+                         std::vector<std::string> speciesFolders)
+    : Work(std::move(work)) {
+    if (speciesFolders.empty()) speciesFolders = DefaultSpeciesFolders();
+    Thread = std::thread(
+        [this, sandboxed, folders = std::move(speciesFolders)] { Run(sandboxed, folders); });
+}
 
 TStepThread::~TStepThread() {
     {
@@ -26,10 +39,18 @@ void TStepThread::Wait() {
     Changed.wait(lock, [this] { return !Asked; });
 }
 
-void TStepThread::Run() {
+void TStepThread::Run(bool sandboxed, const std::vector<std::string>& folders) {
     // A plug-in calling thread of the program: its own alternate signal
     // stack and call record, the handlers installed if they are not yet.
     const TThreadFaultStack pluginCalls;
+    if (sandboxed) {
+        try {
+            EnterSpeciesSandbox(folders);
+        } catch (const EZymError& e) {
+            std::fprintf(stderr, "Zymora: %s Program končí.\n", e.what());
+            _exit(PluginFatalExitCode);
+        }
+    }
     std::unique_lock<std::mutex> lock(Lock);
     for (;;) {
         Changed.wait(lock, [this] { return Asked || Quit; });

@@ -1,7 +1,9 @@
-// TStepThread: the thread that steps the world beside the window. It runs
-// one piece of work at a time, handed over by Start and waited for by Wait,
-// and gives itself an alternate signal stack so that a species' fault in a
-// step it takes is caught as on the window's thread (PluginFault.h).
+// TStepThread: the thread that steps the world for the window. It runs one
+// piece of work at a time, handed over by Start and waited for by Wait, and
+// gives itself an alternate signal stack so that a species' fault in a step
+// it takes is caught (PluginFault.h). When asked, it enters the species
+// sandbox (SpeciesSandbox.h) first; a sandbox that cannot be entered ends
+// the program with a line saying so, as no species may run outside it.
 //
 // Contracts: the work is fixed at construction and runs on this thread only;
 // Start and Wait are called from one owner thread, Start only when no work is
@@ -15,11 +17,15 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 class TStepThread {
 public:
-    explicit TStepThread(std::function<void()> work);
+    // `speciesFolders`: those of the world's species; empty: the default ones.
+    explicit TStepThread(std::function<void()> work, bool sandboxed = false,
+                         std::vector<std::string> speciesFolders = {});
     ~TStepThread();
     TStepThread(const TStepThread&) = delete;
     TStepThread& operator=(const TStepThread&) = delete;
@@ -31,7 +37,7 @@ public:
     void Wait();
 
 private:
-    void Run();
+    void Run(bool sandboxed, const std::vector<std::string>& folders);
 
     std::function<void()> Work;
     std::mutex Lock;

@@ -3,6 +3,7 @@
 #include "core/plugin/CallWatchdog.h"
 #include "ui/settings/IniStore.h"
 #include "ui/settings/SettingsLimits.h"
+#include "ui/settings/SpeciesSandboxSetting.h"
 
 TSimOptions OptionsBeforeLoading() {
     TSimOptions options;
@@ -23,6 +24,7 @@ TSimOptions LoadSimulationOptions(TRegistryEx& reg,
     options.DistributeEnergy = reg.ReadBoolDef("DistributeEnergy", true);
     options.ChemGoAway = reg.ReadBoolDef("ChemGoAway", true);
     options.CompressENVFiles = reg.ReadBoolDef("CompressENVFiles", false);
+    LoadSpeciesSandboxSetting(reg);
     const double gamma = reg.ReadFloatDef("FoodGamma", 1.0);
     options.FoodGamma = SensibleGamma(gamma);
     const int callTimeout = reg.ReadIntegerDef("CallTimeout", DefaultCallTimeoutSeconds);
@@ -51,4 +53,5 @@ void StoreSimulationOptions(TRegistryEx& reg, const TSimOptions& options) {
     reg.WriteBool("CompressENVFiles", options.CompressENVFiles);
     reg.WriteFloat("FoodGamma", double(options.FoodGamma));
     reg.WriteInteger("CallTimeout", PluginCallTimeout() / 1000);
+    StoreSpeciesSandboxSetting(reg);
 }

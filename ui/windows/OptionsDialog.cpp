@@ -5,6 +5,7 @@
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Env.h"
 #include "ui/settings/Prefs.h"
+#include "ui/settings/SpeciesSandboxSetting.h"
 #include "ui/widgets/Appearance.h"
 #include "ui/widgets/DialogButtons.h"
 #include "ui/widgets/UpDown.h"
@@ -127,10 +128,17 @@ TOptionsForm::TOptionsForm(IOptionsHost* host, QWidget* parent) : QDialog(parent
     limitRow->addSpacing(6);
     limitRow->addWidget(CallTimeoutEdit);
     limitRow->addWidget(CallTimeoutUpDown);
+    SpeciesSandboxCheck = new QCheckBox(U("Zabezpečení druhů"), various);
+    SpeciesSandboxCheck->setObjectName("SpeciesSandboxCheck");
+    SpeciesSandboxCheck->setToolTip(
+        U("Kód druhů nesmí spouštět procesy, posílat signály, nastavovat časovače, otevírat "
+          "síťová spojení ani sahat na soubory mimo své složky. Změna platí od příštího "
+          "spuštění."));
     auto* variousLayout = new QVBoxLayout(various);
     variousLayout->addWidget(display);
     variousLayout->addWidget(saving);
     variousLayout->addLayout(limitRow);
+    variousLayout->addWidget(SpeciesSandboxCheck);
     variousLayout->addStretch();
     PageControl->addTab(various, U("Různé"));
 
@@ -173,6 +181,7 @@ void TOptionsForm::LoadControls() {
     GammaBar->setValue(int(std::nearbyint(double(options.FoodGamma) * 10.0)));
     CompressENVFilesCheck->setChecked(options.CompressENVFiles);
     CallTimeoutUpDown->SetPosition(int16_t(PluginCallTimeout() / 1000));
+    SpeciesSandboxCheck->setChecked(SpeciesSandboxSetting());
 }
 
 void TOptionsForm::StoreOptions() {
@@ -186,6 +195,7 @@ void TOptionsForm::StoreOptions() {
     options.CompressENVFiles = CompressENVFilesCheck->isChecked();
     Host->World().ApplyOptions(options);
     SetPluginCallTimeout(CallTimeoutUpDown->Position() * 1000);
+    SetSpeciesSandboxSetting(SpeciesSandboxCheck->isChecked());
 }
 
 void TOptionsForm::GammaBarChange() {

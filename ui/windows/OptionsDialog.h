@@ -25,7 +25,8 @@ public:
     explicit TOptionsForm(IOptionsHost* host, QWidget* parent = nullptr);
     ~TOptionsForm() override;
 
-    // Puts the six options and the plug-in call limit into the controls.
+    // Puts the six options, the plug-in call limit and the species sandbox
+    // setting into the controls.
     void LoadControls();
     // Stores them from the controls (the dialog was confirmed).
     void StoreOptions();
@@ -50,6 +51,8 @@ public:
     QCheckBox* CompressENVFilesCheck;
     QLineEdit* CallTimeoutEdit;
     TUpDown* CallTimeoutUpDown;
+    // Stored for the next start (SpeciesSandboxSetting.h).
+    QCheckBox* SpeciesSandboxCheck;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     float SavedGamma = 1.0f;

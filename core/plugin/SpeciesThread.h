@@ -1,0 +1,48 @@
+// TSpeciesThread: a thread of the program on which species code runs (their
+// loading and every OrgRun), inside the species sandbox (SpeciesSandbox.h)
+// from its first moment when the sandbox is on, a plug-in calling thread
+// (TThreadFaultStack, PluginFault.h) in any case.
+//
+// Contracts: Call runs one job at a time on the thread and waits for it; it
+// is called from one thread at a time (the owner's). An exception the job
+// raises is raised again by Call; what the job wrote is visible to the
+// caller once Call returns. If the sandbox cannot be entered, the
+// constructor raises its EZymError and no thread is left behind. The
+// destructor ends the thread; it never runs species code.
+#pragma once
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TSpeciesThread {
+public:
+    // `speciesFolders`: the folders whose species the thread will call; the
+    // default folders (DefaultSpeciesFolders) when empty.
+    TSpeciesThread(bool sandboxed, std::vector<std::string> speciesFolders);
+    ~TSpeciesThread();
+    TSpeciesThread(const TSpeciesThread&) = delete;
+    TSpeciesThread& operator=(const TSpeciesThread&) = delete;
+
+    void Call(const std::function<void()>& job);
+    // The same, calling `whileWaiting` on the calling thread every
+    // `periodMs` milliseconds until the job ends (a window's splash, say).
+    void Call(const std::function<void()>& job, const std::function<void()>& whileWaiting,
+              int periodMs);
+    std::thread::id Id() const { return Thread.get_id(); }
+
+private:
+    void Run(bool sandboxed, std::vector<std::string> folders);
+
+    std::mutex Lock;
+    std::condition_variable Changed;
+    const std::function<void()>* Job = nullptr; // set while a job is asked for or runs
+    std::exception_ptr Failure;
+    bool Ready = false; // the thread has entered what it was asked to
+    bool Quit = false;
+    std::thread Thread;
+};
