@@ -8,8 +8,8 @@
 #include "core/plugin/SpeciesSandbox.h"
 #include "core/world/Env.h"
 #include "core/world/Measure.h"
-#include "core/world/SpeciesThreadWorld.h"
 #include "core/world/SpeciesStats.h"
+#include "core/world/SpeciesThreadWorld.h"
 #include "core/world/StopCondition.h"
 
 #include <unistd.h>

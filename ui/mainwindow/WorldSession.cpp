@@ -19,9 +19,9 @@ TWorldSession::TWorldSession(IMainPrompts& prompts, TSplashScreen* splash,
     Document->OnUnknownSpecies = [this](const std::string& title, const std::string& text) {
         UserPrompts.ShowUnknownSpecies(QString::fromStdString(title), QString::fromStdString(text));
     };
-    SimulationRunner = new TSimulationRunner(
-        *Document, this, sandboxed,
-        orgDir.empty() ? std::vector<std::string>{} : std::vector<std::string>{orgDir});
+    SimulationRunner = new TSimulationRunner(*Document, this, sandboxed,
+                                             orgDir.empty() ? std::vector<std::string>{}
+                                                            : std::vector<std::string>{orgDir});
     Options = new TToolOptionsModel(this);
     Selected = new TOrgSelection(this);
 }
