@@ -8,7 +8,9 @@
 #include "core/base/ZymError.h"
 #include "core/file/EnvFile.h"
 #include "core/plugin/PluginError.h"
+#include "core/plugin/PluginFault.h"
 #include "core/world/Env.h"
+#include "core/world/SpeciesThreadWorld.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,11 +27,18 @@ namespace {
 std::mutex AllSteps;
 
 // A fork waits for the step under way, so that no child starts with the lock
-// held by a thread it does not have.
+// held by a thread it does not have. A species forking inside its own call
+// is part of that step: waiting would never end (the sandbox refuses the
+// fork once the handlers have run; without it the child is the species').
+thread_local bool StepsHeldForFork = false;
 void HoldStepsForFork() {
+    if (ActivePluginCall) return;
     AllSteps.lock();
+    StepsHeldForFork = true;
 }
 void ReleaseStepsAfterFork() {
+    if (!StepsHeldForFork) return;
+    StepsHeldForFork = false;
     AllSteps.unlock();
 }
 
@@ -116,9 +125,8 @@ TPyWorldPtr MakeWorld(const py::handle& widthArg, const py::handle& heightArg,
     const std::vector<std::string> folders = SpeciesFolders(speciesDirs);
     py::gil_scoped_release release;
     // As the runner makes a world: species, size, options, then the seed.
-    return std::make_shared<TPyWorld>([=] {
-        auto env =
-            std::make_unique<TEnv>(int32_t(width), int32_t(height), TLoadSpeciesEvent{}, folders);
+    return std::make_shared<TPyWorld>(folders, [=](TSpeciesThread& species) {
+        auto env = MakeWorldOn(species, int32_t(width), int32_t(height), folders);
         env->ApplyOptions(simOptions);
         if (seedValue) env->Generator().Seed(*seedValue);
         return env;
@@ -134,8 +142,8 @@ TPyWorldPtr OpenWorld(const py::handle& path, const py::handle& seed,
     TPyWorldPtr world;
     {
         py::gil_scoped_release release;
-        world = std::make_shared<TPyWorld>([=] {
-            auto env = std::make_unique<TEnv>(1, 1, TLoadSpeciesEvent{}, folders);
+        world = std::make_shared<TPyWorld>(folders, [=](TSpeciesThread& species) {
+            auto env = MakeWorldOn(species, 1, 1, folders);
             *facts = LoadEnvFile(*env, file);
             if (seedValue) env->Generator().Seed(*seedValue);
             return env;
@@ -166,14 +174,14 @@ int64_t Step(TPyWorld& world, const py::handle& count, std::vector<TStopConditio
                 if (conditions.empty()) {
                     for (; steps < n && !stop->load(std::memory_order_relaxed); ++steps) {
                         std::lock_guard serial(AllSteps);
-                        env.Step();
+                        StepOn(*world.Species, env);
                     }
                     return steps;
                 }
                 while (steps < n && !stop->load(std::memory_order_relaxed)) {
                     {
                         std::lock_guard serial(AllSteps);
-                        env.Step();
+                        StepOn(*world.Species, env);
                     }
                     ++steps;
                     const int32_t held = FirstHolding(conditions, env);

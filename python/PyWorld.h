@@ -12,6 +12,8 @@
 
 #include "python/WorldThread.h"
 
+#include "core/plugin/SpeciesSandbox.h"
+#include "core/plugin/SpeciesThread.h"
 #include "core/world/Options.h"
 #include "core/world/StopCondition.h"
 
@@ -32,9 +34,21 @@ struct TStopHeld {
     int32_t Cycle = 0;
 };
 
-// The world of one Python World object and the thread that owns it.
+// The world of one Python World object, the thread that owns it and the
+// thread its species run on. The species thread is made by the world's
+// thread (so it inherits that thread's blocked Ctrl+C and SIGTERM) before
+// the world, whose species it loads inside the species sandbox unless
+// ZYMORA_SANDBOX=off (core/plugin/SpeciesSandbox.h); every step is handed to
+// it (StepOn), while files are read and written on the world's thread,
+// outside the sandbox. It goes after the world.
 struct TPyWorld {
-    explicit TPyWorld(std::function<std::unique_ptr<TEnv>()> make) : Thread(std::move(make)) {}
+    TPyWorld(std::vector<std::string> folders,
+             std::function<std::unique_ptr<TEnv>(TSpeciesThread&)> make)
+        : Thread([this, folders = std::move(folders), make = std::move(make)] {
+              Species = std::make_unique<TSpeciesThread>(SpeciesSandboxByDefault(), folders);
+              return make(*Species);
+          }) {}
+    std::unique_ptr<TSpeciesThread> Species; // set on the world's thread before the world
     TWorldThread Thread;
     // Set by the last step() call: the condition that ended it, if one did.
     // Read and written on the world's thread only, like the world.

@@ -51,6 +51,11 @@ def fault_dir():
 
 
 @pytest.fixture(scope="session")
+def hostile_dir():
+    return _needed("ZYM_HOSTILE_ORG_DIR")
+
+
+@pytest.fixture(scope="session")
 def loading_dir():
     return _needed("ZYM_LOADING_ORG_DIR")
 

@@ -1,6 +1,7 @@
 """A species that faults, throws or overruns its time raises PluginError with
 the runner's message and where it happened; the world stays whole and usable."""
 
+import os
 import re
 
 import pytest
@@ -57,3 +58,19 @@ def test_time_out_raises_plugin_error_and_the_world_goes_on(fault_dir, checked):
         assert w.step(2) == 2
     finally:
         zymora.call_timeout(before)
+
+
+@pytest.mark.skipif(os.environ.get("ZYMORA_SANDBOX") == "off", reason="the sandbox is off")
+@pytest.mark.parametrize("species, refused", [("Forks", "fork"), ("Chdir", "chdir")])
+def test_species_steps_in_the_sandbox(hostile_dir, checked, tmp_path, species, refused):
+    # The species' tenth call makes a system call the sandbox refuses: the
+    # step ends as a plug-in error naming it, and the world, which files are
+    # written from outside the sandbox, is still whole and can be saved.
+    w = zymora.World(16, 16, seed=1, species_dirs=[hostile_dir])
+    checked(w)
+    w.add(species, 5, 5, count=4)
+    with pytest.raises(zymora.PluginError, match="zakázané volání systému " + refused):
+        w.step(5)
+    assert len(w.organisms()["x"]) == 4
+    w.save(tmp_path / "after.env")
+    assert zymora.open(tmp_path / "after.env", species_dirs=[hostile_dir]).cycle == w.cycle
