@@ -168,7 +168,14 @@ TEST(SimulationRunnerTest, WhileTheWorldIsHeldNoStepRuns) {
             const int32_t cycle = env.Cycle;
             EXPECT_EQ(shownCycle, cycle) << interval;
             const int shown = ticks;
-            QTest::qWait(50); // runs the event loop, as a progress window does
+            // The event loop runs, as in a progress window, through ten of the
+            // runner's intervals: any tick due meanwhile would have come.
+            int intervals = 0;
+            QTimer probe;
+            probe.setInterval(interval);
+            QObject::connect(&probe, &QTimer::timeout, [&] { ++intervals; });
+            probe.start();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return intervals >= 10; }, 5000)) << interval;
             EXPECT_EQ(env.Cycle, cycle) << interval;
             EXPECT_EQ(ticks, shown) << interval;
             EXPECT_EQ(CheckWorld(env), "");
