@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <strings.h>
 
@@ -141,12 +142,23 @@ int64_t FirstDifference(const fs::path& a, const fs::path& b) {
     return da.size() == db.size() ? -1 : int64_t(n);
 }
 
+// The thread a case's child runs the species on: a sandboxed one, or
+// without the sandbox the child's own (TSpeciesThread::TOnCaller).
+void MakeCaseThread(std::optional<TSpeciesThread>& thread, bool sandbox,
+                    const TCheckSpecies& species) {
+    if (sandbox)
+        thread.emplace(true, std::vector<std::string>{species.Folder});
+    else
+        thread.emplace(TSpeciesThread::TOnCaller{});
+}
+
 json RunCase(const TCheckCase& c, const TCheckSpecies& species, uint64_t seed, const fs::path& work,
              bool sandbox) {
     auto run = [&](const std::string& saveTo) {
         return ChildCase(c, [&] {
-            TSpeciesThread thread(sandbox, {species.Folder});
-            return RunCheckCase(thread, c, species, seed, saveTo);
+            std::optional<TSpeciesThread> thread;
+            MakeCaseThread(thread, sandbox, species);
+            return RunCheckCase(*thread, c, species, seed, saveTo);
         });
     };
     json j;
@@ -279,8 +291,9 @@ int RunSpeciesCheck(const TCheckOptions& options) {
     TCheckCase probeCase;
     probeCase.Name = "načtení";
     json probe = ChildCase(probeCase, [&] {
-        TSpeciesThread thread(options.Sandbox, {species.Folder});
-        json j = ProbeSpecies(thread, species);
+        std::optional<TSpeciesThread> thread;
+        MakeCaseThread(thread, options.Sandbox, species);
+        json j = ProbeSpecies(*thread, species);
         j["error"] = nullptr;
         return j;
     });

@@ -159,12 +159,16 @@ bool ExecuteRun(const TSweepPlan& plan, const TSweepRun& run, const std::string&
             measures.push_back(TMeasure::Parse(m));
         for (const auto& c : plan.Stop)
             stops.push_back(TStopCondition::Parse(c));
-        // Species run on a thread of their own, in the sandbox unless
-        // ZYMORA_SANDBOX=off (SpeciesSandbox.h).
+        // Species run on a thread of their own in the sandbox, or with
+        // ZYMORA_SANDBOX=off on the run's own thread (SpeciesSandbox.h,
+        // SpeciesThread.h).
         const std::vector<std::string> folders = run.SpeciesDir.empty()
                                                      ? std::vector<std::string>{}
                                                      : std::vector<std::string>{run.SpeciesDir};
-        speciesThread.emplace(SpeciesSandboxByDefault(), folders);
+        if (SpeciesSandboxByDefault())
+            speciesThread.emplace(true, folders);
+        else
+            speciesThread.emplace(TSpeciesThread::TOnCaller{});
         env = MakeWorldOn(*speciesThread, run.StartFile.empty() ? run.Width : 1,
                           run.StartFile.empty() ? run.Height : 1, folders);
         env->ApplyOptions(options);

@@ -21,7 +21,10 @@ TSpeciesThread::TSpeciesThread(bool sandboxed, std::vector<std::string> speciesF
     }
 }
 
+TSpeciesThread::TSpeciesThread(TOnCaller) : OnCaller(true), Caller(std::this_thread::get_id()) {}
+
 TSpeciesThread::~TSpeciesThread() {
+    if (OnCaller) return;
     {
         std::lock_guard<std::mutex> lock(Lock);
         Quit = true;
@@ -36,6 +39,10 @@ void TSpeciesThread::Call(const std::function<void()>& job) {
 
 void TSpeciesThread::Call(const std::function<void()>& job,
                           const std::function<void()>& whileWaiting, int periodMs) {
+    if (OnCaller) {
+        job();
+        return;
+    }
     std::unique_lock<std::mutex> lock(Lock);
     Job = &job;
     Failure = nullptr;

@@ -24,6 +24,14 @@ public:
     // `speciesFolders`: the folders whose species the thread will call; the
     // default folders (DefaultSpeciesFolders) when empty.
     TSpeciesThread(bool sandboxed, std::vector<std::string> speciesFolders);
+    // No thread of its own: Call runs its job on the calling thread, which
+    // must be a plug-in calling thread (TThreadFaultStack). For a forked
+    // child that runs species without the sandbox (the check's cases, the
+    // sweep's runs): there a thread of its own protects nothing, and a
+    // child that starts a thread inherits the allocator state of its
+    // parent's threads, where the sanitizer builds' allocator can hang.
+    struct TOnCaller {};
+    explicit TSpeciesThread(TOnCaller);
     ~TSpeciesThread();
     TSpeciesThread(const TSpeciesThread&) = delete;
     TSpeciesThread& operator=(const TSpeciesThread&) = delete;
@@ -33,7 +41,7 @@ public:
     // `periodMs` milliseconds until the job ends (a window's splash, say).
     void Call(const std::function<void()>& job, const std::function<void()>& whileWaiting,
               int periodMs);
-    std::thread::id Id() const { return Thread.get_id(); }
+    std::thread::id Id() const { return OnCaller ? Caller : Thread.get_id(); }
 
 private:
     void Run(bool sandboxed, std::vector<std::string> folders);
@@ -44,5 +52,7 @@ private:
     std::exception_ptr Failure;
     bool Ready = false; // the thread has entered what it was asked to
     bool Quit = false;
+    bool OnCaller = false;
+    std::thread::id Caller; // with OnCaller: the thread that made it
     std::thread Thread;
 };
