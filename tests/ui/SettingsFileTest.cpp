@@ -7,6 +7,7 @@
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Options.h"
 #include "render/ViewComposer.h"
+#include "ui/mainwindow/ExportDialogs.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/DockSites.h"
 #include "ui/settings/Prefs.h"
@@ -122,6 +123,8 @@ TEST_F(SettingsFileTest, ClosingRightAfterLoadingStoresTheSameKeysAndValues) {
     for (const QString& added :
          {QStringLiteral("GraphForm.LogScale"), QStringLiteral("RecentFiles")})
         afterKeys.removeAll(added);
+    for (int kind = 0; kind < TExportDialogs::KindCount; ++kind)
+        afterKeys.removeAll(TExportDialogs::SettingsKey(TExportKind(kind)));
     EXPECT_EQ(afterKeys, before.keys());
 }
 

@@ -43,6 +43,16 @@ std::optional<std::string> TFakePrompts::AskSaveFileName(const QString&,
     return name.toStdString();
 }
 
+std::optional<QString> TFakePrompts::AskExportFileName(const QString& title, const QString& folder,
+                                                       const QStringList&, int&) {
+    ExportTitles.append(title);
+    ExportFolders.append(folder);
+    if (ExportNames.empty()) return std::nullopt;
+    QString name = ExportNames.front();
+    ExportNames.pop_front();
+    return name;
+}
+
 void TFakePrompts::ShowError(const QString& text) {
     Errors.append(text);
 }

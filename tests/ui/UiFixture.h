@@ -46,6 +46,12 @@ public:
     QStringList SaveQuestions;       // the questions asked
     QStringList OpenDialogNames;     // the name field shown by the open dialog
     QStringList SaveDialogNames;     // the name field shown by the save dialog
+    // The export dialogs: the names chosen (cancelled when empty; the
+    // file type chosen is the one shown first), and the titles and folders
+    // they showed.
+    std::deque<QString> ExportNames;
+    QStringList ExportTitles;
+    QStringList ExportFolders;
     QStringList Errors;
     QStringList Warnings;
     QStringList UnknownSpeciesTitles;
@@ -67,6 +73,8 @@ public:
                                                const std::string& proposed) override;
     std::optional<std::string> AskSaveFileName(const QString& folder,
                                                const std::string& proposed) override;
+    std::optional<QString> AskExportFileName(const QString& title, const QString& folder,
+                                             const QStringList& filters, int& filter) override;
     TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
     bool AskOpenRecovery(const QString& question) override;
     TPluginErrorAction AskPluginErrorAction(const QString& text) override;

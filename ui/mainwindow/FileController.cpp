@@ -26,7 +26,6 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -38,7 +37,7 @@ TFileController::TFileController(TWorldSession& session, IEditMenu& edits, IView
                                  TEnvView& envView, TStatusBar& statusBar,
                                  const TSecondaryWindows& windows, QMainWindow* window)
     : QObject(window), Session(session), Edits(edits), View(view), StatusBar(statusBar),
-      Windows(windows), Window(window) {
+      Windows(windows), Window(window), ExportDialogs(session.Prompts()) {
     Commands = std::make_unique<TFileCommands>(Session.Doc(), static_cast<IDocumentWindow&>(*this));
     OpenInitialDir = SaveInitialDir = DefaultWorldFolder();
 
@@ -64,7 +63,7 @@ TFileController::TFileController(TWorldSession& session, IEditMenu& edits, IView
     OpenBtn->setIcon(OpenItem->icon());
     SaveBtn->setIcon(SaveItem->icon());
 
-    PictureCommands = new TPictureCommands(window, envView, Session.Runner());
+    PictureCommands = new TPictureCommands(window, envView, Session.Runner(), ExportDialogs);
     FileProgress = new TFileProgress(window);
     RecentMenu = new QMenu(QString::fromUtf8("Naposledy &otevřené"), window);
     RecentMenu->setObjectName("RecentMenu");
@@ -113,21 +112,30 @@ void TFileController::AdoptGraph(TGraphForm* graph) {
     graph->setContextMenuPolicy(Qt::ActionsContextMenu);
     graph->addAction(item);
     connect(item, &QAction::triggered, this, [this, graph] {
-        QString selected;
-        const QString path = QFileDialog::getSaveFileName(
-            Window, QString::fromUtf8("Exportovat obrázek grafu"), QString(),
-            QString::fromUtf8("Obrázky PNG (*.png);;Obrázky SVG (*.svg)"), &selected);
-        if (path.isEmpty()) return;
-        QString named = path;
+        int filter = 0;
+        const std::optional<QString> path = ExportDialogs.Ask(
+            TExportKind::GraphPicture, QString::fromUtf8("Exportovat obrázek grafu"),
+            {QString::fromUtf8("Obrázky PNG (*.png)"), QString::fromUtf8("Obrázky SVG (*.svg)")},
+            filter);
+        if (!path) return;
+        QString named = *path;
         if (!named.endsWith(".png", Qt::CaseInsensitive) &&
             !named.endsWith(".svg", Qt::CaseInsensitive))
-            named += selected.contains("svg") ? ".svg" : ".png";
+            named += filter == 1 ? ".svg" : ".png";
         try {
             SaveGraphPicture(*graph->GraphImage, named);
         } catch (const EZymError& e) {
             Session.Prompts().ShowError(QString::fromStdString(e.what()));
         }
     });
+    graph->AskHistoryFile = [this]() -> std::optional<QString> {
+        int filter = 0;
+        const std::optional<QString> path =
+            ExportDialogs.Ask(TExportKind::History, QString::fromUtf8("Exportovat historii"),
+                              {QStringLiteral("Soubory CSV (*.csv)")}, filter);
+        if (!path) return std::nullopt;
+        return WithDefaultExtension(*path, QStringLiteral(".csv"));
+    };
 }
 
 void TFileController::NewWorld(bool ask) {
@@ -199,6 +207,7 @@ void TFileController::LoadSettings(TRegistryEx& reg,
     const QString envDir = DefaultWorldFolder();
     OpenInitialDir = reg.ReadStringDef("OpenDlg.InitialDir", envDir);
     SaveInitialDir = reg.ReadStringDef("SaveDlg.InitialDir", envDir);
+    ExportDialogs.LoadSettings(reg);
     RecoverySchedule.LoadSettings(reg, note);
     Recent = SplitQuotedList(reg.ReadStringDef("RecentFiles", QString()));
     Recent.removeAll(QString());
@@ -210,6 +219,7 @@ void TFileController::LoadSettings(TRegistryEx& reg,
 void TFileController::StoreSettings(TRegistryEx& reg) const {
     reg.WriteString("OpenDlg.InitialDir", OpenInitialDir);
     reg.WriteString("SaveDlg.InitialDir", SaveInitialDir);
+    ExportDialogs.StoreSettings(reg);
     reg.WriteString("RecentFiles", JoinQuotedList(Recent));
 }
 

@@ -10,6 +10,7 @@
 
 #include "document/FileCommands.h"
 #include "document/Recovery.h"
+#include "ui/mainwindow/ExportDialogs.h"
 #include "ui/mainwindow/RecoverySchedule.h"
 
 #include <QObject>
@@ -61,7 +62,8 @@ public:
     QMenu* Menu() const { return FileMenu; }
     // Puts "Nový", "Otevřít" and "Uložit" on the standard tool bar.
     void FillStandardBar(QToolBar* bar);
-    // The graph window's context menu gets "Exportovat obrázek grafu…".
+    // The graph window's context menu gets "Exportovat obrázek grafu…", and
+    // its "Exportovat historii…" asks for the file here.
     void AdoptGraph(TGraphForm* graph);
 
     // A new world; `ask` false: the first at start-up, without the size dialog.
@@ -74,7 +76,7 @@ public:
     // A normal close: the recovery file goes.
     void EndRecovery();
 
-    // The keys of the file dialogs' folders, the recent files and the
+    // The keys of the file dialogs' folders (the exports' too), the recent files and the
     // recovery schedule.
     void LoadSettings(TRegistryEx& reg, const std::function<void(const QString&)>& note);
     void StoreSettings(TRegistryEx& reg) const;
@@ -95,6 +97,7 @@ public:
     }
     TFileProgress& Progress() const { return *FileProgress; }
     TPictureCommands& Pictures() const { return *PictureCommands; }
+    const TExportDialogs& Exports() const { return ExportDialogs; }
     TRecoverySchedule& Schedule() { return RecoverySchedule; }
     bool RecoveryStarted() const { return Recovery != nullptr; }
 
@@ -129,6 +132,7 @@ private:
     QMainWindow* Window;
     std::unique_ptr<TFileCommands> Commands;
     TFileProgress* FileProgress;
+    TExportDialogs ExportDialogs;
     TPictureCommands* PictureCommands;
 
     QMenu* FileMenu;

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -316,10 +315,8 @@ TGraphScale TGraphForm::Scale() const {
 }
 
 void TGraphForm::ExportHistory() {
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, QString::fromUtf8("Exportovat historii"), QString(),
-                                     QStringLiteral("Soubory CSV (*.csv)"));
-    if (!fileName.isEmpty()) ExportHistoryTo(fileName);
+    if (!AskHistoryFile) return;
+    if (const std::optional<QString> fileName = AskHistoryFile()) ExportHistoryTo(*fileName);
 }
 
 bool TGraphForm::ExportHistoryTo(const QString& fileName) {

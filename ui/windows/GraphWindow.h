@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QScrollArea;
@@ -89,6 +90,9 @@ public:
     // "GraphForm.LogScale" key) and "Exportovat historii…".
     QAction* LogScaleItem;
     QAction* ExportHistoryItem;
+    // Asks for the file of "Exportovat historii…" (nothing when cancelled);
+    // unset, the item does nothing.
+    std::function<std::optional<QString>()> AskHistoryFile;
     // Asks for a file name and writes the history there.
     void ExportHistory();
     // Writes the history as CSV (core/file/HistoryCsv.h) to `fileName`,
