@@ -3,13 +3,18 @@
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
+#include "ui/windows/GraphAxes.h"
 #include "ui/windows/GraphWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -209,4 +214,37 @@ TEST_F(MainFormTest, GraphResizedTallerRedrawsAtTheNewHeight) {
     const int after = Form->Windows().Graph->GraphImage->Picture.height();
     EXPECT_EQ(after, Form->Windows().Graph->GraphScroll->viewport()->height());
     EXPECT_GT(after, before);
+}
+
+// The context menu is one, with every item, wherever in the window one clicks.
+TEST_F(MainFormTest, GraphContextMenuIsTheSameOverPlotAxesAndList) {
+    Start();
+    TGraphForm* graph = Form->Windows().Graph;
+    ASSERT_NE(graph, nullptr);
+    graph->show();
+    graph->RefreshGraph();
+    const struct {
+        const char* Place;
+        QWidget* Widget;
+    } places[] = {
+        {"plot", graph->GraphImage},
+        {"value axis", graph->ValueAxis},
+        {"cycle axis", graph->CycleAxis},
+        {"list", graph->OrgAmountsView->viewport()},
+    };
+    for (const auto& p : places) {
+        QStringList items;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << p.Place;
+            for (QAction* action : menu->actions())
+                items << action->objectName();
+            menu->close();
+        });
+        const QPoint at(p.Widget->width() / 2, p.Widget->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, p.Widget->mapToGlobal(at));
+        QApplication::sendEvent(p.Widget, &event);
+        EXPECT_EQ(items, (QStringList{"LogScaleItem", "ExportHistoryItem", "GraphPictureItem"}))
+            << p.Place;
+    }
 }

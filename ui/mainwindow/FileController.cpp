@@ -109,7 +109,6 @@ void TFileController::FillStandardBar(QToolBar* bar) {
 void TFileController::AdoptGraph(TGraphForm* graph) {
     auto* item = new QAction(QString::fromUtf8("Exportovat obrázek &grafu…"), graph);
     item->setObjectName("GraphPictureItem");
-    graph->setContextMenuPolicy(Qt::ActionsContextMenu);
     graph->addAction(item);
     connect(item, &QAction::triggered, this, [this, graph] {
         int filter = 0;

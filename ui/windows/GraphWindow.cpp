@@ -212,9 +212,11 @@ TGraphForm::TGraphForm(const TEnv& env, QWidget* parent)
     ExportHistoryItem = new QAction(QString::fromUtf8("Exportovat historii…"), this);
     ExportHistoryItem->setObjectName("ExportHistoryItem");
     connect(ExportHistoryItem, &QAction::triggered, this, &TGraphForm::ExportHistory);
-    GraphImage->addAction(LogScaleItem);
-    GraphImage->addAction(ExportHistoryItem);
-    GraphImage->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // One menu wherever one clicks: the plot, the axes and the list leave
+    // the context menu to the window.
+    addAction(LogScaleItem);
+    addAction(ExportHistoryItem);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     OrgAmountsView = new QTreeWidget(Splitter);
     OrgAmountsView->setObjectName("OrgAmountsView");

@@ -86,8 +86,9 @@ public:
     // The axes beside and under the plot.
     TGraphValueAxis* ValueAxis;
     TGraphCycleAxis* CycleAxis;
-    // The plot's context menu: "Logaritmická stupnice" (checkable, the
-    // "GraphForm.LogScale" key) and "Exportovat historii…".
+    // The window's context menu, the same over the plot, the axes and the
+    // list: "Logaritmická stupnice" (checkable, the "GraphForm.LogScale"
+    // key) and "Exportovat historii…"; the main window adds the picture.
     QAction* LogScaleItem;
     QAction* ExportHistoryItem;
     // Asks for the file of "Exportovat historii…" (nothing when cancelled);
