@@ -21,9 +21,15 @@ TGraphValueAxis::TGraphValueAxis(QWidget* parent) : QWidget(parent) {
 }
 
 void TGraphValueAxis::FitFont() {
-    // A larger font widens the axis rather than cut the labels' left digits.
-    const int widest = fontMetrics().horizontalAdvance(QLocale().toString(qlonglong(190000)));
-    setFixedWidth(std::max(ValueAxisWidth, widest + LabelGap + 2));
+    // A larger font or a longer label widens the axis rather than cut the
+    // labels' left digits.
+    const QLocale locale;
+    int widest = fontMetrics().horizontalAdvance(locale.toString(qlonglong(190000)));
+    for (const TGraphTick& tick : Items)
+        widest = std::max(widest,
+                          fontMetrics().horizontalAdvance(locale.toString(qlonglong(tick.Value))));
+    const int fit = std::max(ValueAxisWidth, widest + LabelGap + 2);
+    if (width() != fit || minimumWidth() != fit) setFixedWidth(fit);
 }
 
 void TGraphValueAxis::changeEvent(QEvent* event) {
@@ -34,6 +40,7 @@ void TGraphValueAxis::changeEvent(QEvent* event) {
 void TGraphValueAxis::SetTicks(std::vector<TGraphTick> ticks) {
     if (ticks == Items) return;
     Items = std::move(ticks);
+    FitFont();
     update();
 }
 

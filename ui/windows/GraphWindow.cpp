@@ -278,6 +278,20 @@ void TGraphForm::RefreshGraph() {
             std::max(view->sizeHintForColumn(c), OrgAmountsView->header()->sectionSizeHint(c));
         if (OrgAmountsView->columnWidth(c) < fit) OrgAmountsView->setColumnWidth(c, fit);
     }
+    // The list widens to show its columns whole (a count of millions).
+    int columns = 2 * OrgAmountsView->frameWidth();
+    for (int c = 0; c < OrgAmountsView->columnCount(); ++c)
+        columns += OrgAmountsView->columnWidth(c);
+    if (OrgAmountsView->verticalScrollBar()->isVisible())
+        columns += OrgAmountsView->verticalScrollBar()->width();
+    if (OrgAmountsView->minimumWidth() < columns) {
+        OrgAmountsView->setMinimumWidth(columns);
+        if (OrgAmountsView->width() < columns) {
+            const QList<int> sizes = Splitter->sizes();
+            const int total = sizes.value(0) + sizes.value(1);
+            Splitter->setSizes({std::max(1, total - columns), columns});
+        }
+    }
     OrgAmountsView->setUpdatesEnabled(true);
 }
 
