@@ -122,7 +122,7 @@ void TFileController::AdoptGraph(TGraphForm* graph) {
             !named.endsWith(".svg", Qt::CaseInsensitive))
             named += filter == 1 ? ".svg" : ".png";
         try {
-            SaveGraphPicture(*graph->GraphImage, named);
+            SaveGraphPicture(graph->Shown(), named);
         } catch (const EZymError& e) {
             Session.Prompts().ShowError(QString::fromStdString(e.what()));
         }

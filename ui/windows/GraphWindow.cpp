@@ -295,6 +295,10 @@ void TGraphForm::RefreshGraph() {
     OrgAmountsView->setUpdatesEnabled(true);
 }
 
+QWidget& TGraphForm::Shown() const {
+    return *Splitter;
+}
+
 void TGraphForm::ScrollToNewest() {
     QScrollBar* bar = GraphScroll->horizontalScrollBar();
     bar->setValue(bar->maximum());

@@ -74,6 +74,10 @@ public:
     void LoadSettings(TRegistryEx& reg, const TSettingsContext& context);
     void StoreSettings(TRegistryEx& reg, const QMainWindow* main) const;
 
+    // What the window shows of the graph, for its pictures: the value axis,
+    // the plot as scrolled, the step axis and the species list.
+    QWidget& Shown() const;
+
     // Redraws the plot and the list; does nothing while the window is hidden.
     void RefreshGraph();
     // Shows the newest steps: the horizontal scroll position at its right end.
