@@ -119,6 +119,7 @@ void MainFormTest::StartIn(const std::string& orgDir, const QStringList& argumen
     CreateToolWindows(Form.get());
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartBoxesDone(); }, 5000));
 }
 
 void MainFormTest::TearDown() {

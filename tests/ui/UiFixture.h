@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QWindow>
 
 #include <ostream>
 
@@ -86,6 +87,18 @@ class TTestMainForm : public TFakePrompts, public TMainForm {
 public:
     TTestMainForm(TSplashScreen* splash, TStartOptions options)
         : TMainForm(splash, WithPrompts(std::move(options), this)) {}
+
+    // Whether the window stood on the screen at each start-up box (the
+    // warning about libraries, the recovery questions).
+    QList<bool> StandingAtBoxes;
+    void ShowLoadReport(const QString& text) override {
+        StandingAtBoxes.append(windowHandle() && windowHandle()->isExposed());
+        TFakePrompts::ShowLoadReport(text);
+    }
+    bool AskOpenRecovery(const QString& question) override {
+        StandingAtBoxes.append(windowHandle() && windowHandle()->isExposed());
+        return TFakePrompts::AskOpenRecovery(question);
+    }
 
 private:
     static TStartOptions WithPrompts(TStartOptions options, IMainPrompts* prompts) {

@@ -270,7 +270,6 @@ void TFileController::SetDialogFolder(const std::string& folder) {
 
 void TFileController::StartRecovery() {
     Recovery = std::make_unique<TRecovery>();
-    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
 }
 
 void TFileController::EndRecovery() {

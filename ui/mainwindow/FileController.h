@@ -70,9 +70,11 @@ public:
     void NewWorld(bool ask);
     // Closing the window: asks about unsaved changes; false keeps it open.
     bool CanClose();
-    // The start: this window's recovery file exists from now on, and the
-    // files of windows that ended otherwise are offered at the next idle moment.
+    // The start: this window's recovery file exists from now on.
     void StartRecovery();
+    // Asks about each recovery file of an ended window and opens or deletes
+    // it; the window calls it once it stands on the screen.
+    void OfferRecovery();
     // A normal close: the recovery file goes.
     void EndRecovery();
 
@@ -112,8 +114,6 @@ private:
     // MaxRecentFiles) and rebuilds their menu.
     void RememberDocumentFile();
     void UpdateRecentMenu();
-    // Asks about each recovery file of an ended window and opens or deletes it.
-    void OfferRecovery();
 
     std::optional<TNewSize> AskNewSize() override;
     std::optional<std::string> AskOpenFileName(const std::string& proposed) override;
