@@ -121,7 +121,8 @@ TEST_F(SettingsFileTest, ClosingRightAfterLoadingStoresTheSameKeysAndValues) {
     // The keys of features newer than the file join it with their defaults.
     QStringList afterKeys = after.keys();
     for (const QString& added :
-         {QStringLiteral("GraphForm.LogScale"), QStringLiteral("RecentFiles")})
+         {QStringLiteral("GraphForm.LogScale"), QStringLiteral("GraphForm.WholeHistory"),
+          QStringLiteral("RecentFiles")})
         afterKeys.removeAll(added);
     for (int kind = 0; kind < TExportDialogs::KindCount; ++kind)
         afterKeys.removeAll(TExportDialogs::SettingsKey(TExportKind(kind)));

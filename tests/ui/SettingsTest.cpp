@@ -179,7 +179,7 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
         ASSERT_EQ(reg.Open(), TRegistryEx::TOpenResult::Opened);
         EXPECT_EQ(reg.ReadFloatDef("FoodGamma", 0), double(0.7f));
     }
-    EXPECT_EQ(first.size(), 68); // no dock site for the two floating windows
+    EXPECT_EQ(first.size(), 69); // no dock site for the two floating windows
 
     SetPluginCallTimeout(5000);
     Restart();
