@@ -185,9 +185,10 @@ TToolsForm::TToolsForm(const TEnv& env, TToolOptionsModel& options, TOrgSelectio
                        QWidget* parent)
     : TToolDock("ToolsForm", U("Nástroje"), parent), Env(env), Options(options),
       Selection(selection) {
-    // The tools window's own font size.
+    // The tools window's own font size: 11 pixels at 96 dpi, in points so
+    // that it grows with the screen's dpi like every other window's text.
     QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
+    font.setPointSizeF(11 * 72.0 / 96.0);
     setFont(font);
     setAllowedAreas(Qt::AllDockWidgetAreas);
     setFixedWidth(FixedWidth);
