@@ -162,8 +162,12 @@ void TFileController::OpenFile(const QString& fileName) {
 }
 
 void TFileController::OpenExample(const QString& fileName) {
+    // The dialogs stay in the user's folders: the shipped example's folder
+    // is no place for the user's worlds (installed, it is read-only).
+    const QString open = OpenInitialDir, save = SaveInitialDir;
     bool opened = false;
     Session.Guarded([&] { opened = Commands->FileDropped({fileName.toStdString()}); });
+    SetFolders(open, save);
     if (!opened) return;
     Session.Doc().HasFile = false;
     UpdateCaption();

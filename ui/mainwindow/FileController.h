@@ -42,7 +42,8 @@ public:
     // chosen among the recent ones, asking first about unsaved changes.
     virtual void OpenFile(const QString& fileName) = 0;
     // Opens like OpenFile, then forgets the file name, so that Save asks
-    // where to put the user's world instead of overwriting the shipped one.
+    // where to put the user's world instead of overwriting the shipped one;
+    // the open and save dialogs keep their folders.
     virtual void OpenExample(const QString& fileName) = 0;
     // Writes the world to this window's recovery file; a failure is shown
     // once, until a save succeeds again.
