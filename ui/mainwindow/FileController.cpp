@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolBar>
 
@@ -122,7 +123,7 @@ void TFileController::AdoptGraph(TGraphForm* graph) {
             !named.endsWith(".svg", Qt::CaseInsensitive))
             named += filter == 1 ? ".svg" : ".png";
         try {
-            SaveGraphPicture(graph->Shown(), named);
+            SaveGraphPicture(graph->Shown(), named, graph->GraphScroll->viewport());
         } catch (const EZymError& e) {
             Session.Prompts().ShowError(QString::fromStdString(e.what()));
         }
