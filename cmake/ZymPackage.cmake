@@ -26,6 +26,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/help/index.htm DESTINATION share/zymora/help
 install(FILES ${PROJECT_SOURCE_DIR}/examples/ekosystem.env DESTINATION share/zymora/examples
         COMPONENT program)
 
+# Debian's machine-readable copyright file: Zymora's licence and every
+# third-party component, the list the About box shows.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/zymora
+        COMPONENT program)
+
 set(_zym_app_id org.example.zymora)
 set(_zym_packaging ${PROJECT_SOURCE_DIR}/packaging)
 install(FILES ${_zym_packaging}/${_zym_app_id}.desktop DESTINATION share/applications
@@ -52,6 +57,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 určuje zásuvná knihovna. Okno programu (zymora), běhy a série běhů bez okna (zymora-cli)\n\
 a hlavičkový soubor s šablonou pro vlastní druhy.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

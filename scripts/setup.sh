@@ -14,7 +14,7 @@ PACKAGES=(
   libtomlplusplus-dev qt6-svg-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   git
-  qt6-translations-l10n appstream desktop-file-utils
+  qt6-translations-l10n appstream desktop-file-utils shared-mime-info libglib2.0-bin
   python3-dev pybind11-dev python3-numpy python3-pytest
   python3-pandas python3-matplotlib
 )

@@ -1,6 +1,10 @@
 /*
  * zymora_org.h - the interface between Zymora and a species plug-in.
  *
+ * SPDX-License-Identifier: MIT
+ * This header and the species template are MIT-licensed (the SDK's LICENSE,
+ * installed with the template), so that a species may carry any licence.
+ *
  * EXPORTS
  * A species is a shared library (`Name.so`) in the folder `org` beside the
  * program. The file name without its extension is the species name (at most

@@ -15,6 +15,9 @@
 #include "core/world/Env.h"
 #include "core/world/Org.h"
 #include "render/ViewComposer.h"
+#include "render/Viewport.h"
+#include "ui/edit/EditHistory.h"
+#include "ui/mainwindow/EditController.h"
 #include "ui/mainwindow/PictureCommands.h"
 #include "ui/mainwindow/SimulationController.h"
 #include "ui/mainwindow/Startup.h"
@@ -205,6 +208,64 @@ void BM_BrushStroke(benchmark::State& state) {
     state.counters["dabs/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// One click of the mass-kill brush (size 50, round) in the middle of a world
+// of about a million grazers, about 180,000 of them inside the brush (24 a
+// cell there, 14 a cell elsewhere), then its undo: each as the user meets
+// it, through the tool and the Edit menu's "Zpět", with the edit history
+// recording the killed organisms in full. Counters kill_ms and undo_ms are
+// wall-clock times of the two; killed the organisms the click took.
+void PopulateForKill(TEnv& env) {
+    env.NewEnvironment(256, 256);
+    env.Generator().Seed(12345);
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 256; ++x) {
+            const bool inside = InKillBrush(128, 128, 50, false, x, y);
+            for (int i = 0; i < (inside ? 24 : 14); ++i) {
+                TOrg* org = env.AddUserOrg("Vornik", x, y);
+                org->Mass = uint8_t(20 + env.Random(90));
+                org->Energy = 40;
+            }
+        }
+}
+
+void BM_MassKill(benchmark::State& state) {
+    std::unique_ptr<TMainForm> form = MakeWindow();
+    form->ToolsMenu().ChooseTool(ToolMassKill);
+    form->ToolOptionsModel().Update([](TToolOptions& o) {
+        o.KillSize = 50;
+        o.KillSquare = false;
+        o.KillSpecies = {QStringLiteral("Vornik")};
+    });
+    QAction* undo = form->findChild<QAction*>("UndoItem");
+    const int32_t scale = form->EnvView().Scale();
+    const QPoint at(TViewport::CellCentre(128, scale), TViewport::CellCentre(128, scale));
+    double killMs = 0, undoMs = 0, killed = 0, total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PopulateForKill(form->Env());
+        form->EditMenu().History().Clear();
+        const size_t before = form->Env().Orgs().size();
+        total += double(before);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        form->MouseTool(ToolMassKill).End(at);
+        const auto t1 = std::chrono::steady_clock::now();
+        killed += double(before - form->Env().Orgs().size());
+        undo->trigger();
+        const auto t2 = std::chrono::steady_clock::now();
+        killMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        undoMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        if (form->Env().Orgs().size() != before) state.SkipWithError("the undo left organisms out");
+    }
+    const double n = double(state.iterations());
+    state.counters["kill_ms"] = killMs / n;
+    state.counters["undo_ms"] = undoMs / n;
+    state.counters["killed"] = killed / n;
+    state.counters["organisms"] = total / n;
+}
+
+BENCHMARK(BM_MassKill)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_BrushStroke)
     ->Arg(0)

@@ -3,11 +3,13 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <new>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -21,6 +23,10 @@ constexpr size_t SmallBody = 64 * 1024;
 // Below this the second thread costs more than it saves.
 constexpr size_t ThreadedBody = 256 * 1024;
 constexpr auto WaitingInterval = std::chrono::milliseconds(40);
+// libdeflate's level 8 on the records of a large population, one core of a
+// desktop processor: about 20 MB a second (80 MB of 779,000 organisms in
+// about 3.7 s); the progress estimate only.
+constexpr double BytesPerSecond = 20e6;
 
 struct TCompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -29,7 +35,7 @@ struct TCompressorFree {
 } // namespace
 
 std::vector<uint8_t> DeflateBody(const std::vector<uint8_t>& body,
-                                 const std::function<void()>& waiting) {
+                                 const std::function<void(double)>& waiting) {
     if (body.size() < SmallBody) {
         uLongf size = compressBound(uLong(body.size()));
         std::vector<uint8_t> packed(size);
@@ -38,40 +44,53 @@ std::vector<uint8_t> DeflateBody(const std::vector<uint8_t>& body,
         packed.resize(result == Z_OK ? size : 0);
         return packed;
     }
-    std::unique_ptr<libdeflate_compressor, TCompressorFree> compressor(
-        libdeflate_alloc_compressor(Level));
-    if (!compressor) throw std::bad_alloc();
-    std::vector<uint8_t> packed(libdeflate_zlib_compress_bound(compressor.get(), body.size()));
+    // The work's own state, shared with the second thread, which may outlive
+    // this call when the waiting is stopped.
+    struct TJob {
+        std::unique_ptr<libdeflate_compressor, TCompressorFree> Compressor;
+        std::vector<uint8_t> Body; // a copy only when a second thread compresses
+        std::vector<uint8_t> Packed;
+        std::promise<size_t> Done;
+    };
+    auto job = std::make_shared<TJob>();
+    job->Compressor.reset(libdeflate_alloc_compressor(Level));
+    if (!job->Compressor) throw std::bad_alloc();
+    job->Packed.resize(libdeflate_zlib_compress_bound(job->Compressor.get(), body.size()));
     // The bound holds every output; 0 from the call would mean it did not.
-    auto compress = [&] {
-        return libdeflate_zlib_compress(compressor.get(), body.data(), body.size(), packed.data(),
-                                        packed.size());
+    const auto compress = [](TJob& j, const std::vector<uint8_t>& input) {
+        return libdeflate_zlib_compress(j.Compressor.get(), input.data(), input.size(),
+                                        j.Packed.data(), j.Packed.size());
     };
 
-    size_t size = 0;
     std::future<size_t> work;
     if (body.size() >= ThreadedBody && waiting) {
         try {
-            work = std::async(std::launch::async, compress);
+            job->Body = body;
+            work = job->Done.get_future();
+            std::thread([job, compress] {
+                job->Done.set_value(compress(*job, job->Body));
+            }).detach();
         } catch (const std::system_error&) {
             // No thread to be had: compress here, without the waiting calls.
+            work = {};
         }
     }
+    size_t size = 0;
     if (work.valid()) {
-        std::exception_ptr stopped;
+        const auto start = std::chrono::steady_clock::now();
+        const double expected = double(body.size()) / BytesPerSecond;
         while (work.wait_for(WaitingInterval) != std::future_status::ready) {
-            if (stopped) continue;
-            try {
-                waiting();
-            } catch (...) {
-                stopped = std::current_exception();
-            }
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            // Past the estimate the bar creeps on, never reaching the end.
+            const double done =
+                elapsed < expected ? 0.9 * elapsed / expected : 1.0 - 0.1 * expected / elapsed;
+            waiting(std::min(done, 0.99));
         }
         size = work.get();
-        if (stopped) std::rethrow_exception(stopped);
     } else {
-        size = compress();
+        size = compress(*job, body);
     }
-    packed.resize(size);
-    return packed;
+    job->Packed.resize(size);
+    return std::move(job->Packed);
 }

@@ -15,9 +15,13 @@
 
 // The zlib stream of `body`. Bodies beyond a few hundred kilobytes are
 // compressed on a second thread while the calling thread calls `waiting`
-// about every 40 ms until the work is done, so a window can repaint; an
-// exception from `waiting` is raised only once the second thread is done.
-// Raises std::bad_alloc when memory runs out; returns an empty vector if the
-// encoder fails otherwise (a zlib stream is never empty).
+// about every 40 ms with the part done so far (0..1, estimated from the
+// time taken against the body's size at the encoder's usual rate, and below
+// 1 until the work is done), so a window can show it and repaint. An
+// exception from `waiting` (the user's Storno) is raised at once: the second
+// thread then finishes on its own with its own copy of the body, and its
+// result is dropped. Raises std::bad_alloc when memory runs out; returns an
+// empty vector if the encoder fails otherwise (a zlib stream is never
+// empty).
 std::vector<uint8_t> DeflateBody(const std::vector<uint8_t>& body,
-                                 const std::function<void()>& waiting = {});
+                                 const std::function<void(double)>& waiting = {});

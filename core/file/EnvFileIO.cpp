@@ -216,7 +216,7 @@ void TEnvFileWriter::Write(const void* buffer, size_t n) {
         Stream.Write(data, n);
 }
 
-void TEnvFileWriter::Finish(const std::function<void()>& waiting) {
+void TEnvFileWriter::Finish(const std::function<void(double)>& waiting) {
     Flush();
     if (!Deflating) return;
     Deflating = false;

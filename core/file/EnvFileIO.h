@@ -96,8 +96,10 @@ public:
     // far as the caller knows it, to collect without copying.
     void StartDeflate(size_t expectedBody = 0);
     // Writes out what is buffered or, when compressing, the compressed body;
-    // while a large body is compressed, `waiting` is called about every 40 ms.
-    void Finish(const std::function<void()>& waiting = {});
+    // while a large body is compressed, `waiting` is called about every 40 ms
+    // with the part done (DeflateBody); an exception from it ends Finish at
+    // once, with nothing written.
+    void Finish(const std::function<void(double)>& waiting = {});
 
     void Write(const void* buffer, size_t n);
     void WriteByte(uint8_t v) { Write(&v, 1); }

@@ -304,4 +304,5 @@ void TEnv::InstallLoaded(TLoadedEnv& file) noexcept {
     // RecountFood's sums, taken while the file was read.
     FTotalFood = file.TotalFood;
     FOrgFood = file.OrgFood;
+    FFullCells = int32_t(std::count(FFoodMap.begin(), FFoodMap.end(), uint8_t(255)));
 }

@@ -13,7 +13,10 @@
 void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
     FOwner.Check("TEnv::SaveToStream");
     const int32_t count = int32_t(FOrgs.size());
-    const int32_t total = int32_t(std::min<int64_t>(int64_t(count) + 6, INT32_MAX));
+    // The records' part of the progress; a compressed body's compression
+    // is a second part as long.
+    const int32_t units = int32_t(std::min<int64_t>(int64_t(count) + 6, INT32_MAX / 2));
+    const int32_t total = FOptions.CompressENVFiles ? 2 * units : units;
     auto progress = [&](int32_t position, int32_t of) {
         if (OnProgress) OnProgress(this, position, of);
     };
@@ -87,7 +90,7 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
         const auto storedCount = int32_t(stored.size());
         out.WriteInt32(storedCount);
         out.Write(names.data(), names.size());
-        progress(total - 1, total);
+        progress(units - 1, total);
         if (storedCount == FSpeciesCount) {
             out.Write(FHistory.data(), FHistory.size() * sizeof(int32_t));
         } else {
@@ -97,9 +100,9 @@ void TEnv::SaveToStream(TStream& stream, const std::string& fileName) {
                     columns[size_t(slot * storedCount + j)] = GetHistory(slot, stored[size_t(j)]);
             out.Write(columns.data(), columns.size() * sizeof(int32_t));
         }
-        // Compressing a large body takes a while: the position stays where
-        // it is, reported again and again so that a window can repaint.
-        out.Finish([&] { progress(total - 1, total); });
+        // Compressing a large body takes a while: the second part of the
+        // progress, where a window also repaints and may stop the save.
+        out.Finish([&](double done) { progress(units + int32_t(done * (units - 1)), total); });
         progress(total, total);
     } catch (...) {
         progress(0, 0);

@@ -59,13 +59,26 @@ void TEnv::ReleaseAllOrgs() {
     FClearing = false;
 }
 
+// Each unit goes to the first of up to 101 random cells with room; a unit
+// that finds none is lost. A world whose every cell is full loses all the
+// units left: the generator then moves on by the draws their tries would have
+// made, in one jump, when that number does not depend on the draws (sides of
+// 1 or a power of two), so the world ends exactly as after the tries (a mass
+// kill in a full world scatters millions of units).
 void TEnv::ScatterFood(int32_t n) {
     FOwner.Check("TEnv::ScatterFood");
+    constexpr int Tries = 101;
+    const int32_t cells = Width * Height;
+    const int32_t drawsX = TRandom::DrawsPerBelow(Width), drawsY = TRandom::DrawsPerBelow(Height);
     for (int32_t unit = 0; unit < n; ++unit) {
-        for (int attempt = 0; attempt < 101; ++attempt) {
-            int32_t x = Random(Width);
-            int32_t y = Random(Height);
-            uint8_t food = GetFood(x, y);
+        if (FFullCells == cells && drawsX >= 0 && drawsY >= 0) {
+            FRandom.Advance(uint64_t(n - unit) * Tries * uint64_t(drawsX + drawsY));
+            return;
+        }
+        for (int attempt = 0; attempt < Tries; ++attempt) {
+            const int32_t x = FRandom.Below(Width);
+            const int32_t y = FRandom.Below(Height);
+            const uint8_t food = FFoodMap[size_t(x + y * Width)];
             if (food < 255) {
                 SetFood(x, y, uint8_t(food + 1));
                 break;
@@ -120,9 +133,13 @@ void TEnv::ApplyOptions(const TSimOptions& options) {
 void TEnv::RecountFood() {
     FOwner.Check("TEnv::RecountFood");
     int64_t food = 0;
-    for (uint8_t v : FFoodMap)
+    int32_t full = 0;
+    for (uint8_t v : FFoodMap) {
         food += v;
+        full += v == 255;
+    }
     FTotalFood = int32_t(food);
+    FFullCells = full;
     int32_t orgFood = 0;
     for (const TOrg* org : FOrgs)
         if (org) orgFood += org->Mass + org->Vacuole + org->Energy;

@@ -77,6 +77,7 @@ public:
         FOwner.Check("TEnv::SetFood");
         size_t i = size_t(x + y * Width);
         FTotalFood += int32_t(v) - int32_t(FFoodMap[i]);
+        FFullCells += int32_t(v == 255) - int32_t(FFoodMap[i] == 255);
         FFoodMap[i] = v;
         FFoodImage[i] = FoodPixel(FFoodPalette, v);
     }
@@ -317,6 +318,8 @@ private:
     int32_t FSpeciesCount = 0;
     int32_t FMaxCount = 1;
     int32_t FTotalFood = 0;
+    // Cells whose food is 255: when all are, ScatterFood knows every try fails.
+    int32_t FFullCells = 0;
     int32_t FOrgFood = 0;
     std::unique_ptr<int32_t[]> FCellCount;
     TCellLists FCells;

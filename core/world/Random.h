@@ -18,6 +18,17 @@ public:
         return (xorshifted >> rot) | (xorshifted << ((-rot) & 31));
     }
 
+    // The state after `steps` more calls of Next, in O(log steps) (the
+    // linear congruential step composed with itself by squaring).
+    void Advance(uint64_t steps);
+    // How many calls of Next one Below(n) makes whatever the draw: 0 for
+    // n <= 1, 1 for a power of two (nothing is ever rejected); -1 when it
+    // depends on the draws.
+    static int32_t DrawsPerBelow(int32_t n) {
+        if (n <= 1) return 0;
+        return (uint32_t(n) & (uint32_t(n) - 1)) == 0 ? 1 : -1;
+    }
+
     // A uniform integer in 0..n-1 without modulo bias; 0 when n <= 0.
     // Multiply-and-shift with rejection (Lemire): the division that finds the
     // rejection threshold runs only on the rare draws that might need it.

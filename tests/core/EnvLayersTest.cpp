@@ -49,23 +49,46 @@ TEST_F(EnvLayers, AddFoodFillsTheCellAndScattersTheRest) {
 }
 
 TEST_F(EnvLayers, ScatterOnAFullWorldDropsEveryUnitAfter101Attempts) {
-    MakeWorld(20, 10);
-    for (int32_t y = 0; y < 10; ++y)
-        for (int32_t x = 0; x < 20; ++x)
-            Env->SetFood(x, y, 255);
-    std::vector<uint8_t> before = Env->FoodMap();
-    int32_t total = Env->TotalFood();
+    // Sides whose draws never reject (1, powers of two) jump the generator;
+    // the others try cell by cell. Both end in the same state.
+    const struct {
+        int32_t Width, Height;
+    } sizes[] = {{20, 10}, {16, 8}, {1, 32}, {32, 1}, {256, 256}, {256, 100}};
+    for (const auto& size : sizes) {
+        MakeWorld(size.Width, size.Height);
+        for (int32_t y = 0; y < size.Height; ++y)
+            for (int32_t x = 0; x < size.Width; ++x)
+                Env->SetFood(x, y, 255);
+        std::vector<uint8_t> before = Env->FoodMap();
+        int32_t total = Env->TotalFood();
 
-    TRandom expected = Env->Generator();
-    Env->ScatterFood(7);
-    EXPECT_EQ(Env->FoodMap(), before);
-    EXPECT_EQ(Env->TotalFood(), total);
-    // Each unit drew x and y for 101 cells and then gave up.
-    for (int i = 0; i < 7 * 101; ++i) {
-        expected.Below(20);
-        expected.Below(10);
+        TRandom expected = Env->Generator();
+        Env->ScatterFood(7);
+        EXPECT_EQ(Env->FoodMap(), before);
+        EXPECT_EQ(Env->TotalFood(), total);
+        // Each unit drew x and y for 101 cells and then gave up.
+        for (int i = 0; i < 7 * 101; ++i) {
+            expected.Below(size.Width);
+            expected.Below(size.Height);
+        }
+        EXPECT_EQ(Env->Generator().Next(), expected.Next()) << size.Width << "x" << size.Height;
+        // One cell with room again: the next units try cell by cell.
+        Env->SetFood(0, 0, 254);
+        TRandom replay = Env->Generator();
+        bool found = false;
+        for (int unit = 0; unit < 3; ++unit)
+            for (int attempt = 0; attempt < 101; ++attempt) {
+                const int32_t x = replay.Below(size.Width);
+                const int32_t y = replay.Below(size.Height);
+                if (x == 0 && y == 0 && !found) {
+                    found = true;
+                    break;
+                }
+            }
+        Env->ScatterFood(3);
+        EXPECT_EQ(Env->GetFood(0, 0), found ? 255 : 254) << size.Width << "x" << size.Height;
+        EXPECT_EQ(Env->Generator().Next(), replay.Next()) << size.Width << "x" << size.Height;
     }
-    EXPECT_EQ(Env->Generator().Next(), expected.Next());
 }
 
 TEST_F(EnvLayers, ScatterOfNothingTouchesNothing) {

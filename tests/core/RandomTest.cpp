@@ -36,6 +36,35 @@ TEST(RandomTest, BelowOneOrLessIsZeroAndDrawsNothing) {
     EXPECT_EQ(r.Next(), untouched.Next());
 }
 
+TEST(RandomTest, AdvanceIsThatManyDraws) {
+    for (uint64_t steps : {0ull, 1ull, 2ull, 3ull, 1000ull, 7ull * 101 * 2, 123456789ull}) {
+        TRandom jumped, drawn;
+        jumped.Seed(42);
+        drawn.Seed(42);
+        jumped.Advance(steps);
+        for (uint64_t i = 0; i < steps; ++i)
+            drawn.Next();
+        EXPECT_EQ(jumped.Next(), drawn.Next()) << steps;
+    }
+}
+
+TEST(RandomTest, DrawsPerBelowIsFixedForOneAndPowersOfTwo) {
+    const struct {
+        int32_t N, Draws;
+    } cases[] = {{-3, 0}, {0, 0}, {1, 0}, {2, 1}, {256, 1}, {1 << 30, 1}, {3, -1}, {100, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TRandom::DrawsPerBelow(c.N), c.Draws) << c.N;
+        if (c.Draws < 0) continue;
+        TRandom below, next;
+        below.Seed(9);
+        next.Seed(9);
+        for (int i = 0; i < 1000; ++i)
+            below.Below(c.N);
+        next.Advance(uint64_t(1000 * c.Draws));
+        EXPECT_EQ(below.Next(), next.Next()) << c.N;
+    }
+}
+
 TEST(RandomTest, SameSeedSameSequence) {
     TRandom a, b, c;
     a.Seed(42);

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -80,5 +81,48 @@ TEST_P(CompressedSave, InflatesToThePlainBodyAtLevelNineSize) {
 
 INSTANTIATE_TEST_SUITE_P(Worlds, CompressedSave, ::testing::ValuesIn(Worlds),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The compression of a large body is the second half of the save's progress,
+// moving on while it lasts, and a stop during it ends the save at once.
+TEST(CompressedSaveProgress, CompressionIsTheSecondHalfAndStopsAtOnce) {
+    auto env = Crowded(150000);
+    SetOption(*env, &TSimOptions::CompressENVFiles, true);
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    env->OnProgress = [&](TEnv*, int32_t p, int32_t t) { calls.emplace_back(p, t); };
+    const auto start = std::chrono::steady_clock::now();
+    SaveToBytes(*env);
+    const double whole =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int32_t total = 2 * (150000 + 6);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[calls.size() - 2], std::make_pair(total, total));
+    EXPECT_EQ(calls.back(), std::make_pair(0, 0));
+    std::vector<int32_t> compressing;
+    for (const auto& [position, of] : calls)
+        if (of == total && position > total / 2 && position < total)
+            compressing.push_back(position);
+    EXPECT_GE(compressing.size(), 2u) << "the bar moves while the body is compressed";
+    EXPECT_TRUE(std::is_sorted(compressing.begin(), compressing.end()));
+
+    // Stopped at the first report of the compression: raised well before the
+    // compression would have ended, with nothing written.
+    struct TStop {};
+    std::chrono::steady_clock::time_point stopped;
+    env->OnProgress = [&](TEnv*, int32_t p, int32_t t) {
+        if (t == total && p > total / 2 && p < total) {
+            stopped = std::chrono::steady_clock::now();
+            throw TStop{};
+        }
+    };
+    TMemoryStream stream;
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_THROW(env->SaveToStream(stream, "t.env"), TStop);
+    const double untilStop = std::chrono::duration<double>(stopped - again).count();
+    const double afterStop =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+    EXPECT_LT(afterStop, 0.5 * (whole - untilStop)) << "whole save " << whole << " s";
+    env->OnProgress = nullptr;
+    EXPECT_EQ(CheckWorld(*env), "");
+}
 
 } // namespace

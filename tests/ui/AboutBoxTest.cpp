@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -86,7 +87,9 @@ TEST_F(MainFormTest, AboutBoxOfTheProgram) {
         EXPECT_EQ(dialog->VersionLabel->text(), QStringLiteral("Verze M2 (\"Velmora\")"));
         EXPECT_TRUE(dialog->CopyrightLabel->text().contains(QStringLiteral("Harvelo")));
         const QString note = dialog->AdditionalMemo->toPlainText();
-        EXPECT_TRUE(note.startsWith(
+        EXPECT_TRUE(note.startsWith(QString::fromUtf8("Zymora je svobodný software pod licencí "
+                                                      "GPL-3.0-or-later")));
+        EXPECT_TRUE(note.contains(
             QString::fromUtf8("Program využívá tyto součásti třetích stran:\n\nZLib ")));
         EXPECT_TRUE(note.contains(QStringLiteral("ZLib ") + QString::fromLatin1(zlibVersion())));
         EXPECT_EQ(dialog->height(), 320);
@@ -164,4 +167,28 @@ TEST_F(MainFormTest, HelpShowsInAWindowOfItsOwnWhenNoBrowserOpensIt) {
     EXPECT_TRUE(browsers[0]->isVisible());
     EXPECT_TRUE(browsers[0]->isWindow());
     EXPECT_TRUE(browsers[0]->toPlainText().contains(QStringLiteral("Obsah")));
+}
+
+// The About box and the package's copyright file name the same third-party
+// components, each with its licence.
+TEST(AboutBox, NamesEveryThirdPartyComponentWithItsLicenceAsThePackageDoes) {
+    QFile file(QStringLiteral(ZYM_COPYRIGHT_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString copyright = QString::fromUtf8(file.readAll());
+    const QString note = ZymoraAdditionalNote();
+    for (const char* part :
+         {"Qt 6", "FFmpeg", "libavcodec", "libavformat", "libswscale", "libavutil", "x264",
+          "libvpx", "ZLib", "libdeflate", "libdw", "libelf", "toml++", "nlohmann-json"})
+        EXPECT_TRUE(note.contains(QString::fromUtf8(part))) << part;
+    for (const TThirdPartyComponent& c : ThirdPartyComponents()) {
+        const QString licence = QString::fromUtf8(c.Licence);
+        EXPECT_TRUE(note.contains(QString::fromUtf8(c.Name).section(' ', 0, 0))) << c.Name;
+        EXPECT_TRUE(note.contains("Licence: " + licence)) << c.Name;
+        // The copyright file gives each component a stanza with its licence
+        // and the name in its comment.
+        const QString first = QString::fromUtf8(c.Name).section(' ', 0, 0);
+        const QRegularExpression stanza("License: " + QRegularExpression::escape(licence) +
+                                        "\nComment: " + QRegularExpression::escape(first));
+        EXPECT_TRUE(copyright.contains(stanza)) << c.Name;
+    }
 }

@@ -25,7 +25,11 @@ TEST_F(MainFormTest, ExampleWorldOpensAsAnUnnamedCopyOrSaysItIsMissing) {
     const QString folder = QApplication::applicationDirPath() + QStringLiteral("/examples");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZYM_EXAMPLE_WORLD), path));
+    const QString open = Form->FileMenu().OpenFolder(), save = Form->FileMenu().SaveFolder();
     Action("ExampleWorldItem")->trigger();
+    // The dialogs stay in the user's folders, not the shipped example's.
+    EXPECT_EQ(Form->FileMenu().OpenFolder(), open);
+    EXPECT_EQ(Form->FileMenu().SaveFolder(), save);
     QDir(folder).removeRecursively();
     EXPECT_EQ(Form->Errors.size(), 1);
     EXPECT_EQ(Env().Width, 96);

@@ -62,6 +62,22 @@ TEST(GraphScale, ColumnsAndCycleTicks) {
     EXPECT_EQ(GraphCycleTicks(2099, 1000), (T{{2000, 924}}));
 }
 
+TEST(GraphScale, WholeHistoryColumns) {
+    const struct {
+        int32_t Width, Column, X;
+    } cases[] = {
+        {1024, 0, 0},     {1024, 700, 700}, {1024, 1023, 1023}, {225, 0, 0},
+        {225, 1023, 224}, {225, 512, 112},  {512, 1023, 511},   {1, 1023, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GraphFittedX(c.Column, c.Width), c.X) << c.Width << " " << c.Column;
+        // A pixel reads back a column drawn on it.
+        EXPECT_EQ(GraphFittedX(GraphFittedColumn(c.X, c.Width), c.Width), c.X) << c.Width;
+    }
+    EXPECT_EQ(GraphFittedColumn(224, 225), 1023);
+    EXPECT_EQ(GraphFittedColumn(0, 225), 0);
+}
+
 TEST_F(MainFormTest, GraphReadsOutColumnsTogglesLogAndExportsHistory) {
     Start({"Vornik", "Lovec"});
     TEnv& env = Env();

@@ -3,13 +3,19 @@
 #include "UiFixture.h"
 
 #include "core/world/Env.h"
+#include "ui/windows/GraphAxes.h"
 #include "ui/windows/GraphWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QLocale>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -209,4 +215,80 @@ TEST_F(MainFormTest, GraphResizedTallerRedrawsAtTheNewHeight) {
     const int after = Form->Windows().Graph->GraphImage->Picture.height();
     EXPECT_EQ(after, Form->Windows().Graph->GraphScroll->viewport()->height());
     EXPECT_GT(after, before);
+}
+
+// The context menu is one, with every item, wherever in the window one clicks.
+TEST_F(MainFormTest, GraphContextMenuIsTheSameOverPlotAxesAndList) {
+    Start();
+    TGraphForm* graph = Form->Windows().Graph;
+    ASSERT_NE(graph, nullptr);
+    graph->show();
+    graph->RefreshGraph();
+    const struct {
+        const char* Place;
+        QWidget* Widget;
+    } places[] = {
+        {"plot", graph->GraphImage},
+        {"value axis", graph->ValueAxis},
+        {"cycle axis", graph->CycleAxis},
+        {"list", graph->OrgAmountsView->viewport()},
+    };
+    for (const auto& p : places) {
+        QStringList items;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << p.Place;
+            for (QAction* action : menu->actions())
+                items << action->objectName();
+            menu->close();
+        });
+        const QPoint at(p.Widget->width() / 2, p.Widget->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, p.Widget->mapToGlobal(at));
+        QApplication::sendEvent(p.Widget, &event);
+        EXPECT_EQ(items, (QStringList{"LogScaleItem", "WholeHistoryItem", "ExportHistoryItem",
+                                      "GraphPictureItem"}))
+            << p.Place;
+    }
+}
+
+// "Celá historie" squeezes the 1024 steps into the plot's width: the oldest
+// step at the left edge, the newest at the right, no scroll bar; off again,
+// one column a step behind the scroll bar with the newest in view.
+TEST_F(MainFormTest, WholeHistoryFitsEveryStepToTheWidth) {
+    Start();
+    TGraphForm* graph = Form->Windows().Graph;
+    ASSERT_NE(graph, nullptr);
+    graph->show();
+    EXPECT_FALSE(graph->WholeHistoryItem->isChecked()) << "off by default";
+    SetHistory(Env(), {{0, 0, 40}, {HistorySlots - 1, 0, 80}}, 100);
+    Env().Cycle = 5000;
+    graph->RefreshGraph();
+    EXPECT_EQ(graph->GraphImage->Picture.width(), TGraphForm::GraphWidth);
+
+    graph->WholeHistoryItem->setChecked(true);
+    const QImage& plot = graph->GraphImage->Picture;
+    const int w = graph->GraphScroll->viewport()->width();
+    ASSERT_LT(w, TGraphForm::GraphWidth);
+    EXPECT_EQ(plot.width(), w);
+    EXPECT_EQ(graph->GraphScroll->horizontalScrollBar()->maximum(), 0);
+    const QRgb colour = Colour(Env().GetSpeciesColor(0));
+    const auto rowOf = [&](int x) {
+        for (int y = 0; y < plot.height(); ++y)
+            if (plot.pixel(x, y) == colour) return y;
+        return -1;
+    };
+    EXPECT_GT(rowOf(w - 1), rowOf(0)) << "the newest step, 40, lower than the oldest, 80";
+    EXPECT_GE(rowOf(0), 0);
+    // The tooltip reads the step under the mouse.
+    EXPECT_TRUE(GraphColumnTip(Env(), GraphFittedColumn(0, w))
+                    .startsWith("Krok " + QLocale().toString(3977)));
+    // The step axis' labels stay inside it and apart.
+    EXPECT_EQ(graph->CycleAxis->Ticks().back().X, w - 1);
+
+    graph->WholeHistoryItem->setChecked(false);
+    EXPECT_EQ(plot.width(), TGraphForm::GraphWidth);
+    EXPECT_EQ(graph->GraphScroll->horizontalScrollBar()->value(),
+              graph->GraphScroll->horizontalScrollBar()->maximum());
+    SetHistory(Env(), {}, 0);
+    Env().Cycle = 0;
 }

@@ -11,12 +11,15 @@
 #include "ui/mainwindow/PictureCommands.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/view/EnvView.h"
+#include "ui/windows/GraphAxes.h"
 #include "ui/windows/GraphPicture.h"
 #include "ui/windows/GraphWindow.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <vector>
@@ -151,25 +154,40 @@ TEST_F(MainFormTest, MovieFrameIsTheViewWithoutTheSelectionMarker) {
     EXPECT_EQ(CheckWorld(Env()), "");
 }
 
-TEST_F(MainFormTest, GraphPictureGoesToPngOrSvg) {
+TEST_F(MainFormTest, GraphPictureGoesToPngOrSvgWithAxesAndList) {
     Start();
     TGraphForm* graph = Form->Windows().Graph;
     ASSERT_NE(graph, nullptr);
     EXPECT_TRUE(graph->actions().contains(Action("GraphPictureItem"))) << "its context menu";
     graph->show();
+    for (int32_t slot = 0; slot < HistorySlots; ++slot)
+        Env().SetHistory(slot, 0, 1234567);
+    Env().SetMaxCount(1234567);
     graph->RefreshGraph();
 
-    const QString png = Config.path() + "/graf.png";
-    SaveGraphPicture(*graph->GraphImage, png);
-    EXPECT_EQ(QImage(png).size(), graph->GraphImage->size());
+    // The picture is the window's graph: axes and list beside the plot.
+    Form->ExportNames = {Config.path() + "/graf"};
+    Action("GraphPictureItem")->trigger();
+    const QImage png(Config.path() + "/graf.png");
+    EXPECT_EQ(png.size(), graph->Shown().size());
+    EXPECT_GT(png.width(), graph->GraphScroll->viewport()->width() + graph->ValueAxis->width());
 
+    // The SVG holds its numbers and names as text.
     const QString svg = Config.path() + "/graf.SVG";
-    SaveGraphPicture(*graph->GraphImage, svg);
+    SaveGraphPicture(graph->Shown(), svg);
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("<svg"));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("<svg"));
+    const QString species = QString::fromStdString(Env().GetSpeciesName(0));
+    for (const QString& word : {species, QStringLiteral("1234567"), QString::fromUtf8("Počet")})
+        EXPECT_TRUE(text.contains(QRegularExpression("<text[^>]*>[^<]*" + word)))
+            << word.toStdString();
 
     const QString other = Config.path() + "/graf.bmp";
-    EXPECT_THROW(SaveGraphPicture(*graph->GraphImage, other), EZymError);
+    EXPECT_THROW(SaveGraphPicture(graph->Shown(), other), EZymError);
     EXPECT_FALSE(QFileInfo::exists(other));
+    for (int32_t slot = 0; slot < HistorySlots; ++slot)
+        Env().SetHistory(slot, 0, 0);
+    Env().SetMaxCount(0);
 }

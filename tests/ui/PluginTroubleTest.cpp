@@ -18,6 +18,8 @@ TEST_F(MainFormTest, LibrariesNotLoadedAreNamedInOneWarning) {
     Species->Add(ZYM_TEST_ORG_BAD, "text");
     StartIn(Species->Path());
     const QString folder = QString::fromStdString(Species->Path());
+    ASSERT_FALSE(Form->StandingAtBoxes.isEmpty());
+    EXPECT_FALSE(Form->StandingAtBoxes.contains(false)) << "shown once the window stands";
     ASSERT_EQ(Form->LoadReports.size(), 1);
     EXPECT_EQ(Form->LoadReports[0],
               QString::fromUtf8("Některé knihovny ze složek druhů nebyly načteny:\n\n") + folder +

@@ -43,6 +43,7 @@ TEST_F(MainFormTest, WorldsOfEndedWindowsAreOfferedAtTheStart) {
         << Form->RecoveryQuestions[0].toStdString();
     EXPECT_TRUE(Form->RecoveryQuestions[1].contains(QString::fromUtf8("v cyklu 77")))
         << Form->RecoveryQuestions[1].toStdString();
+    EXPECT_EQ(Form->StandingAtBoxes, (QList<bool>{true, true})) << "asked once the window stands";
 
     // The second is open as a new unsaved world; the first is deleted; the
     // opened one is now this window's recovery file.

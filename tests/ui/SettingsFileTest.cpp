@@ -7,6 +7,7 @@
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Options.h"
 #include "render/ViewComposer.h"
+#include "ui/mainwindow/ExportDialogs.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/settings/DockSites.h"
 #include "ui/settings/Prefs.h"
@@ -119,9 +120,12 @@ TEST_F(SettingsFileTest, ClosingRightAfterLoadingStoresTheSameKeysAndValues) {
         EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     // The keys of features newer than the file join it with their defaults.
     QStringList afterKeys = after.keys();
-    for (const QString& added : {QStringLiteral("GraphForm.LogScale"),
-                                 QStringLiteral("RecentFiles"), QStringLiteral("SpeciesSandbox")})
+    for (const QString& added :
+         {QStringLiteral("GraphForm.LogScale"), QStringLiteral("GraphForm.WholeHistory"),
+          QStringLiteral("RecentFiles"), QStringLiteral("SpeciesSandbox")})
         afterKeys.removeAll(added);
+    for (int kind = 0; kind < TExportDialogs::KindCount; ++kind)
+        afterKeys.removeAll(TExportDialogs::SettingsKey(TExportKind(kind)));
     EXPECT_EQ(afterKeys, before.keys());
 }
 

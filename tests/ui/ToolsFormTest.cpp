@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -48,7 +49,9 @@ TEST_F(ToolsFormTest, WindowHasItsButtonsPagesAndRows) {
     EXPECT_EQ(tools.width(), 159);
     EXPECT_EQ(tools.minimumWidth(), 159);
     EXPECT_EQ(tools.maximumWidth(), 159);
-    EXPECT_EQ(tools.font().pixelSize(), 11);
+    // 11 pixels at 96 dpi, more at a higher dpi.
+    EXPECT_EQ(tools.font().pointSizeF(), 8.25);
+    EXPECT_EQ(QFontInfo(tools.font()).pixelSize(), int(tools.logicalDpiY() * 8.25 / 72.0 + 0.5));
     EXPECT_FALSE(tools.isHidden());
     EXPECT_EQ(tools.Notebook->count(), 5);
 

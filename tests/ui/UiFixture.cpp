@@ -43,6 +43,16 @@ std::optional<std::string> TFakePrompts::AskSaveFileName(const QString&,
     return name.toStdString();
 }
 
+std::optional<QString> TFakePrompts::AskExportFileName(const QString& title, const QString& folder,
+                                                       const QStringList&, int&) {
+    ExportTitles.append(title);
+    ExportFolders.append(folder);
+    if (ExportNames.empty()) return std::nullopt;
+    QString name = ExportNames.front();
+    ExportNames.pop_front();
+    return name;
+}
+
 void TFakePrompts::ShowError(const QString& text) {
     Errors.append(text);
 }
@@ -109,6 +119,7 @@ void MainFormTest::StartIn(const std::string& orgDir, const QStringList& argumen
     CreateToolWindows(Form.get());
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->StartBoxesDone(); }, 5000));
 }
 
 void MainFormTest::TearDown() {

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QWindow>
 
 #include <ostream>
 
@@ -46,6 +47,12 @@ public:
     QStringList SaveQuestions;       // the questions asked
     QStringList OpenDialogNames;     // the name field shown by the open dialog
     QStringList SaveDialogNames;     // the name field shown by the save dialog
+    // The export dialogs: the names chosen (cancelled when empty; the
+    // file type chosen is the one shown first), and the titles and folders
+    // they showed.
+    std::deque<QString> ExportNames;
+    QStringList ExportTitles;
+    QStringList ExportFolders;
     QStringList Errors;
     QStringList Warnings;
     QStringList UnknownSpeciesTitles;
@@ -67,6 +74,8 @@ public:
                                                const std::string& proposed) override;
     std::optional<std::string> AskSaveFileName(const QString& folder,
                                                const std::string& proposed) override;
+    std::optional<QString> AskExportFileName(const QString& title, const QString& folder,
+                                             const QStringList& filters, int& filter) override;
     TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
     bool AskOpenRecovery(const QString& question) override;
     TPluginErrorAction AskPluginErrorAction(const QString& text) override;
@@ -78,6 +87,18 @@ class TTestMainForm : public TFakePrompts, public TMainForm {
 public:
     TTestMainForm(TSplashScreen* splash, TStartOptions options)
         : TMainForm(splash, WithPrompts(std::move(options), this)) {}
+
+    // Whether the window stood on the screen at each start-up box (the
+    // warning about libraries, the recovery questions).
+    QList<bool> StandingAtBoxes;
+    void ShowLoadReport(const QString& text) override {
+        StandingAtBoxes.append(windowHandle() && windowHandle()->isExposed());
+        TFakePrompts::ShowLoadReport(text);
+    }
+    bool AskOpenRecovery(const QString& question) override {
+        StandingAtBoxes.append(windowHandle() && windowHandle()->isExposed());
+        return TFakePrompts::AskOpenRecovery(question);
+    }
 
 private:
     static TStartOptions WithPrompts(TStartOptions options, IMainPrompts* prompts) {

@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options) : QMainWindow(nullptr) {
     setObjectName("MainForm");
@@ -203,12 +204,28 @@ void TMainForm::FormShow() {
     View->SetPositions(StartUp->RestoredScroll().x(), StartUp->RestoredScroll().y());
     StartUp->CloseSplash();
     File->StartRecovery();
-    if (const QString report = LoadReportText(Env()); !report.isEmpty())
-        Session->Prompts().ShowLoadReport(report);
+    // The warning about libraries not loaded, then the recovery questions.
+    WhenStanding([this] {
+        if (const QString report = LoadReportText(Env()); !report.isEmpty())
+            Session->Prompts().ShowLoadReport(report);
+        File->OfferRecovery();
+        StartBoxesShown = true;
+    });
     // The first idle moment gives the window the focus.
     QTimer::singleShot(0, this, [this] {
         activateWindow();
         View->Canvas()->setFocus();
+    });
+}
+
+void TMainForm::WhenStanding(std::function<void()> then, int tries) {
+    const QWindow* handle = windowHandle();
+    if ((handle && handle->isExposed()) || tries <= 0) {
+        then();
+        return;
+    }
+    QTimer::singleShot(20, this, [this, then = std::move(then), tries]() mutable {
+        WhenStanding(std::move(then), tries - 1);
     });
 }
 

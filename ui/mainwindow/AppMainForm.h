@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 class QToolBar;
@@ -88,6 +89,9 @@ public:
     TSimulationController& SimulationMenu() const { return *Simulation; }
     TToolsController& ToolsMenu() const { return *ToolsCtl; }
     TSessionController& Settings() const { return *StartUp; }
+    // The start-up's boxes (libraries not loaded, recovery) were shown or
+    // were not needed: the window is ready for the user.
+    bool StartBoxesDone() const { return StartBoxesShown; }
 
 signals:
     // A tool or an undo changed the food layer: the food totals changed.
@@ -106,6 +110,11 @@ private:
     void CreateStatusBar();
     void Connect();
     void FormShow();
+    // Runs `then` once the window is on the screen (its first expose, or
+    // after `tries` waits of 20 ms), so that the boxes it shows stand
+    // centred over the window rather than over an empty screen.
+    void WhenStanding(std::function<void()> then, int tries = 100);
+    bool StartBoxesShown = false;
 
     // --- Controllers ---
     TWorldSession* Session;

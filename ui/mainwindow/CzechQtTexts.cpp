@@ -11,8 +11,10 @@
 namespace {
 
 // Texts Qt's Czech translation keeps in English or words otherwise than this
-// program: the paging keys in the Simulace menu, and the cancel button, which
-// the program's own dialogs call "Storno".
+// program: the paging keys in the Simulace menu, the cancel button, which the
+// program's own dialogs call "Storno", and the file dialog's type column,
+// whose kinds moved to a context of their own the translation does not have
+// (a file's type is its MIME type's comment, already in the user's language).
 class TCzechOverrides : public QTranslator {
 public:
     using QTranslator::QTranslator;
@@ -28,6 +30,11 @@ public:
             {"QShortcut", "PgUp", "Stránka nahoru"},
             {"QShortcut", "PgDown", "Stránka dolů"},
             {"QPlatformTheme", "Cancel", "Storno"},
+            {"QAbstractFileIconProvider", "Folder", "Složka"},
+            {"QAbstractFileIconProvider", "Drive", "Disková jednotka"},
+            {"QAbstractFileIconProvider", "Shortcut", "Zkratka"},
+            {"QAbstractFileIconProvider", "Alias", "Přezdívka"},
+            {"QAbstractFileIconProvider", "Unknown", "Neznámý"},
         };
         if (!context || !sourceText) return {};
         for (const TText& t : texts)

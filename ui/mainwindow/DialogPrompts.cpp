@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Shows a file dialog proposing `proposed` in its name field.
@@ -75,6 +77,20 @@ std::optional<std::string> TDialogPrompts::AskOpenFileName(const QString& folder
 std::optional<std::string> TDialogPrompts::AskSaveFileName(const QString& folder,
                                                            const std::string& proposed) {
     return AskFileName(SaveDlg, folder, proposed);
+}
+
+std::optional<QString> TDialogPrompts::AskExportFileName(const QString& title,
+                                                         const QString& folder,
+                                                         const QStringList& filters, int& filter) {
+    QFileDialog dialog(Window, title, QDir(folder).exists() ? folder : DefaultWorldFolder());
+    dialog.setObjectName("ExportDlg");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (filter >= 0 && filter < filters.size()) dialog.selectNameFilter(filters[filter]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    filter = std::max<int>(0, int(filters.indexOf(dialog.selectedNameFilter())));
+    return dialog.selectedFiles().first();
 }
 
 TSaveChangesAnswer TDialogPrompts::AskSaveChanges(const std::string& question) {

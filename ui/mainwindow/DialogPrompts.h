@@ -23,6 +23,8 @@ public:
                                                const std::string& proposed) override;
     std::optional<std::string> AskSaveFileName(const QString& folder,
                                                const std::string& proposed) override;
+    std::optional<QString> AskExportFileName(const QString& title, const QString& folder,
+                                             const QStringList& filters, int& filter) override;
     TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
     bool AskOpenRecovery(const QString& question) override;
     TPluginErrorAction AskPluginErrorAction(const QString& text) override;

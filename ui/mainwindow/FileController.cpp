@@ -27,11 +27,11 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolBar>
 
@@ -39,7 +39,7 @@ TFileController::TFileController(TWorldSession& session, IEditMenu& edits, IView
                                  TEnvView& envView, TStatusBar& statusBar,
                                  const TSecondaryWindows& windows, QMainWindow* window)
     : QObject(window), Session(session), Edits(edits), View(view), StatusBar(statusBar),
-      Windows(windows), Window(window) {
+      Windows(windows), Window(window), ExportDialogs(session.Prompts()) {
     Commands = std::make_unique<TFileCommands>(Session.Doc(), static_cast<IDocumentWindow&>(*this));
     OpenInitialDir = SaveInitialDir = DefaultWorldFolder();
 
@@ -65,7 +65,7 @@ TFileController::TFileController(TWorldSession& session, IEditMenu& edits, IView
     OpenBtn->setIcon(OpenItem->icon());
     SaveBtn->setIcon(SaveItem->icon());
 
-    PictureCommands = new TPictureCommands(window, envView, Session.Runner());
+    PictureCommands = new TPictureCommands(window, envView, Session.Runner(), ExportDialogs);
     FileProgress = new TFileProgress(window);
     RecentMenu = new QMenu(QString::fromUtf8("Naposledy &otevřené"), window);
     RecentMenu->setObjectName("RecentMenu");
@@ -111,24 +111,32 @@ void TFileController::FillStandardBar(QToolBar* bar) {
 void TFileController::AdoptGraph(TGraphForm* graph) {
     auto* item = new QAction(QString::fromUtf8("Exportovat obrázek &grafu…"), graph);
     item->setObjectName("GraphPictureItem");
-    graph->setContextMenuPolicy(Qt::ActionsContextMenu);
     graph->addAction(item);
     connect(item, &QAction::triggered, this, [this, graph] {
-        QString selected;
-        const QString path = QFileDialog::getSaveFileName(
-            Window, QString::fromUtf8("Exportovat obrázek grafu"), QString(),
-            QString::fromUtf8("Obrázky PNG (*.png);;Obrázky SVG (*.svg)"), &selected);
-        if (path.isEmpty()) return;
-        QString named = path;
+        int filter = 0;
+        const std::optional<QString> path = ExportDialogs.Ask(
+            TExportKind::GraphPicture, QString::fromUtf8("Exportovat obrázek grafu"),
+            {QString::fromUtf8("Obrázky PNG (*.png)"), QString::fromUtf8("Obrázky SVG (*.svg)")},
+            filter);
+        if (!path) return;
+        QString named = *path;
         if (!named.endsWith(".png", Qt::CaseInsensitive) &&
             !named.endsWith(".svg", Qt::CaseInsensitive))
-            named += selected.contains("svg") ? ".svg" : ".png";
+            named += filter == 1 ? ".svg" : ".png";
         try {
-            SaveGraphPicture(*graph->GraphImage, named);
+            SaveGraphPicture(graph->Shown(), named, graph->GraphScroll->viewport());
         } catch (const EZymError& e) {
             Session.Prompts().ShowError(QString::fromStdString(e.what()));
         }
     });
+    graph->AskHistoryFile = [this]() -> std::optional<QString> {
+        int filter = 0;
+        const std::optional<QString> path =
+            ExportDialogs.Ask(TExportKind::History, QString::fromUtf8("Exportovat historii"),
+                              {QStringLiteral("Soubory CSV (*.csv)")}, filter);
+        if (!path) return std::nullopt;
+        return WithDefaultExtension(*path, QStringLiteral(".csv"));
+    };
 }
 
 void TFileController::NewWorld(bool ask) {
@@ -156,8 +164,12 @@ void TFileController::OpenFile(const QString& fileName) {
 }
 
 void TFileController::OpenExample(const QString& fileName) {
+    // The dialogs stay in the user's folders: the shipped example's folder
+    // is no place for the user's worlds (installed, it is read-only).
+    const QString open = OpenInitialDir, save = SaveInitialDir;
     bool opened = false;
     Session.Guarded([&] { opened = Commands->FileDropped({fileName.toStdString()}); });
+    SetFolders(open, save);
     if (!opened) return;
     Session.Doc().HasFile = false;
     UpdateCaption();
@@ -203,6 +215,7 @@ void TFileController::LoadSettings(TRegistryEx& reg,
     const QString envDir = DefaultWorldFolder();
     OpenInitialDir = reg.ReadStringDef("OpenDlg.InitialDir", envDir);
     SaveInitialDir = reg.ReadStringDef("SaveDlg.InitialDir", envDir);
+    ExportDialogs.LoadSettings(reg);
     RecoverySchedule.LoadSettings(reg, note);
     Recent = SplitQuotedList(reg.ReadStringDef("RecentFiles", QString()));
     Recent.removeAll(QString());
@@ -214,6 +227,7 @@ void TFileController::LoadSettings(TRegistryEx& reg,
 void TFileController::StoreSettings(TRegistryEx& reg) const {
     reg.WriteString("OpenDlg.InitialDir", OpenInitialDir);
     reg.WriteString("SaveDlg.InitialDir", SaveInitialDir);
+    ExportDialogs.StoreSettings(reg);
     reg.WriteString("RecentFiles", JoinQuotedList(Recent));
 }
 
@@ -265,7 +279,6 @@ void TFileController::SetDialogFolder(const std::string& folder) {
 
 void TFileController::StartRecovery() {
     Recovery = std::make_unique<TRecovery>();
-    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
 }
 
 void TFileController::EndRecovery() {

@@ -10,6 +10,7 @@
 
 #include "document/FileCommands.h"
 #include "document/Recovery.h"
+#include "ui/mainwindow/ExportDialogs.h"
 #include "ui/mainwindow/RecoverySchedule.h"
 
 #include <QObject>
@@ -41,7 +42,8 @@ public:
     // chosen among the recent ones, asking first about unsaved changes.
     virtual void OpenFile(const QString& fileName) = 0;
     // Opens like OpenFile, then forgets the file name, so that Save asks
-    // where to put the user's world instead of overwriting the shipped one.
+    // where to put the user's world instead of overwriting the shipped one;
+    // the open and save dialogs keep their folders.
     virtual void OpenExample(const QString& fileName) = 0;
     // Writes the world to this window's recovery file; a failure is shown
     // once, until a save succeeds again.
@@ -61,20 +63,23 @@ public:
     QMenu* Menu() const { return FileMenu; }
     // Puts "Nový", "Otevřít" and "Uložit" on the standard tool bar.
     void FillStandardBar(QToolBar* bar);
-    // The graph window's context menu gets "Exportovat obrázek grafu…".
+    // The graph window's context menu gets "Exportovat obrázek grafu…", and
+    // its "Exportovat historii…" asks for the file here.
     void AdoptGraph(TGraphForm* graph);
 
     // A new world; `ask` false: the first at start-up, without the size dialog.
     void NewWorld(bool ask);
     // Closing the window: asks about unsaved changes; false keeps it open.
     bool CanClose();
-    // The start: this window's recovery file exists from now on, and the
-    // files of windows that ended otherwise are offered at the next idle moment.
+    // The start: this window's recovery file exists from now on.
     void StartRecovery();
+    // Asks about each recovery file of an ended window and opens or deletes
+    // it; the window calls it once it stands on the screen.
+    void OfferRecovery();
     // A normal close: the recovery file goes.
     void EndRecovery();
 
-    // The keys of the file dialogs' folders, the recent files and the
+    // The keys of the file dialogs' folders (the exports' too), the recent files and the
     // recovery schedule.
     void LoadSettings(TRegistryEx& reg, const std::function<void(const QString&)>& note);
     void StoreSettings(TRegistryEx& reg) const;
@@ -95,6 +100,7 @@ public:
     }
     TFileProgress& Progress() const { return *FileProgress; }
     TPictureCommands& Pictures() const { return *PictureCommands; }
+    const TExportDialogs& Exports() const { return ExportDialogs; }
     TRecoverySchedule& Schedule() { return RecoverySchedule; }
     bool RecoveryStarted() const { return Recovery != nullptr; }
 
@@ -109,8 +115,6 @@ private:
     // MaxRecentFiles) and rebuilds their menu.
     void RememberDocumentFile();
     void UpdateRecentMenu();
-    // Asks about each recovery file of an ended window and opens or deletes it.
-    void OfferRecovery();
 
     std::optional<TNewSize> AskNewSize() override;
     std::optional<std::string> AskOpenFileName(const std::string& proposed) override;
@@ -129,6 +133,7 @@ private:
     QMainWindow* Window;
     std::unique_ptr<TFileCommands> Commands;
     TFileProgress* FileProgress;
+    TExportDialogs ExportDialogs;
     TPictureCommands* PictureCommands;
 
     QMenu* FileMenu;

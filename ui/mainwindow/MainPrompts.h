@@ -7,6 +7,7 @@
 #include "document/FileCommands.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -41,6 +42,12 @@ public:
                                                        const std::string& proposed) = 0;
     virtual std::optional<std::string> AskSaveFileName(const QString& folder,
                                                        const std::string& proposed) = 0;
+    // The save dialog of an export titled `title`, starting in `folder`,
+    // offering the file types `filters` ("Obrázky PNG (*.png)"); `filter`
+    // indexes the type shown first and, on return, the one chosen. It asks
+    // before replacing a file. Nothing when cancelled.
+    virtual std::optional<QString> AskExportFileName(const QString& title, const QString& folder,
+                                                     const QStringList& filters, int& filter) = 0;
     // "Uložit změny v souboru "..."?" with Yes, No and Cancel.
     virtual TSaveChangesAnswer AskSaveChanges(const std::string& question) = 0;
     // Offers a world left by a window that ended without closing: true to

@@ -4,6 +4,7 @@
 #include "core/world/Env.h"
 #include "media/MovieRecorder.h"
 #include "render/WorldPicture.h"
+#include "ui/mainwindow/ExportDialogs.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/view/EnvView.h"
 
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -35,8 +35,9 @@ void ShowError(QWidget* parent, const EZymError& e) {
 
 } // namespace
 
-TPictureCommands::TPictureCommands(QWidget* window, TEnvView& view, TSimulationRunner& runner)
-    : QObject(window), Window(window), Runner(runner), View(view) {
+TPictureCommands::TPictureCommands(QWidget* window, TEnvView& view, TSimulationRunner& runner,
+                                   TExportDialogs& exports)
+    : QObject(window), Window(window), Exports(exports), Runner(runner), View(view) {
     ExportItem = new QAction(U("Exportovat &obrázek…"), window);
     ExportItem->setObjectName("ExportPictureItem");
     ExportItem->setStatusTip(U("Uloží pohled nebo celé prostředí jako obrázek PNG."));
@@ -109,9 +110,11 @@ void TPictureCommands::ExportCommand() {
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return;
     const int32_t scale = world->isChecked() ? zoom->currentData().toInt() : 0;
-    QString path = QFileDialog::getSaveFileName(Window, U("Exportovat obrázek"), QString(),
-                                                U("Obrázky PNG (*.png)"));
-    if (path.isEmpty()) return;
+    int filter = 0;
+    const std::optional<QString> chosen = Exports.Ask(TExportKind::Picture, U("Exportovat obrázek"),
+                                                      {U("Obrázky PNG (*.png)")}, filter);
+    if (!chosen) return;
+    QString path = *chosen;
     if (!path.endsWith(".png", Qt::CaseInsensitive)) path += ".png";
     try {
         ExportPicture(path, scale);
@@ -209,10 +212,13 @@ void TPictureCommands::RecordCommand() {
     layout->addRow(U("Snímek po každém &N-tém kroku:"), every);
     layout->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted) return;
-    QString path = QFileDialog::getSaveFileName(Window, U("Nahrávat video"), QString(),
-                                                U("Video MP4 (*.mp4);;Video WebM (*.webm)"));
-    if (path.isEmpty()) return;
-    if (!TMovieEncoder::KnownExtension(path.toStdString())) path += ".mp4";
+    int filter = 0;
+    const std::optional<QString> chosen =
+        Exports.Ask(TExportKind::Movie, U("Nahrávat video"),
+                    {U("Video MP4 (*.mp4)"), U("Video WebM (*.webm)")}, filter);
+    if (!chosen) return;
+    QString path = *chosen;
+    if (!TMovieEncoder::KnownExtension(path.toStdString())) path += filter == 1 ? ".webm" : ".mp4";
     try {
         StartRecording(path, every->value());
     } catch (const EZymError& e) {

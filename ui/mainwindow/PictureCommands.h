@@ -23,13 +23,16 @@ class QAction;
 class QWidget;
 class TEnv;
 class TEnvView;
+class TExportDialogs;
 class TMovieRecorder;
 
 class TPictureCommands : public QObject {
     Q_OBJECT
 public:
-    // Pictures are drawn from the runner's frame of the world.
-    TPictureCommands(QWidget* window, TEnvView& view, TSimulationRunner& runner);
+    // Pictures are drawn from the runner's frame of the world; the file
+    // names are asked through `exports`.
+    TPictureCommands(QWidget* window, TEnvView& view, TSimulationRunner& runner,
+                     TExportDialogs& exports);
     ~TPictureCommands() override;
 
     QAction* ExportPictureItem() const { return ExportItem; }
@@ -58,6 +61,7 @@ private:
     void ShowRecording(bool on);
 
     QWidget* Window;
+    TExportDialogs& Exports;
     TSimulationRunner& Runner;
     TEnvView& View;
     QAction* ExportItem;

@@ -5,6 +5,7 @@
 #include "ui/run/SimulationRunner.h"
 #include "ui/widgets/Appearance.h"
 #include "ui/widgets/Cursors.h"
+#include "ui/widgets/TitleFit.h"
 #include "ui/windows/GraphWindow.h"
 #include "ui/windows/InfoWindow.h"
 #include "ui/windows/MapWindow.h"
@@ -22,6 +23,7 @@ void SetUpApplication(QApplication& app) {
     InstallCzechQtTexts(app);
     DetectLowColor();
     RegisterCursors();
+    app.installEventFilter(new TTitleFit(&app));
 }
 
 TMainForm* CreateForms(TSplashScreen* splash, TStartOptions options) {

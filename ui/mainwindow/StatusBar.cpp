@@ -22,8 +22,12 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {}
 void TStatusBar::SetPanelText(int i, const QString& text) {
     TPanel& p = Panels[size_t(i)];
     if (p.Text == text) return;
+    const int before = ShownWidth(i);
     p.Text = text;
-    update(PanelRect(i).adjusted(-1, -1, 1, 1));
+    if (ShownWidth(i) != before)
+        update(); // the panels right of it move
+    else
+        update(PanelRect(i).adjusted(-1, -1, 1, 1));
 }
 
 void TStatusBar::SetPanelWidth(int i, int width) {
@@ -33,8 +37,12 @@ void TStatusBar::SetPanelWidth(int i, int width) {
 }
 
 int TStatusBar::ShownWidth(int i) const {
+    const TPanel& p = Panels[size_t(i)];
     const double factor = std::max(1.0, fontMetrics().averageCharWidth() / DesignCharWidth);
-    return int(Panels[size_t(i)].Width * factor + 0.5);
+    const int designed = int(p.Width * factor + 0.5);
+    if (p.Width <= 0 || p.OwnerDraw || p.Text.isEmpty()) return designed;
+    // Inside the frame (1 pixel a side) and the margins.
+    return std::max(designed, fontMetrics().horizontalAdvance(p.Text) + 2 * TextMargin + 2);
 }
 
 QRect TStatusBar::PanelRect(int i) const {

@@ -39,7 +39,8 @@ public:
     // The rectangle of panel i inside its frame, in the bar's coordinates.
     QRect PanelRect(int i) const;
     // Panel i's width on screen: its Width for the font it was made for,
-    // widened for a wider font.
+    // widened for a wider font, and wider still when its text needs more
+    // (an organism count of millions); a hidden panel (Width 0) stays hidden.
     int ShownWidth(int i) const;
 
     // The progress of a long piece of work: ProgressPanel is 100 pixels wide

@@ -210,13 +210,40 @@ QString ZymoraCopyright() {
     return U("Copyright © 2026 Harvelo");
 }
 
+const std::vector<TThirdPartyComponent>& ThirdPartyComponents() {
+    static const std::vector<TThirdPartyComponent> components = {
+        {"ZLib", "Jean-loup Gailly a Mark Adler", "Zlib"},
+        {"Qt 6 (Core, Gui, Widgets, Svg)", "The Qt Company Ltd. a další",
+         "LGPL-3.0-only OR GPL-2.0-or-later"},
+        {"FFmpeg (libavcodec, libavformat, libswscale, libavutil)", "vývojáři FFmpeg",
+         "GPL-2.0-or-later"},
+        {"x264 (v sestavení FFmpeg v Debianu)", "vývojáři x264", "GPL-2.0-or-later"},
+        {"libvpx (v sestavení FFmpeg v Debianu)", "The WebM Project", "BSD-3-Clause"},
+        {"libdeflate", "Eric Biggers", "MIT"},
+        {"elfutils (libdw, libelf)", "Red Hat, Inc. a další",
+         "GPL-2.0-or-later OR LGPL-3.0-or-later"},
+        {"toml++", "Mark Gillard", "MIT"},
+        {"JSON for Modern C++ (nlohmann-json)", "Niels Lohmann", "MIT"},
+    };
+    return components;
+}
+
 QString ZymoraAdditionalNote() {
-    return U("Program využívá tyto součásti třetích stran:\r\n"
-             "\r\n"
-             "ZLib ") +
-           QString::fromLatin1(zlibVersion()) +
-           U("\r\n"
-             "Copyright © Jean-loup Gailly a Mark Adler");
+    QString note = U("Zymora je svobodný software pod licencí GPL-3.0-or-later s dodatečným "
+                     "oprávněním podle jejího článku 7: druhy, které program používají jen "
+                     "přes sdk/zymora_org.h, mohou mít jakoukoli licenci. Hlavičkový soubor "
+                     "SDK a šablona druhu jsou pod licencí MIT.\r\n"
+                     "\r\n"
+                     "Program využívá tyto součásti třetích stran:\r\n");
+    for (const TThirdPartyComponent& c : ThirdPartyComponents()) {
+        // zlib's version is the one the program runs with.
+        const QString name = QString::fromUtf8(c.Name) == QStringLiteral("ZLib")
+                                 ? U("ZLib ") + QString::fromLatin1(zlibVersion())
+                                 : QString::fromUtf8(c.Name);
+        note += U("\r\n") + name + U("\r\nCopyright © ") + QString::fromUtf8(c.Copyright) +
+                U("\r\nLicence: ") + QString::fromUtf8(c.Licence) + U("\r\n");
+    }
+    return note;
 }
 
 QString ZymoraEmail() {

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -57,9 +58,21 @@ bool ShowAboutBox(const QString& name, const QString& version, const QString& co
                   const QString& additional, const QString& email, const QString& web);
 
 // The texts of this program's About box.
-QString ZymoraVersionText();    // "M2 (\"Velmora\")"
-QString ZymoraCopyright();      // the copyright line
-QString ZymoraAdditionalNote(); // the third-party note naming the linked zlib
+QString ZymoraVersionText(); // "M2 (\"Velmora\")"
+QString ZymoraCopyright();   // the copyright line
+// The note: Zymora's licence, then every third-party component the programs
+// use, each with its copyright and licence (the list packaging/copyright
+// gives the Debian package).
+QString ZymoraAdditionalNote();
+
+// A third-party component of the programs, its holders and its licence
+// (an SPDX expression).
+struct TThirdPartyComponent {
+    const char* Name;
+    const char* Copyright;
+    const char* Licence;
+};
+const std::vector<TThirdPartyComponent>& ThirdPartyComponents();
 QString ZymoraEmail();
 QString ZymoraWeb();
 

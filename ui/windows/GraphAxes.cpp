@@ -21,9 +21,15 @@ TGraphValueAxis::TGraphValueAxis(QWidget* parent) : QWidget(parent) {
 }
 
 void TGraphValueAxis::FitFont() {
-    // A larger font widens the axis rather than cut the labels' left digits.
-    const int widest = fontMetrics().horizontalAdvance(QLocale().toString(qlonglong(190000)));
-    setFixedWidth(std::max(ValueAxisWidth, widest + LabelGap + 2));
+    // A larger font or a longer label widens the axis rather than cut the
+    // labels' left digits.
+    const QLocale locale;
+    int widest = fontMetrics().horizontalAdvance(locale.toString(qlonglong(190000)));
+    for (const TGraphTick& tick : Items)
+        widest = std::max(widest,
+                          fontMetrics().horizontalAdvance(locale.toString(qlonglong(tick.Value))));
+    const int fit = std::max(ValueAxisWidth, widest + LabelGap + 2);
+    if (width() != fit || minimumWidth() != fit) setFixedWidth(fit);
 }
 
 void TGraphValueAxis::changeEvent(QEvent* event) {
@@ -34,6 +40,7 @@ void TGraphValueAxis::changeEvent(QEvent* event) {
 void TGraphValueAxis::SetTicks(std::vector<TGraphTick> ticks) {
     if (ticks == Items) return;
     Items = std::move(ticks);
+    FitFont();
     update();
 }
 
@@ -78,15 +85,20 @@ void TGraphCycleAxis::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     const QLocale locale;
-    for (const TGraphCycleTick& tick : Items) {
-        const QString text = locale.toString(qlonglong(tick.Cycle));
+    // Newest first: a label that would run into the one right of it is left
+    // out (the whole history puts the ticks close together), its tick stays.
+    int nextLeft = width() + LabelGap;
+    for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
+        const QString text = locale.toString(qlonglong(it->Cycle));
         const int w = metrics.horizontalAdvance(text);
-        const int x = tick.X - Offset;
+        const int x = it->X - Offset;
         if (x < 0 || x >= width()) continue; // scrolled out of sight
         painter.drawLine(x, 0, x, 2);
         // Centred under its column, but kept whole inside the axis: the newest
         // column lies on the right edge, the oldest on the left one.
         const int left = std::clamp(x - w / 2, 0, std::max(0, width() - w));
+        if (left + w + LabelGap > nextLeft) continue;
         painter.drawText(QRect(left, 2, w, metrics.height()), Qt::AlignCenter, text);
+        nextLeft = left;
     }
 }

@@ -9,7 +9,7 @@
 #include <QSvgGenerator>
 #include <QWidget>
 
-void SaveGraphPicture(QWidget& plot, const QString& path) {
+void SaveGraphPicture(QWidget& plot, const QString& path, QWidget* pixels) {
     if (path.endsWith(".png", Qt::CaseInsensitive)) {
         SavePngFile(plot.grab().toImage(), path.toStdString());
         return;
@@ -29,6 +29,10 @@ void SaveGraphPicture(QWidget& plot, const QString& path) {
         svg.setTitle(QString::fromUtf8("Graf"));
         QPainter painter(&svg);
         plot.render(&painter);
+        // A scrolled image does not come through the SVG engine as shown (it
+        // is drawn whole, not cut to the scroll position): its pixels as on
+        // the screen go over it.
+        if (pixels) painter.drawPixmap(pixels->mapTo(&plot, QPoint(0, 0)), pixels->grab());
     }
     if (!file.commit())
         throw EZymError("Obrázek grafu \"" + path.toStdString() +

@@ -58,6 +58,18 @@ int64_t GraphColumnCycle(int32_t x, int64_t cycle) {
     return cycle - GraphColumnSlot(x);
 }
 
+int32_t GraphFittedX(int32_t column, int32_t width) {
+    if (width >= Columns || width <= 1) return width <= 1 ? 0 : column;
+    return int32_t((int64_t(column) * (width - 1) + (Columns - 1) / 2) / (Columns - 1));
+}
+
+int32_t GraphFittedColumn(int32_t x, int32_t width) {
+    if (width >= Columns || width <= 1) return width <= 1 ? Columns - 1 : x;
+    const int64_t column =
+        (int64_t(std::clamp(x, 0, width - 1)) * (Columns - 1) + (width - 1) / 2) / (width - 1);
+    return int32_t(column);
+}
+
 std::vector<TGraphCycleTick> GraphCycleTicks(int64_t cycle, int32_t every) {
     std::vector<TGraphCycleTick> ticks;
     if (every <= 0) return ticks;

@@ -40,6 +40,14 @@ int64_t GraphColumnCycle(int32_t x, int64_t cycle);
 // The history slot shown by column `x`: 0 (the newest) at 1023.
 int32_t GraphColumnSlot(int32_t x);
 
+// "Celá historie": the 1024 columns squeezed into a plot `width` pixels wide
+// (1..1024). GraphFittedX is the pixel of column `column`, the oldest at 0
+// and the newest at width - 1, rounded to the nearest; GraphFittedColumn is
+// the column a pixel shows (the nearest whose pixel it is). A width of 1024
+// or more leaves every column at its own pixel.
+int32_t GraphFittedX(int32_t column, int32_t width);
+int32_t GraphFittedColumn(int32_t x, int32_t width);
+
 // A labelled cycle of the horizontal axis and its column.
 struct TGraphCycleTick {
     int64_t Cycle;

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -75,8 +74,9 @@ void Segment(QImage& image, int64_t x0, int64_t y0, int64_t x1, int64_t y1, QRgb
 void HorizontalLine(QImage& image, int64_t y, QRgb color) {
     if (y < 0 || y >= image.height()) return;
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-    // From x = 0 to 1023, the end excluded.
-    const int end = std::min(image.width(), TGraphForm::GraphWidth - 1);
+    // From x = 0 to 1023, the end excluded; across a squeezed plot whole.
+    const int end =
+        image.width() < TGraphForm::GraphWidth ? image.width() : TGraphForm::GraphWidth - 1;
     for (int x = 0; x < end; ++x)
         line[x] = color;
 }
@@ -89,12 +89,15 @@ void DrawPopulationGraph(QImage& image, const TEnv& env, TGraphScale scale) {
     const int32_t h = image.height();
     const float k = m == 0 ? 100.0f : float(double(h - 20) / double(m));
 
+    const int32_t w = image.width();
+    const auto column = [w](int64_t x) { return int64_t(GraphFittedX(int32_t(x), w)); };
+
     image.fill(Black);
     // Vertical grid: every 50th step, moving left as the steps go by.
-    for (int x = 0; x < std::min(image.width(), TGraphForm::GraphWidth); ++x)
-        if ((int64_t(x) + env.Cycle) % 50 == 0)
+    for (int x = 0; x < TGraphForm::GraphWidth; ++x)
+        if ((int64_t(x) + env.Cycle) % 50 == 0 && column(x) < w)
             for (int y = 0; y < h; ++y)
-                reinterpret_cast<QRgb*>(image.scanLine(y))[x] = GridColor;
+                reinterpret_cast<QRgb*>(image.scanLine(y))[column(x)] = GridColor;
     // Horizontal grid at the counts 0, s, 2s, ... A window too low for the
     // 20-pixel margins has no scale to place them by (k is 0 or negative).
     // The logarithmic scale puts it at the labelled powers of ten instead.
@@ -114,9 +117,9 @@ void DrawPopulationGraph(QImage& image, const TEnv& env, TGraphScale scale) {
     };
     for (int32_t i = 0; i < env.SpeciesCount(); ++i) {
         const QRgb color = Pixel(env.GetSpeciesColor(i));
-        int64_t x = last, y = row(env.GetHistory(0, i));
+        int64_t x = column(last), y = row(env.GetHistory(0, i));
         for (int32_t j = 1; j < HistorySlots; ++j) {
-            const int64_t x1 = last - j;
+            const int64_t x1 = column(last - j);
             const int64_t y1 = row(env.GetHistory(j, i));
             Segment(image, x, y, x1, y1, color);
             x = x1;
@@ -210,12 +213,19 @@ TGraphForm::TGraphForm(const TEnv& env, QWidget* parent)
     LogScaleItem->setObjectName("LogScaleItem");
     LogScaleItem->setCheckable(true);
     connect(LogScaleItem, &QAction::toggled, this, [this] { RefreshGraph(); });
+    WholeHistoryItem = new QAction(QString::fromUtf8("Celá historie"), this);
+    WholeHistoryItem->setObjectName("WholeHistoryItem");
+    WholeHistoryItem->setCheckable(true);
+    connect(WholeHistoryItem, &QAction::toggled, this, &TGraphForm::FitWholeHistory);
     ExportHistoryItem = new QAction(QString::fromUtf8("Exportovat historii…"), this);
     ExportHistoryItem->setObjectName("ExportHistoryItem");
     connect(ExportHistoryItem, &QAction::triggered, this, &TGraphForm::ExportHistory);
-    GraphImage->addAction(LogScaleItem);
-    GraphImage->addAction(ExportHistoryItem);
-    GraphImage->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // One menu wherever one clicks: the plot, the axes and the list leave
+    // the context menu to the window.
+    addAction(LogScaleItem);
+    addAction(WholeHistoryItem);
+    addAction(ExportHistoryItem);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     OrgAmountsView = new QTreeWidget(Splitter);
     OrgAmountsView->setObjectName("OrgAmountsView");
@@ -249,14 +259,17 @@ void TGraphForm::RefreshGraph() {
     if (!isVisible()) return;
     if (WaitForWorld) WaitForWorld();
 
-    const int height = std::max(1, GraphScroll->viewport()->height());
-    if (GraphImage->Picture.height() != height)
-        GraphImage->Picture = QImage(GraphWidth, height, QImage::Format_RGB32);
+    const QSize size = PictureSize();
+    if (GraphImage->Picture.size() != size)
+        GraphImage->Picture = QImage(size, QImage::Format_RGB32);
     DrawPopulationGraph(GraphImage->Picture, Env, Scale());
     GraphImage->PictureChanged();
-    ValueAxis->SetTicks(GraphValueTicks(Env.MaxCount(), height, Scale()));
-    CycleAxis->SetTicks(GraphCycleTicks(Env.Cycle, CycleLabelEvery));
-    CycleAxis->SetOffset(GraphScroll->horizontalScrollBar()->value());
+    ValueAxis->SetTicks(GraphValueTicks(Env.MaxCount(), size.height(), Scale()));
+    std::vector<TGraphCycleTick> ticks = GraphCycleTicks(Env.Cycle, CycleLabelEvery);
+    for (TGraphCycleTick& tick : ticks)
+        tick.X = GraphFittedX(tick.X, size.width());
+    CycleAxis->SetTicks(std::move(ticks));
+    CycleAxis->SetOffset(WholeHistory() ? 0 : GraphScroll->horizontalScrollBar()->value());
     LastMaxCount = Env.MaxCount();
     LastCycle = Env.Cycle + 1;
 
@@ -277,7 +290,41 @@ void TGraphForm::RefreshGraph() {
             std::max(view->sizeHintForColumn(c), OrgAmountsView->header()->sectionSizeHint(c));
         if (OrgAmountsView->columnWidth(c) < fit) OrgAmountsView->setColumnWidth(c, fit);
     }
+    // The list widens to show its columns whole (a count of millions).
+    int columns = 2 * OrgAmountsView->frameWidth();
+    for (int c = 0; c < OrgAmountsView->columnCount(); ++c)
+        columns += OrgAmountsView->columnWidth(c);
+    if (OrgAmountsView->verticalScrollBar()->isVisible())
+        columns += OrgAmountsView->verticalScrollBar()->width();
+    if (OrgAmountsView->minimumWidth() < columns) {
+        OrgAmountsView->setMinimumWidth(columns);
+        if (OrgAmountsView->width() < columns) {
+            const QList<int> sizes = Splitter->sizes();
+            const int total = sizes.value(0) + sizes.value(1);
+            Splitter->setSizes({std::max(1, total - columns), columns});
+        }
+    }
     OrgAmountsView->setUpdatesEnabled(true);
+}
+
+QSize TGraphForm::PictureSize() const {
+    const int height = std::max(1, GraphScroll->viewport()->height());
+    if (!WholeHistory()) return {GraphWidth, height};
+    return {std::clamp(GraphScroll->viewport()->width(), 1, int(GraphWidth)), height};
+}
+
+bool TGraphForm::WholeHistory() const {
+    return WholeHistoryItem->isChecked();
+}
+
+void TGraphForm::FitWholeHistory(bool on) {
+    GraphScroll->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    RefreshGraph();
+    if (!on) ScrollToNewest();
+}
+
+QWidget& TGraphForm::Shown() const {
+    return *Splitter;
 }
 
 void TGraphForm::ScrollToNewest() {
@@ -296,7 +343,8 @@ bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == GraphImage && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (WaitForWorld) WaitForWorld();
-        const QString tip = GraphColumnTip(Env, help->pos().x());
+        const QString tip =
+            GraphColumnTip(Env, GraphFittedColumn(help->pos().x(), GraphImage->Picture.width()));
         if (tip.isEmpty())
             QToolTip::hideText();
         else
@@ -304,7 +352,7 @@ bool TGraphForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == GraphScroll->viewport() && event->type() == QEvent::Resize &&
-        GraphImage->Picture.height() != GraphScroll->viewport()->height())
+        GraphImage->Picture.size() != PictureSize())
         RefreshGraph();
     return QDockWidget::eventFilter(watched, event);
 }
@@ -316,10 +364,8 @@ TGraphScale TGraphForm::Scale() const {
 }
 
 void TGraphForm::ExportHistory() {
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, QString::fromUtf8("Exportovat historii"), QString(),
-                                     QStringLiteral("Soubory CSV (*.csv)"));
-    if (!fileName.isEmpty()) ExportHistoryTo(fileName);
+    if (!AskHistoryFile) return;
+    if (const std::optional<QString> fileName = AskHistoryFile()) ExportHistoryTo(*fileName);
 }
 
 bool TGraphForm::ExportHistoryTo(const QString& fileName) {
@@ -354,6 +400,7 @@ void TGraphForm::LoadSettings(TRegistryEx& reg, const TSettingsContext& context)
     const int total = Splitter->width() - Splitter->handleWidth();
     Splitter->setSizes({std::max(1, total - listWidth), listWidth});
     LogScaleItem->setChecked(reg.ReadBoolDef("GraphForm.LogScale", false));
+    WholeHistoryItem->setChecked(reg.ReadBoolDef("GraphForm.WholeHistory", false));
     ScrollToNewest();
 }
 
@@ -362,4 +409,5 @@ void TGraphForm::StoreSettings(TRegistryEx& reg, const QMainWindow* main) const 
     StoreDocking(reg, "GraphForm", main, this);
     reg.WriteInteger("GraphForm.OrgAmountsView.Width", OrgAmountsView->width());
     reg.WriteBool("GraphForm.LogScale", LogScaleItem->isChecked());
+    reg.WriteBool("GraphForm.WholeHistory", WholeHistoryItem->isChecked());
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QScrollArea;
@@ -26,7 +27,9 @@ struct TSettingsContext;
 
 // Draws the plot of `env`'s history on `image` (1024 pixels wide, any
 // height): black background, the dark grey grid, one curve a species in its
-// colour and the silver zero line 10 pixels above the bottom. Lines include
+// colour and the silver zero line 10 pixels above the bottom. An image
+// narrower than 1024 pixels gets all 1024 steps squeezed into its width
+// (GraphFittedX, "Celá historie"). Lines include
 // their start pixel and exclude their end pixel; everything outside the image
 // is clipped. The logarithmic scale places the curves and the grid by
 // GraphCountY (ui/windows/GraphScale.h).
@@ -73,6 +76,10 @@ public:
     void LoadSettings(TRegistryEx& reg, const TSettingsContext& context);
     void StoreSettings(TRegistryEx& reg, const QMainWindow* main) const;
 
+    // What the window shows of the graph, for its pictures: the value axis,
+    // the plot as scrolled, the step axis and the species list.
+    QWidget& Shown() const;
+
     // Redraws the plot and the list; does nothing while the window is hidden.
     void RefreshGraph();
     // Shows the newest steps: the horizontal scroll position at its right end.
@@ -85,10 +92,19 @@ public:
     // The axes beside and under the plot.
     TGraphValueAxis* ValueAxis;
     TGraphCycleAxis* CycleAxis;
-    // The plot's context menu: "Logaritmická stupnice" (checkable, the
-    // "GraphForm.LogScale" key) and "Exportovat historii…".
+    // The window's context menu, the same over the plot, the axes and the
+    // list: "Logaritmická stupnice" (checkable, the "GraphForm.LogScale"
+    // key), "Celá historie" (checkable, "GraphForm.WholeHistory", off by
+    // default: one pixel column a step behind a scroll bar; on: the 1024
+    // steps fit the plot's width) and "Exportovat historii…"; the main
+    // window adds the picture.
     QAction* LogScaleItem;
+    QAction* WholeHistoryItem;
     QAction* ExportHistoryItem;
+    bool WholeHistory() const;
+    // Asks for the file of "Exportovat historii…" (nothing when cancelled);
+    // unset, the item does nothing.
+    std::function<std::optional<QString>()> AskHistoryFile;
     // Asks for a file name and writes the history there.
     void ExportHistory();
     // Writes the history as CSV (core/file/HistoryCsv.h) to `fileName`,
@@ -105,6 +121,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The plot's picture: 1024 columns, or the visible width for the whole
+    // history; the visible height.
+    QSize PictureSize() const;
+    void FitWholeHistory(bool on);
+
     const TEnv& Env;
     QList<QIcon> OrgAmountImages;
     bool ShownBefore = false; // the first showing scrolls to the newest steps

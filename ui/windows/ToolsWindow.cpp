@@ -58,15 +58,22 @@ constexpr int CheckWidth = 16;
 // Draws the items of both species lists: the item's background, an 11 x 11
 // swatch of the species' colour outlined with the list's pen, and the name at
 // x = left + 20, y = top + (16 - h) div 2 - 1 (h the font's character height).
+// A font taller than the 16-pixel rows (a higher dpi) makes them taller, the
+// name centred in them.
 // On the check list a check box stands in front of that rectangle and a click
 // on it toggles the item.
 class TSpeciesItemDelegate : public QStyledItemDelegate {
 public:
+    static int RowHeight(const QFontMetrics& metrics) {
+        return std::max(int(TToolsForm::ItemHeight), metrics.height() + 2);
+    }
+
     TSpeciesItemDelegate(const TEnv& env, bool checkable, QObject* parent)
         : QStyledItemDelegate(parent), Env(env), Checkable(checkable) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), TToolsForm::ItemHeight);
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
+                     RowHeight(QFontMetrics(option.font)));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -98,7 +105,7 @@ public:
         // drawRect with a 1-pixel pen covers (x, y) to (x + w, y + h): 11 x 11 pixels.
         painter->drawRect(rect.left() + 2, rect.top() + 2, 10, 10);
         const QFontMetrics metrics(option.font);
-        const int y = rect.top() + (TToolsForm::ItemHeight - metrics.height()) / 2 - 1;
+        const int y = rect.top() + (RowHeight(metrics) - metrics.height()) / 2 - 1;
         painter->setFont(option.font);
         painter->drawText(QPoint(rect.left() + 20, y + metrics.ascent()),
                           index.data(Qt::DisplayRole).toString());
@@ -185,9 +192,10 @@ TToolsForm::TToolsForm(const TEnv& env, TToolOptionsModel& options, TOrgSelectio
                        QWidget* parent)
     : TToolDock("ToolsForm", U("Nástroje"), parent), Env(env), Options(options),
       Selection(selection) {
-    // The tools window's own font size.
+    // The tools window's own font size: 11 pixels at 96 dpi, in points so
+    // that it grows with the screen's dpi like every other window's text.
     QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
+    font.setPointSizeF(11 * 72.0 / 96.0);
     setFont(font);
     setAllowedAreas(Qt::AllDockWidgetAreas);
     setFixedWidth(FixedWidth);
