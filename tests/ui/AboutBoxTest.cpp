@@ -176,9 +176,9 @@ TEST(AboutBox, NamesEveryThirdPartyComponentWithItsLicenceAsThePackageDoes) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString copyright = QString::fromUtf8(file.readAll());
     const QString note = ZymoraAdditionalNote();
-    for (const char* part :
-         {"Qt 6", "FFmpeg", "libavcodec", "libavformat", "libswscale", "libavutil", "x264",
-          "libvpx", "ZLib", "libdeflate", "libdw", "libelf", "toml++", "nlohmann-json"})
+    for (const char* part : {"Qt 6", "FFmpeg", "libavcodec", "libavformat", "libswscale",
+                             "libavutil", "x264", "libvpx", "ZLib", "libdeflate", "libdw", "libelf",
+                             "libseccomp", "toml++", "nlohmann-json"})
         EXPECT_TRUE(note.contains(QString::fromUtf8(part))) << part;
     for (const TThirdPartyComponent& c : ThirdPartyComponents()) {
         const QString licence = QString::fromUtf8(c.Licence);

@@ -224,6 +224,7 @@ const std::vector<TThirdPartyComponent>& ThirdPartyComponents() {
          "GPL-2.0-or-later OR LGPL-3.0-or-later"},
         {"toml++", "Mark Gillard", "MIT"},
         {"JSON for Modern C++ (nlohmann-json)", "Niels Lohmann", "MIT"},
+        {"libseccomp", "Paul Moore a další", "LGPL-2.1-only"},
     };
     return components;
 }
