@@ -1,11 +1,20 @@
 /*
  * zymora_org.h - the interface between Zymora and a species plug-in.
  *
+ * The rules a species follows, the edit-build-reload loop and the list of
+ * what a species must not do are on the help page "Jak napsat vlastní druh"
+ * (help/index.htm, installed as share/zymora/help/index.htm; in the window
+ * Nápověda). This header gives the contract of each call.
+ *
  * EXPORTS
- * A species is a shared library (`Name.so`) in the folder `org` beside the
- * program. The file name without its extension is the species name (at most
- * 63 bytes are kept). The library exports exactly two functions, with C
- * linkage and default visibility, and nothing else:
+ * A species is a shared library (`Name.so`) in a species folder: the folder
+ * `org` beside the program (an installed program's is `lib/zymora/org` under
+ * its prefix, e.g. /usr/lib/zymora/org), then the user's folder
+ * `$XDG_DATA_HOME/Harvelo/Zymora/org` (usually ~/.local/share/Harvelo/Zymora/
+ * org), which wins for a name found in both. The file name without its
+ * extension is the species name (at most 63 bytes are kept). The library
+ * exports exactly two functions, with C linkage and default visibility, and
+ * nothing else:
  *
  *   uint32_t OrgRequiredVersion(void);  must return ZYM_ORG_VERSION
  *   void     OrgRun(IOrg* org);         drives one organism for one step
