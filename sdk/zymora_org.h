@@ -64,6 +64,17 @@
  * druhů"). The library is never unloaded, and its destructors and atexit
  * handlers are not run.
  *
+ * RELOADING
+ * The window watches its species folders. A library rebuilt while it runs
+ * (a new file in place of the old, as a linker writes it; rewriting a loaded
+ * file in place changes the running code under the program) is loaded from
+ * a private copy between two steps by "Simulace > Znovu načíst změněné druhy"
+ * (or at once with the option "Načítat změněné druhy automaticky"): from the
+ * next step OrgRun is the new library's, for organisms that keep their
+ * places, bodies and memory. A rebuild that is no species is refused and the
+ * old library runs on. A new library in a species folder becomes a new
+ * species after the others. The headless runner never reloads.
+ *
  * A TURN
  * Each step, an organism's turn is: the moves left are set to 5; the drain
  * takes min(Energy, EnergyPerStep) energy (option, 0..10, default 1); OrgRun
@@ -116,9 +127,12 @@
  * every death.
  *
  * STATE AND DETERMINISM
- * The library is loaded once per program run, so its static and global
+ * The library is loaded once per program run (and once more at each reload
+ * of a rebuilt library in the window, see below), so its static and global
  * variables are one copy shared by every organism of the species, in every
- * world opened during the run, and are never saved. What belongs to one
+ * world opened during the run, and are never saved. A reloaded library's
+ * statics start fresh (its constructors run again, the old library's state
+ * is not carried over); the organisms keep their memory entries. What belongs to one
  * organism goes into its memory entries (SetMemorySize, SetMemory): they are
  * saved with the world and read back with it, and nothing else of the
  * plug-in is.

@@ -119,8 +119,9 @@ TEST_F(SettingsFileTest, ClosingRightAfterLoadingStoresTheSameKeysAndValues) {
         EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     // The keys of features newer than the file join it with their defaults.
     QStringList afterKeys = after.keys();
-    for (const QString& added : {QStringLiteral("GraphForm.LogScale"),
-                                 QStringLiteral("RecentFiles"), QStringLiteral("SpeciesSandbox")})
+    for (const QString& added :
+         {QStringLiteral("GraphForm.LogScale"), QStringLiteral("RecentFiles"),
+          QStringLiteral("SpeciesSandbox"), QStringLiteral("ReloadSpecies")})
         afterKeys.removeAll(added);
     EXPECT_EQ(afterKeys, before.keys());
 }
