@@ -8,6 +8,7 @@
 #include "core/world/ZymObjects.h"
 #include "tests/support/WorldCheck.h"
 
+#include <QListWidget>
 #include <QTest>
 
 #include <filesystem>
@@ -76,6 +77,24 @@ TEST_F(SpeciesReloadWindow, ARebuiltSpeciesRunsFromTheNextStepWithNothingLost) {
         << Form->Warnings[0].toStdString();
     Action("StepItem")->trigger();
     EXPECT_EQ(first->GetMemory(0), 202) << "the refused build left the last one running";
+    EXPECT_EQ(CheckWorld(Env()), "");
+
+    // A new library in the folder: a new species after the others, in the
+    // tools window's lists too.
+    const TColor colour = Env().GetSpeciesColor(0);
+    fs::copy_file(Reload + "-100/Pokus.so", Species->Path() + "/Druhy.so.tmp");
+    fs::rename(Species->Path() + "/Druhy.so.tmp", Species->Path() + "/Druhy.so");
+    ASSERT_TRUE(WaitForOffer());
+    EXPECT_TRUE(Hint().contains(QString::fromUtf8("Nová knihovna"))) << Hint().toStdString();
+    Action("ReloadSpeciesItem")->trigger();
+    ASSERT_EQ(Env().SpeciesCount(), 2);
+    EXPECT_EQ(Env().GetSpeciesName(1), "Druhy");
+    EXPECT_EQ(Env().GetSpeciesColor(0), colour);
+    EXPECT_EQ(Form->findChild<QListWidget*>("OrgsList")->count(), 2);
+    EXPECT_EQ(Form->findChild<QListWidget*>("OrgsToKillList")->count(), 2);
+    Env().AddUserOrg("Druhy", 7, 7);
+    Action("StepItem")->trigger();
+    EXPECT_EQ(Env().Orgs().back()->GetMemory(0), 100);
     EXPECT_EQ(CheckWorld(Env()), "");
 }
 

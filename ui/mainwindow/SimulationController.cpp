@@ -237,5 +237,5 @@ void TSimulationController::ReloadSpecies(bool asked) {
     StatusBar.SetPanelText(TStatusBar::HintPanel,
                            QString(done).replace('\n', QStringLiteral("; ")));
     if (asked && !refused.isEmpty()) Session.Prompts().ShowWarning(refused);
-    emit SpeciesReloaded();
+    if (!done.isEmpty()) Session.Guarded([this] { emit SpeciesReloaded(); });
 }

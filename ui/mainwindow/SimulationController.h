@@ -59,6 +59,7 @@ public:
 
 signals:
     // Species were reloaded or appended: lists of species may have grown.
+    // Emitted with the world held, so receivers may read it.
     void SpeciesReloaded();
 
 private:
