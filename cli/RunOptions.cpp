@@ -174,6 +174,11 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args, bool speciesCo
         else if (a == "--orgs")
             o.Orgs = true;
         else if (a == "--trace") {
+            // One organism per run: a second --trace would silently replace
+            // the first, so it is refused.
+            if (o.Trace)
+                Bad("volbu --trace lze zadat jen jednou (sleduje jeden organismus; "
+                    "pro další spusťte další běh)");
             const std::string cell = value();
             o.Trace = ParseTrace(cell, value());
         } else if (a == "--png")

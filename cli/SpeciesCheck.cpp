@@ -6,6 +6,7 @@
 
 #include "core/base/ErrnoText.h"
 #include "core/base/ZymError.h"
+#include "core/plugin/CallWatchdog.h"
 #include "core/plugin/SpeciesSandbox.h"
 #include "core/plugin/SpeciesThread.h"
 
@@ -46,22 +47,27 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
-// Copies the library and a second copy under the stranger's name. The stranger
-// is a copy, not a link: the loader would otherwise map the same library twice
-// under one set of statics.
-TCheckSpecies PrepareSpecies(const std::string& library, const fs::path& folder) {
+// Copies the library and a second copy under the stranger's name into
+// `folder`, and the library alone into `probe`: a constructor that ends the
+// process while the probe loads is then blamed on the library, not on the
+// stranger, which sorts first. The stranger is a copy, not a link: the loader
+// would otherwise map the same library twice under one set of statics.
+TCheckSpecies PrepareSpecies(const std::string& library, const fs::path& folder,
+                             const fs::path& probe) {
     std::error_code error;
     if (!fs::is_regular_file(library, error))
         throw EZymError("Soubor \"" + library + "\" neexistuje nebo není běžný soubor.");
     TCheckSpecies s;
     s.Folder = folder.string();
+    s.ProbeFolder = probe.string();
     s.FileName = fs::path(library).filename().string();
     std::string ext = fs::path(s.FileName).extension().string();
     if (!EqualIgnoringCase(ext, ".so")) s.FileName += ".so";
     const std::string stem = s.FileName.substr(0, s.FileName.size() - 3);
     s.StrangerFileName = EqualIgnoringCase(stem, "Cizinec") ? "Cizinec2.so" : "Cizinec.so";
-    for (const auto& name : {s.FileName, s.StrangerFileName}) {
-        fs::copy_file(library, folder / name, error);
+    for (const fs::path& to :
+         {folder / s.FileName, folder / s.StrangerFileName, probe / s.FileName}) {
+        fs::copy_file(library, to, error);
         if (error)
             throw EZymError("Soubor \"" + library + "\" nelze zkopírovat: " + error.message());
     }
@@ -122,8 +128,13 @@ json ChildCase(const TCheckCase& c, const std::function<json()>& work) {
         break;
     case TChildOutcome::Exited:
         j["outcome"] = "exit";
+        // PluginFatalExitCode is the program's own end, with a line on
+        // standard error saying why; any other code came from the species.
         j["message"] = "proces skončil předčasně s kódem " + std::to_string(outcome.ExitCode) +
-                       " (exit uvnitř modulu?)";
+                       (outcome.ExitCode == PluginFatalExitCode
+                            ? " (program sám skončil po zaseknutí nebo nenapravitelné chybě "
+                              "modulu; důvod je v hlášení níže)"
+                            : " (exit uvnitř modulu?)");
         break;
     }
     j["cpu_seconds"] = std::round(outcome.CpuSeconds * 100) / 100;
@@ -145,9 +156,9 @@ int64_t FirstDifference(const fs::path& a, const fs::path& b) {
 // The thread a case's child runs the species on: a sandboxed one, or
 // without the sandbox the child's own (TSpeciesThread::TOnCaller).
 void MakeCaseThread(std::optional<TSpeciesThread>& thread, bool sandbox,
-                    const TCheckSpecies& species) {
+                    const std::string& folder) {
     if (sandbox)
-        thread.emplace(true, std::vector<std::string>{species.Folder});
+        thread.emplace(true, std::vector<std::string>{folder});
     else
         thread.emplace(TSpeciesThread::TOnCaller{});
 }
@@ -157,7 +168,7 @@ json RunCase(const TCheckCase& c, const TCheckSpecies& species, uint64_t seed, c
     auto run = [&](const std::string& saveTo) {
         return ChildCase(c, [&] {
             std::optional<TSpeciesThread> thread;
-            MakeCaseThread(thread, sandbox, species);
+            MakeCaseThread(thread, sandbox, species.Folder);
             return RunCheckCase(*thread, c, species, seed, saveTo);
         });
     };
@@ -282,8 +293,10 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
 int RunSpeciesCheck(const TCheckOptions& options) {
     TWorkFolder work;
     const fs::path org = work.Path / "org";
+    const fs::path alone = work.Path / "alone";
     fs::create_directory(org);
-    const TCheckSpecies species = PrepareSpecies(options.Library, org);
+    fs::create_directory(alone);
+    const TCheckSpecies species = PrepareSpecies(options.Library, org, alone);
 
     json report;
     report["library"] = options.Library;
@@ -292,7 +305,7 @@ int RunSpeciesCheck(const TCheckOptions& options) {
     probeCase.Name = "načtení";
     json probe = ChildCase(probeCase, [&] {
         std::optional<TSpeciesThread> thread;
-        MakeCaseThread(thread, options.Sandbox, species);
+        MakeCaseThread(thread, options.Sandbox, species.ProbeFolder);
         json j = ProbeSpecies(*thread, species);
         j["error"] = nullptr;
         return j;
@@ -309,7 +322,7 @@ int RunSpeciesCheck(const TCheckOptions& options) {
         c["outcome"] = probe["outcome"] == "ok" ? "rejected" : probe["outcome"];
         std::string message = "knihovna nebyla přijata jako druh";
         if (probe.contains("message"))
-            message += " (" + probe["message"].get<std::string>() + ")";
+            message += ": " + probe["message"].get<std::string>();
         else if (!probe.value("reason", std::string()).empty())
             message += ": " + probe["reason"].get<std::string>();
         c["message"] = message;

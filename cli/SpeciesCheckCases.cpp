@@ -125,7 +125,7 @@ std::vector<TCheckCase> CheckCases() {
 
 nlohmann::ordered_json ProbeSpecies(TSpeciesThread& thread, const TCheckSpecies& species) {
     nlohmann::ordered_json j;
-    std::unique_ptr<TEnv> world = MakeWorldOn(thread, 1, 1, {species.Folder});
+    std::unique_ptr<TEnv> world = MakeWorldOn(thread, 1, 1, {species.ProbeFolder});
     const TEnv& env = *world;
     const TSpecies* s = FindByFile(env, species.FileName);
     j["loaded"] = s != nullptr;

@@ -44,7 +44,8 @@ std::vector<TCheckCase> CheckCases();
 // Where the species under test and its stranger lie: a folder holding both,
 // and their file names in it.
 struct TCheckSpecies {
-    std::string Folder;
+    std::string Folder;      // the library and the stranger
+    std::string ProbeFolder; // the library alone, so a failing load names it
     std::string FileName;
     std::string StrangerFileName;
 };

@@ -109,6 +109,11 @@ int ListSpecies(const TRunOptions& o) {
         std::cout << s->Index << "\t" << TerminalText(s->Name) << "\t" << colour << "\t"
                   << TerminalText(s->FileName) << "\n";
     }
+    // On standard error, so the list on standard output stays one line per
+    // species for scripts.
+    if (!env.SpeciesList.empty())
+        std::cerr << "Barva je ve tvaru 0xBBGGRR: bajty modrá, zelená, červená "
+                     "(0x0000FF je červená).\n";
     return 0;
 }
 

@@ -5,11 +5,20 @@
  * This header and the species template are MIT-licensed (the SDK's LICENSE,
  * installed with the template), so that a species may carry any licence.
  *
+ * The rules a species follows, the edit-build-reload loop and the list of
+ * what a species must not do are on the help page "Jak napsat vlastní druh"
+ * (help/index.htm, installed as share/zymora/help/index.htm; in the window
+ * Nápověda). This header gives the contract of each call.
+ *
  * EXPORTS
- * A species is a shared library (`Name.so`) in the folder `org` beside the
- * program. The file name without its extension is the species name (at most
- * 63 bytes are kept). The library exports exactly two functions, with C
- * linkage and default visibility, and nothing else:
+ * A species is a shared library (`Name.so`) in a species folder: the folder
+ * `org` beside the program (an installed program's is `lib/zymora/org` under
+ * its prefix, e.g. /usr/lib/zymora/org), then the user's folder
+ * `$XDG_DATA_HOME/Harvelo/Zymora/org` (usually ~/.local/share/Harvelo/Zymora/
+ * org), which wins for a name found in both. The file name without its
+ * extension is the species name (at most 63 bytes are kept). The library
+ * exports exactly two functions, with C linkage and default visibility, and
+ * nothing else:
  *
  *   uint32_t OrgRequiredVersion(void);  must return ZYM_ORG_VERSION
  *   void     OrgRun(IOrg* org);         drives one organism for one step
@@ -58,6 +67,17 @@
  * user may turn the sandbox off (--sandbox off, the setting "Zabezpečení
  * druhů"). The library is never unloaded, and its destructors and atexit
  * handlers are not run.
+ *
+ * RELOADING
+ * The window watches its species folders. A library rebuilt while it runs
+ * (a new file in place of the old, as a linker writes it; rewriting a loaded
+ * file in place changes the running code under the program) is loaded from
+ * a private copy between two steps by "Simulace > Znovu načíst změněné druhy"
+ * (or at once with the option "Načítat změněné druhy automaticky"): from the
+ * next step OrgRun is the new library's, for organisms that keep their
+ * places, bodies and memory. A rebuild that is no species is refused and the
+ * old library runs on. A new library in a species folder becomes a new
+ * species after the others. The headless runner never reloads.
  *
  * A TURN
  * Each step, an organism's turn is: the moves left are set to 5; the drain
@@ -111,9 +131,12 @@
  * every death.
  *
  * STATE AND DETERMINISM
- * The library is loaded once per program run, so its static and global
+ * The library is loaded once per program run (and once more at each reload
+ * of a rebuilt library in the window, see below), so its static and global
  * variables are one copy shared by every organism of the species, in every
- * world opened during the run, and are never saved. What belongs to one
+ * world opened during the run, and are never saved. A reloaded library's
+ * statics start fresh (its constructors run again, the old library's state
+ * is not carried over); the organisms keep their memory entries. What belongs to one
  * organism goes into its memory entries (SetMemorySize, SetMemory): they are
  * saved with the world and read back with it, and nothing else of the
  * plug-in is.

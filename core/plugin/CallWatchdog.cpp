@@ -97,11 +97,12 @@ bool Look(TPluginCallRecord& record, TSeen& seen, int32_t limit, int64_t now) {
         char text[48];
         TLine cause;
         FormatLimit(2 * limit, text);
-        cause << "neodpověděl do " << text;
+        // No code range: the library's constructors, inside dlopen. The verb
+        // agrees with its subject (organismus, knihovna).
+        const bool loading = !record.Code.load(std::memory_order_relaxed);
+        cause << (loading ? "neodpověděla do " : "neodpověděl do ") << text;
         cause.Text[cause.Size] = 0;
-        // No code range: the library's constructors, inside dlopen.
-        EndProcess(record.Code.load(std::memory_order_relaxed) ? "organismus druhu"
-                                                               : "knihovna druhu",
+        EndProcess(loading ? "knihovna druhu" : "organismus druhu",
                    record.Name.load(std::memory_order_relaxed), cause.Text);
     } else if (now - seen.CallSince >= limit) {
         // Sent again and again until the thread is caught in the

@@ -93,7 +93,7 @@ uint32_t GuardedRequiredVersion(ZymOrgRequiredVersionFn fn, const std::string& p
         break;
     case AbandonTimeout:
         RestoreSignalMaskAfterFault(LastPluginFault.Signal);
-        reason = "neodpověděl do " + DescribeCallLimit(PluginCallTimeout());
+        reason = "neodpověděla do " + DescribeCallLimit(PluginCallTimeout());
         break;
     default: reason = "při načítání: výjimka" + what;
     }

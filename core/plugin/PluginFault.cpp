@@ -259,7 +259,9 @@ void OnTimeoutSignal(int sig, siginfo_t* info, void* context) {
 // this one have run), but the process must not end as if all were well.
 void ReportExitInsideCall() {
     if (ActivePluginCall) {
-        WriteFatalLine("organismus druhu",
+        // No code range: the library's constructors, inside dlopen.
+        const bool loading = !OwnPluginCallRecord->Code.load(std::memory_order_relaxed);
+        WriteFatalLine(loading ? "knihovna druhu" : "organismus druhu",
                        OwnPluginCallRecord->Name.load(std::memory_order_relaxed), "volání exit");
         _exit(PluginFatalExitCode);
     }

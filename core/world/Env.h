@@ -158,6 +158,24 @@ public:
     // RejectedLibraries too. A folder that does not exist raises EZymError
     // when `required` and is skipped otherwise.
     void LoadSpecies(const std::vector<std::string>& folders, bool required);
+    // Loads `copyPath`, a private copy of the rebuilt library of `species`
+    // (LibraryCopy.h: the loader hands back the object it already has for a
+    // path it loaded), and, when it is a species, calls it for the species'
+    // organisms from the next turn on: they keep their places, bodies and
+    // memory, the species its index, colour, name, path and statistics. The
+    // old library stays loaded. Returns empty, or why the new library was
+    // refused (as RejectedLibraries words it), the species then running on
+    // the old one. Runs the library's constructors: call it as the owner,
+    // outside a step, on the thread species code runs on.
+    std::string ReloadSpecies(TSpecies& species, const std::string& copyPath);
+    // Loads the library `path`, found in a species folder after the world was
+    // made, as a new species appended after the others (their indices and
+    // colours unchanged; History keeps its counts and gains a column of
+    // zeros). Returns the species, or nullptr with `reason` set when the
+    // library is no species or its name is taken. As ReloadSpecies for the
+    // caller; `loadPath` is the file loaded (a private copy, or `path`).
+    TSpecies* AppendSpeciesLibrary(const std::string& path, const std::string& loadPath,
+                                   std::string& reason);
     // The first species whose name equals `name` with a..z folded; raises
     // "Organismus "name" nebyl nalezen." when there is none, followed by the
     // reason when a library of that name was not loaded.

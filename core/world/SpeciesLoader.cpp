@@ -198,6 +198,58 @@ void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required) {
     if (OnLoadSpecies) OnLoadSpecies(this, std::string());
 }
 
+std::string TEnv::ReloadSpecies(TSpecies& species, const std::string& copyPath) {
+    FOwner.Check("TEnv::ReloadSpecies");
+    TOpenedLibrary library = OpenSpeciesLibrary(copyPath);
+    if (!library.Module) return library.Reason;
+    species.Module = library.Module;
+    species.OrgRun = library.OrgRun;
+    // Found again at the next call, so a fault names the new library's code.
+    species.Code = {};
+    NoteSpeciesLibrary(species.Name.c_str(), species.FileName.c_str(),
+                       CodeRangeOf(reinterpret_cast<const void*>(library.OrgRun)));
+    return {};
+}
+
+TSpecies* TEnv::AppendSpeciesLibrary(const std::string& path, const std::string& loadPath,
+                                     std::string& reason) {
+    FOwner.Check("TEnv::AppendSpeciesLibrary");
+    const std::string fileName = path.substr(path.rfind('/') + 1);
+    const std::string name = SpeciesNameOf(fileName);
+    for (const auto& s : SpeciesList)
+        if (SameSpeciesName(s->Name.c_str(), name.c_str())) {
+            reason = "druh \"" + name + "\" už je načten z \"" + s->Path + "\"";
+            return nullptr;
+        }
+    TOpenedLibrary library = OpenSpeciesLibrary(loadPath);
+    if (!library.Module) {
+        reason = library.Reason;
+        return nullptr;
+    }
+    // History's slots hold one count per species: lay them out anew with a
+    // zero for the newcomer, keeping every count of the others.
+    const size_t before = size_t(FSpeciesCount);
+    std::vector<int32_t> history(size_t(FSpeciesCount + 1) * HistorySlots, 0);
+    for (size_t slot = 0; slot < size_t(HistorySlots); ++slot)
+        for (size_t s = 0; s < before; ++s)
+            history[slot * (before + 1) + s] = FHistory[slot * before + s];
+    auto species = std::make_unique<TSpecies>();
+    species->Name = name;
+    species->FileName = fileName;
+    species->Path = path;
+    species->Module = library.Module;
+    species->OrgRun = library.OrgRun;
+    species->Index = FSpeciesCount;
+    species->Color = SpeciesColors[size_t(FSpeciesCount) % SpeciesColors.size()];
+    SpeciesList.push_back(std::move(species));
+    ++FSpeciesCount;
+    FHistory = std::move(history);
+    TSpecies* added = SpeciesList.back().get();
+    NoteSpeciesLibrary(added->Name.c_str(), added->FileName.c_str(),
+                       CodeRangeOf(reinterpret_cast<const void*>(library.OrgRun)));
+    return added;
+}
+
 TSpecies* TEnv::FindSpecies(const char* name) const {
     for (const auto& species : SpeciesList)
         if (SameSpeciesName(species->Name.c_str(), name)) return species.get();

@@ -13,6 +13,20 @@ std::unique_ptr<TEnv> MakeWorldOn(TSpeciesThread& species, int32_t width, int32_
     return env;
 }
 
+void ChangeSpeciesOn(TSpeciesThread& species, TEnv& env, const std::function<void()>& job) {
+    const std::thread::id caller = std::this_thread::get_id();
+    env.HandTo(species.Id());
+    species.Call([&] {
+        try {
+            job();
+        } catch (...) {
+            env.HandTo(caller);
+            throw;
+        }
+        env.HandTo(caller);
+    });
+}
+
 void StepOn(TSpeciesThread& species, TEnv& env) {
     const std::thread::id caller = std::this_thread::get_id();
     env.HandTo(species.Id());

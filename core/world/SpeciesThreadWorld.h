@@ -10,6 +10,7 @@
 #include "core/plugin/SpeciesThread.h"
 #include "core/world/Env.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,3 +19,7 @@ std::unique_ptr<TEnv> MakeWorldOn(TSpeciesThread& species, int32_t width, int32_
                                   const std::vector<std::string>& orgDirs);
 
 void StepOn(TSpeciesThread& species, TEnv& env);
+
+// `job` (a reload or an append of species, whose library constructors are
+// species code) run on the thread with the world handed to it and back.
+void ChangeSpeciesOn(TSpeciesThread& species, TEnv& env, const std::function<void()>& job);

@@ -7,13 +7,21 @@
  *   2  loops forever when it is alone in a 1x1 world
  *   3  keeps the interface of a child that died and reads its mass later
  *   4  asks to eat 300, which the byte rule turns into 44
+ *   5  calls exit in its constructor, while the program loads it
  */
 #include <zymora_org.h>
 
 #include <stddef.h>
+#include <stdlib.h>
 
 #ifndef CHECKED_FAULT
 #define CHECKED_FAULT 0
+#endif
+
+#if CHECKED_FAULT == 5
+__attribute__((constructor)) static void ExitOnLoad(void) {
+    exit(0);
+}
 #endif
 
 ZYM_EXPORT uint32_t OrgRequiredVersion(void) {

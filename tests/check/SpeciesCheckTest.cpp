@@ -100,6 +100,21 @@ TEST(SpeciesCheckText, NamesTheFailureInCzechAndRefusesAMissingLibrary) {
     EXPECT_NE(r.Out.find("[OK]    potrava 255 všude"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("Výsledek: 22 z 26 případů v pořádku."), std::string::npos) << r.Out;
 
+    // The library's constructor ends the process while it loads: the report
+    // names the library, not the stranger the cases load beside it, and
+    // tells the program's own end from an exit code of the species.
+    TProgramRun exits = RunCli({"check", CheckOrgDir + "/CtorExits.so"});
+    EXPECT_EQ(exits.Status, 1);
+    EXPECT_NE(exits.Out.find("[CHYBA] načtení knihovny: knihovna nebyla přijata jako druh: "
+                             "proces skončil předčasně s kódem 70 (program sám skončil po "
+                             "zaseknutí nebo nenapravitelné chybě modulu; důvod je v hlášení "
+                             "níže)"),
+              std::string::npos)
+        << exits.Out;
+    EXPECT_NE(exits.Out.find("| Zymora: knihovna druhu \"CtorExits\": "), std::string::npos)
+        << exits.Out;
+    EXPECT_EQ(exits.Out.find("Cizinec"), std::string::npos) << exits.Out;
+
     TProgramRun missing = RunCli({"check", CheckOrgDir + "/Nothing.so"});
     EXPECT_EQ(missing.Status, 1);
     EXPECT_NE(missing.Err.find("neexistuje"), std::string::npos) << missing.Err;

@@ -106,7 +106,10 @@ TEST(CliTest, SpeciesNamesTheLibrariesNotLoadedWithTheirReasons) {
                    "/misspelt.so\" nebyla načtena: chybí export OrgRun (nalezeno: OrgRunn)\n"),
         std::string::npos)
         << r.Err;
-    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 6) << r.Err;
+    EXPECT_NE(r.Err.find("Barva je ve tvaru 0xBBGGRR: bajty modrá, zelená, červená"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 7) << r.Err;
 
     r = RunCli({"species", "--org-dir", BadOrgDir, "--json"});
     ASSERT_TRUE(r.Exited() && r.Status == 0) << r.Err;
@@ -281,6 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"run", "--trace", "1,1"}, "--trace bez hodnoty"},
         BadCase{{"run", "--trace", "1", "t.jsonl"}, "X,Y[:N] SOUBOR.jsonl"},
         BadCase{{"run", "--trace", "1,1:0", "t.jsonl"}, "pořadí organismu \"0\""},
+        BadCase{{"run", "--trace", "1,1", "a.jsonl", "--trace", "2,2", "b.jsonl"},
+                "volbu --trace lze zadat jen jednou"},
         BadCase{{"run", "--org-dir", "@org", "--size", "4x4", "--add", "Vornik:1,1", "--trace",
                  "2,2", "/nonexistent/t.jsonl"},
                 "Na buňce [2, 2] není žádný organismus."},

@@ -261,7 +261,8 @@ const TFatalCase FatalCases[] = {
     {"Sleeps", "organismus druhu \"Sleeps\": neodpověděl do 0,4 s; program končí.", true},
     {nullptr, "\"Otrava\": neplatný přístup do paměti; program se po chybě nevzpamatoval do 3 s",
      true},
-    {"CtorLoops", "knihovna druhu \"CtorLoops\": neodpověděl do 0,4 s; program končí.", true, true},
+    {"CtorLoops", "knihovna druhu \"CtorLoops\": neodpověděla do 0,4 s; program končí.", true,
+     true},
     {"CtorFaults", "knihovna druhu \"CtorFaults\": neplatný přístup do paměti", false, true},
 };
 
@@ -462,7 +463,7 @@ TEST(PluginFaultLoading, SkipsTheFailingLibraryWithItsReason) {
             const std::string expected =
                 "Calm;"
                 "VersionFaults.so: při načítání: neplatný přístup do paměti;"
-                "VersionLoops.so: neodpověděl do 0,2 s;"
+                "VersionLoops.so: neodpověděla do 0,2 s;"
                 "VersionThrows.so: při načítání: výjimka (rozbito);";
             if (seen != expected) bad += "got " + seen;
             if (!bad.empty()) std::cerr << bad << std::endl;

@@ -122,7 +122,8 @@ TEST_F(SettingsFileTest, ClosingRightAfterLoadingStoresTheSameKeysAndValues) {
     QStringList afterKeys = after.keys();
     for (const QString& added :
          {QStringLiteral("GraphForm.LogScale"), QStringLiteral("GraphForm.WholeHistory"),
-          QStringLiteral("RecentFiles"), QStringLiteral("SpeciesSandbox")})
+          QStringLiteral("RecentFiles"), QStringLiteral("SpeciesSandbox"),
+          QStringLiteral("ReloadSpecies")})
         afterKeys.removeAll(added);
     for (int kind = 0; kind < TExportDialogs::KindCount; ++kind)
         afterKeys.removeAll(TExportDialogs::SettingsKey(TExportKind(kind)));

@@ -180,7 +180,8 @@ TEST_F(SettingsTest, EverySettingComesBackAfterARestart) {
         EXPECT_EQ(reg.ReadFloatDef("FoodGamma", 0), double(0.7f));
     }
     EXPECT_EQ(first["SpeciesSandbox"], "1");
-    EXPECT_EQ(first.size(), 70); // no dock site for the two floating windows
+    EXPECT_EQ(first["ReloadSpecies"], "0");
+    EXPECT_EQ(first.size(), 71); // no dock site for the two floating windows
 
     SetPluginCallTimeout(5000);
     Restart();

@@ -10,8 +10,10 @@
 #include "ui/mainwindow/ViewController.h"
 #include "ui/mainwindow/WorldSession.h"
 #include "ui/run/SimulationRunner.h"
+#include "ui/run/SpeciesWatch.h"
 #include "ui/run/StepCountdown.h"
 #include "ui/run/StepRate.h"
+#include "ui/settings/ReloadSpeciesSetting.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/widgets/Hint.h"
 
@@ -46,6 +48,16 @@ TSimulationController::TSimulationController(TWorldSession& session, IViewMenu& 
     SimulationMenu->addSeparator();
     SimulationMenu->addAction(QuickenItem);
     SimulationMenu->addAction(SlowItem);
+    ReloadSpeciesItem = MakeAction(
+        window, "ReloadSpeciesItem", "Znovu &načíst změněné druhy",
+        "Znovu načíst změněné druhy|Načte knihovny druhů přeložené za běhu a nové knihovny ve "
+        "složkách druhů; organismy pokračují s novým kódem.");
+    ReloadSpeciesItem->setEnabled(false);
+    SimulationMenu->addSeparator();
+    SimulationMenu->addAction(ReloadSpeciesItem);
+    connect(ReloadSpeciesItem, &QAction::triggered, this, [this] { ReloadSpecies(true); });
+    connect(&Session.SpeciesWatch(), &TSpeciesWatch::Changed, this,
+            &TSimulationController::SpeciesFilesChanged);
     RunBtn = MakeAction(window, "RunBtn", "Spustit", "Spustit|Spustí simulaci.");
     RunBtn->setCheckable(true);
     RunBtn->setIcon(RunItem->icon());
@@ -186,4 +198,44 @@ void TSimulationController::AnswerPluginError(TOrg* org, TSpecies* species, cons
     case TPluginErrorAction::Leave: return;
     }
     View.RefreshAll();
+}
+
+void TSimulationController::SpeciesFilesChanged() {
+    const auto& ready = Session.SpeciesWatch().Ready();
+    bool loadable = false;
+    QString text;
+    for (const TSpeciesFileChange& change : ready) {
+        loadable = loadable || change.Kind != TSpeciesFileChange::Deleted;
+        const QString file = QString::fromStdString(change.Path);
+        if (!text.isEmpty()) text += QStringLiteral("; ");
+        switch (change.Kind) {
+        case TSpeciesFileChange::Rebuilt:
+            text += QString::fromUtf8("Knihovna \"%1\" je přeložena znovu").arg(file);
+            break;
+        case TSpeciesFileChange::Added:
+            text += QString::fromUtf8("Nová knihovna \"%1\"").arg(file);
+            break;
+        case TSpeciesFileChange::Deleted:
+            text += QString::fromUtf8("Knihovna \"%1\" byla smazána; druh běží dál na načtené")
+                        .arg(file);
+            break;
+        }
+    }
+    ReloadSpeciesItem->setEnabled(!ready.empty());
+    if (ReloadSpeciesSetting() && loadable) {
+        ReloadSpecies(false);
+        return;
+    }
+    if (loadable) text += QString::fromUtf8(": Simulace > Znovu načíst změněné druhy");
+    StatusBar.SetPanelText(TStatusBar::HintPanel, text);
+}
+
+void TSimulationController::ReloadSpecies(bool asked) {
+    QString refused;
+    const QString done = Session.ReloadChangedSpecies(refused);
+    ReloadSpeciesItem->setEnabled(!Session.SpeciesWatch().Ready().empty());
+    StatusBar.SetPanelText(TStatusBar::HintPanel,
+                           QString(done).replace('\n', QStringLiteral("; ")));
+    if (asked && !refused.isEmpty()) Session.Prompts().ShowWarning(refused);
+    if (!done.isEmpty()) Session.Guarded([this] { emit SpeciesReloaded(); });
 }

@@ -52,8 +52,20 @@ public:
     void RunSteps(int64_t steps) override;
     // The status bar's cycle and count panels from the world, as after a tick.
     void UpdateStatusCounts();
+    // "Simulace > Znovu načíst změněné druhy" (TWorldSession::ReloadChangedSpecies);
+    // `asked`: by the user, who is shown the refusals in a box (else only
+    // the status bar says them).
+    void ReloadSpecies(bool asked);
+
+signals:
+    // Species were reloaded or appended: lists of species may have grown.
+    // Emitted with the world held, so receivers may read it.
+    void SpeciesReloaded();
 
 private:
+    // The watch found libraries changed: the status bar says so and the
+    // command is offered, or, with the option on, they are loaded at once.
+    void SpeciesFilesChanged();
     void UpdateRunControls();
     void UpdateSpeedItems();
     // "Simulace > Spustit N kroků…": asks for N, then RunSteps(N).
@@ -75,5 +87,6 @@ private:
     QMenu* SimulationMenu;
     QAction *RunItem, *StepItem, *RunStepsItem, *QuickenItem, *SlowItem;
     QAction *RunBtn, *StepBtn;
+    QAction* ReloadSpeciesItem;
     QSlider* SpeedTrack = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/Startup.h"
 
 #include "ui/mainwindow/CzechQtTexts.h"
+#include "ui/mainwindow/SimulationController.h"
 #include "ui/mainwindow/ToolsController.h"
 #include "ui/run/SimulationRunner.h"
 #include "ui/widgets/Appearance.h"
@@ -59,5 +60,7 @@ void CreateToolWindows(TMainForm* main) {
                      &TDebugForm::RefreshInfo);
     QObject::connect(&runner, &TSimulationRunner::Ticked, windows.Tools,
                      &TToolsForm::UpdateOrgProperties);
+    QObject::connect(&main->SimulationMenu(), &TSimulationController::SpeciesReloaded,
+                     windows.Tools, &TToolsForm::AddNewSpecies);
     QObject::connect(main, &TMainForm::FoodEdited, windows.Info, &TDebugForm::RefreshInfo);
 }

@@ -1,10 +1,15 @@
 #include "ui/mainwindow/WorldSession.h"
 
 #include "core/base/ZymError.h"
+#include "core/plugin/LibraryCopy.h"
+#include "core/plugin/SpeciesFolders.h"
+#include "core/plugin/SpeciesThread.h"
+#include "core/world/SpeciesThreadWorld.h"
 #include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/MainPrompts.h"
 #include "ui/run/DocumentLoading.h"
 #include "ui/run/SimulationRunner.h"
+#include "ui/run/SpeciesWatch.h"
 #include "ui/tools/OrgSelection.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/windows/SplashScreen.h"
@@ -24,6 +29,77 @@ TWorldSession::TWorldSession(IMainPrompts& prompts, TSplashScreen* splash,
                                                             : std::vector<std::string>{orgDir});
     Options = new TToolOptionsModel(this);
     Selected = new TOrgSelection(this);
+    Folders = orgDir.empty() ? DefaultSpeciesFolders() : std::vector<std::string>{orgDir};
+    Sandboxed = sandboxed;
+    // Half a second without a change: a linker's output is complete by then.
+    Watch = new TSpeciesWatch(Folders, 500, this);
+    for (const auto& species : Document->Env->SpeciesList)
+        Watch->Track(species->Path);
+}
+
+QString TWorldSession::ReloadChangedSpecies(QString& refused) {
+    const std::vector<TSpeciesFileChange> changes = Watch->Ready();
+    QString done;
+    auto say = [](QString& to, const QString& line) {
+        to += (to.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+    };
+    for (const TSpeciesFileChange& change : changes) {
+        const QString file = QString::fromStdString(change.Path);
+        if (change.Kind == TSpeciesFileChange::Deleted) {
+            say(done, QString::fromUtf8("Knihovna \"%1\" byla smazána; druh běží dál na "
+                                        "načtené knihovně.")
+                          .arg(file));
+            Watch->Settle(change.Path);
+            continue;
+        }
+        std::string reason;
+        if (CopyFolder.empty()) CopyFolder = MakeLibraryCopyFolder(reason);
+        const std::string copy = CopyFolder.empty()
+                                     ? std::string()
+                                     : CopyLibraryPrivately(change.Path, CopyFolder, reason);
+        if (!copy.empty() && !Guarded([&] {
+                TEnv& env = Env();
+                // A sandboxed thread of its own that may read the copy; the
+                // new code then runs on the step thread.
+                std::vector<std::string> readable = Folders;
+                readable.push_back(CopyFolder);
+                TSpeciesThread thread(Sandboxed, readable);
+                ChangeSpeciesOn(thread, env, [&] {
+                    if (change.Kind == TSpeciesFileChange::Added) {
+                        if (!env.AppendSpeciesLibrary(change.Path, copy, reason) && reason.empty())
+                            reason = "knihovna nebyla přijata";
+                        return;
+                    }
+                    for (const auto& species : env.SpeciesList)
+                        if (species->Path == change.Path) {
+                            reason = env.ReloadSpecies(*species, copy);
+                            return;
+                        }
+                    reason = "druh knihovny už ve světě není";
+                });
+            }))
+            reason = "chyba při načítání";
+        if (reason.empty()) {
+            Watch->Track(change.Path);
+            Watch->Settle(change.Path);
+            say(done, change.Kind == TSpeciesFileChange::Added
+                          ? QString::fromUtf8("Knihovna \"%1\" načtena jako nový druh.").arg(file)
+                          : QString::fromUtf8("Knihovna \"%1\" znovu načtena; organismy "
+                                              "pokračují s novým kódem.")
+                                .arg(file));
+        } else {
+            Watch->Settle(change.Path);
+            const QString line =
+                QString::fromUtf8(change.Kind == TSpeciesFileChange::Added
+                                      ? "Knihovna \"%1\" nebyla načtena: %2."
+                                      : "Knihovna \"%1\" nebyla načtena: %2; druh běží dál na "
+                                        "předchozí knihovně.")
+                    .arg(file, QString::fromStdString(reason));
+            say(done, line);
+            say(refused, line);
+        }
+    }
+    return done;
 }
 
 TWorldSession::~TWorldSession() = default;

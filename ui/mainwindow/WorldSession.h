@@ -15,11 +15,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class IMainPrompts;
 class TEnv;
 class TOrgSelection;
 class TSimulationRunner;
+class TSpeciesWatch;
 class TSplashScreen;
 class TToolOptionsModel;
 
@@ -45,6 +47,15 @@ public:
     // error box, a cancel by the user ends it quietly. Returns whether it
     // succeeded.
     bool Guarded(const std::function<void()>& work);
+    // The watch on the species folders (SpeciesWatch.h).
+    TSpeciesWatch& SpeciesWatch() const { return *Watch; }
+    // "Simulace > Znovu načíst změněné druhy": between two steps (the world
+    // held), loads every rebuilt library the watch has ready from a private
+    // copy on a sandboxed species thread in place of the old one and appends
+    // every new library as a new species. A refused library leaves the old
+    // one running. Returns what was done, one Czech sentence per library
+    // (empty when nothing was ready); `refused` gets the refusals alone.
+    QString ReloadChangedSpecies(QString& refused);
     // Ends the runner's ticks for good and lets the world go before its
     // views: after this only the destructor may follow.
     void Shutdown();
@@ -57,4 +68,8 @@ private:
     TSimulationRunner* SimulationRunner;
     TToolOptionsModel* Options;
     TOrgSelection* Selected;
+    std::vector<std::string> Folders; // the species folders, as the world loaded them
+    bool Sandboxed;
+    std::string CopyFolder; // private copies of reloaded libraries, made at the first reload
+    TSpeciesWatch* Watch;
 };

@@ -2,6 +2,7 @@
 
 #include "core/plugin/CallWatchdog.h"
 #include "ui/settings/IniStore.h"
+#include "ui/settings/ReloadSpeciesSetting.h"
 #include "ui/settings/SettingsLimits.h"
 #include "ui/settings/SpeciesSandboxSetting.h"
 
@@ -25,6 +26,7 @@ TSimOptions LoadSimulationOptions(TRegistryEx& reg,
     options.ChemGoAway = reg.ReadBoolDef("ChemGoAway", true);
     options.CompressENVFiles = reg.ReadBoolDef("CompressENVFiles", false);
     LoadSpeciesSandboxSetting(reg);
+    LoadReloadSpeciesSetting(reg);
     const double gamma = reg.ReadFloatDef("FoodGamma", 1.0);
     options.FoodGamma = SensibleGamma(gamma);
     const int callTimeout = reg.ReadIntegerDef("CallTimeout", DefaultCallTimeoutSeconds);
@@ -54,4 +56,5 @@ void StoreSimulationOptions(TRegistryEx& reg, const TSimOptions& options) {
     reg.WriteFloat("FoodGamma", double(options.FoodGamma));
     reg.WriteInteger("CallTimeout", PluginCallTimeout() / 1000);
     StoreSpeciesSandboxSetting(reg);
+    StoreReloadSpeciesSetting(reg);
 }

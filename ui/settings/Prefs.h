@@ -17,8 +17,9 @@ class TRegistryEx;
 TSimOptions OptionsBeforeLoading();
 
 // The six options' keys, the plug-in call limit ("CallTimeout", in
-// seconds: the program's, never a world's) and "SpeciesSandbox"
-// (SpeciesSandboxSetting.h, stored for the next start). A limit out of range takes the
+// seconds: the program's, never a world's), "SpeciesSandbox"
+// (SpeciesSandboxSetting.h, stored for the next start) and "ReloadSpecies"
+// (ReloadSpeciesSetting.h). A limit out of range takes the
 // default and a gamma out of range the nearest sensible one; each correction
 // is passed to `note`. Loading starts from OptionsBeforeLoading() and returns
 // the options for the world; the call limit is set at once.

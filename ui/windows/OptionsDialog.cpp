@@ -5,6 +5,7 @@
 #include "core/plugin/CallWatchdog.h"
 #include "core/world/Env.h"
 #include "ui/settings/Prefs.h"
+#include "ui/settings/ReloadSpeciesSetting.h"
 #include "ui/settings/SpeciesSandboxSetting.h"
 #include "ui/widgets/Appearance.h"
 #include "ui/widgets/DialogButtons.h"
@@ -134,11 +135,17 @@ TOptionsForm::TOptionsForm(IOptionsHost* host, QWidget* parent) : QDialog(parent
         U("Kód druhů nesmí spouštět procesy, posílat signály, nastavovat časovače, otevírat "
           "síťová spojení ani sahat na soubory mimo své složky. Změna platí od příštího "
           "spuštění."));
+    ReloadSpeciesCheck = new QCheckBox(U("Načítat změněné druhy automaticky"), various);
+    ReloadSpeciesCheck->setObjectName("ReloadSpeciesCheck");
+    ReloadSpeciesCheck->setToolTip(
+        U("Knihovnu druhu přeloženou za běhu načte mezi dvěma kroky, jakmile je celá; jinak "
+          "ji načte příkaz Simulace > Znovu načíst změněné druhy."));
     auto* variousLayout = new QVBoxLayout(various);
     variousLayout->addWidget(display);
     variousLayout->addWidget(saving);
     variousLayout->addLayout(limitRow);
     variousLayout->addWidget(SpeciesSandboxCheck);
+    variousLayout->addWidget(ReloadSpeciesCheck);
     variousLayout->addStretch();
     PageControl->addTab(various, U("Různé"));
 
@@ -182,6 +189,7 @@ void TOptionsForm::LoadControls() {
     CompressENVFilesCheck->setChecked(options.CompressENVFiles);
     CallTimeoutUpDown->SetPosition(int16_t(PluginCallTimeout() / 1000));
     SpeciesSandboxCheck->setChecked(SpeciesSandboxSetting());
+    ReloadSpeciesCheck->setChecked(ReloadSpeciesSetting());
 }
 
 void TOptionsForm::StoreOptions() {
@@ -196,6 +204,7 @@ void TOptionsForm::StoreOptions() {
     Host->World().ApplyOptions(options);
     SetPluginCallTimeout(CallTimeoutUpDown->Position() * 1000);
     SetSpeciesSandboxSetting(SpeciesSandboxCheck->isChecked());
+    SetReloadSpeciesSetting(ReloadSpeciesCheck->isChecked());
 }
 
 void TOptionsForm::GammaBarChange() {

@@ -53,6 +53,7 @@ public:
     TUpDown* CallTimeoutUpDown;
     // Stored for the next start (SpeciesSandboxSetting.h).
     QCheckBox* SpeciesSandboxCheck;
+    QCheckBox* ReloadSpeciesCheck;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     float SavedGamma = 1.0f;

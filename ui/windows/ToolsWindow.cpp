@@ -128,16 +128,13 @@ private:
     bool Checkable;
 };
 
-QListWidget* MakeSpeciesList(const TEnv& env, const char* name, bool checkable, QWidget* parent) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setUniformItemSizes(true);
-    list->setItemDelegate(new TSpeciesItemDelegate(env, checkable, list));
+// Appends the species of `env` past the list's last item.
+void AddSpeciesItems(const TEnv& env, QListWidget* list, bool checkable) {
     // Each species names its library; the libraries that were not loaded
     // follow, over the items and the list's empty part alike.
     const QString report = LoadReportText(env);
     if (!report.isEmpty()) list->setToolTip(Qt::convertFromPlainText(report));
-    for (size_t i = 0; i < env.SpeciesList.size(); ++i) {
+    for (size_t i = size_t(list->count()); i < env.SpeciesList.size(); ++i) {
         auto* item = new QListWidgetItem(QString::fromUtf8(env.SpeciesList[i]->Name), list);
         item->setData(SpeciesIndexRole, int(i));
         QString tip = QString::fromUtf8(env.SpeciesList[i]->Path);
@@ -145,6 +142,14 @@ QListWidget* MakeSpeciesList(const TEnv& env, const char* name, bool checkable, 
         item->setToolTip(Qt::convertFromPlainText(tip));
         if (checkable) item->setCheckState(Qt::Unchecked);
     }
+}
+
+QListWidget* MakeSpeciesList(const TEnv& env, const char* name, bool checkable, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new TSpeciesItemDelegate(env, checkable, list));
+    AddSpeciesItems(env, list, checkable);
     return list;
 }
 
@@ -692,6 +697,11 @@ void TToolsForm::SelectAllBtnClick() {
 void TToolsForm::SelectNoneBtnClick() {
     for (int i = 0; i < OrgsToKillList->count(); ++i)
         OrgsToKillList->item(i)->setCheckState(Qt::Unchecked);
+}
+
+void TToolsForm::AddNewSpecies() {
+    AddSpeciesItems(Env, OrgsList, false);
+    AddSpeciesItems(Env, OrgsToKillList, true);
 }
 
 QStringList TToolsForm::CheckedSpecies() const {

@@ -60,6 +60,10 @@ public:
     void SelectSpecies(const QString& name);
     // The names of the checked entries of OrgsToKillList.
     QStringList CheckedSpecies() const;
+    // Species appended to the world since the lists were made (a library
+    // found in a species folder while the window runs) join both lists.
+    // Reads the world: call with it held.
+    void AddNewSpecies();
 
     // Handlers.
     void SelectBtnClick() { ApplyTool(); }
