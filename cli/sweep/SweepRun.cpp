@@ -5,7 +5,6 @@
 #include "core/base/ZymError.h"
 #include "core/file/EnvFile.h"
 #include "core/plugin/CallWatchdog.h"
-#include "core/plugin/SpeciesSandbox.h"
 #include "core/world/Env.h"
 #include "core/world/Measure.h"
 #include "core/world/SpeciesStats.h"
@@ -159,12 +158,12 @@ bool ExecuteRun(const TSweepPlan& plan, const TSweepRun& run, const std::string&
             measures.push_back(TMeasure::Parse(m));
         for (const auto& c : plan.Stop)
             stops.push_back(TStopCondition::Parse(c));
-        // Species run on a thread of their own, in the sandbox unless
-        // ZYMORA_SANDBOX=off (SpeciesSandbox.h).
+        // Species run on a thread of their own, in the sandbox when the run
+        // has it (SpeciesSandbox.h).
         const std::vector<std::string> folders = run.SpeciesDir.empty()
                                                      ? std::vector<std::string>{}
                                                      : std::vector<std::string>{run.SpeciesDir};
-        speciesThread.emplace(SpeciesSandboxByDefault(), folders);
+        speciesThread.emplace(run.Sandbox, folders);
         env = MakeWorldOn(*speciesThread, run.StartFile.empty() ? run.Width : 1,
                           run.StartFile.empty() ? run.Height : 1, folders);
         env->ApplyOptions(options);
