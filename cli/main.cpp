@@ -263,32 +263,18 @@ int main(int argc, char** argv) {
     // species thread (SpeciesThread.h); this one is for the sweep's.
     const TThreadFaultStack pluginThread;
     std::vector<std::string> args(argv + 1, argv + argc);
+    int status = 0;
     if (!args.empty() && args[0] == "sweep") {
-        // --sandbox on|off of the sweep reaches its runs, local or on the
-        // cluster, through the environment they inherit.
-        std::vector<std::string> rest;
-        for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] != "--sandbox") {
-                rest.push_back(args[i]);
-                continue;
-            }
-            try {
-                const bool on = ParseSandboxSwitch(i + 1 < args.size() ? args[++i] : "");
-                setenv("ZYMORA_SANDBOX", on ? "on" : "off", 1);
-            } catch (const EZymError& e) {
-                std::cerr << TerminalText(e.what()) << "\n";
-                return 2;
-            }
+        status = SweepMain(std::vector<std::string>(args.begin() + 1, args.end()));
+    } else {
+        if (args.empty() ||
+            (args[0] != "species" && args[0] != "run" && args[0] != "info" && args[0] != "check")) {
+            std::cerr << Usage << SweepUsage;
+            return 2;
         }
-        return SweepMain(rest);
+        TakeStandardOutput();
+        status = Dispatch(args);
     }
-    if (args.empty() ||
-        (args[0] != "species" && args[0] != "run" && args[0] != "info" && args[0] != "check")) {
-        std::cerr << Usage << SweepUsage;
-        return 2;
-    }
-    TakeStandardOutput();
-    int status = Dispatch(args);
     if (!std::cout.flush()) {
         std::cerr << "Standardní výstup nelze zapsat.\n";
         if (status == 0) status = 1;

@@ -15,10 +15,11 @@
 #include <optional>
 
 const char SweepUsage[] =
-    "  zymora-cli sweep PLÁN.toml --out SLOŽKA [--jobs N] [--keep-failed]\n"
+    "  zymora-cli sweep PLÁN.toml --out SLOŽKA [--jobs N] [--keep-failed] [--sandbox on|off]\n"
     "  zymora-cli sweep PLÁN.toml --out SLOŽKA --slurm [--partition P] [--time ČAS] [--dry-run]\n"
-    "                                               [--keep-failed]\n"
+    "                                               [--keep-failed] [--sandbox on|off]\n"
     "  zymora-cli sweep PLÁN.toml --out SLOŽKA --task I --tasks T [--jobs N] [--keep-failed]\n"
+    "                                               [--sandbox on|off]\n"
     "  zymora-cli sweep collect SLOŽKA [--format csv|tsv] [--wide] [--plot OBRÁZEK.svg|png]\n"
     "                                  [--by OSA]\n";
 
@@ -107,6 +108,7 @@ int Collect(const std::vector<std::string>& args) {
 struct TSweepArgs {
     std::string Plan, OutDir, Partition, Time;
     std::optional<int64_t> Jobs, Task, Tasks;
+    std::optional<bool> Sandbox; // replaces the plan's key `sandbox`
     bool Slurm = false, DryRun = false, KeepFailed = false;
 };
 
@@ -132,7 +134,11 @@ TSweepArgs ParseSweepArgs(const std::vector<std::string>& args) {
             o.DryRun = true;
         else if (a == "--keep-failed")
             o.KeepFailed = true;
-        else if (a == "--task")
+        else if (a == "--sandbox") {
+            const std::string& v = value();
+            if (v != "on" && v != "off") Bad("--sandbox \"" + v + "\" (čekáno on nebo off)");
+            o.Sandbox = v == "on";
+        } else if (a == "--task")
             o.Task = Number(value(), 0, INT32_MAX, "číslo úkolu");
         else if (a == "--tasks")
             o.Tasks = Number(value(), 1, INT32_MAX, "počet úkolů");
@@ -175,6 +181,7 @@ int Submit(const TSweepArgs& o, const TSweepPlan& plan) {
     request.Tasks = std::min<int64_t>(int64_t(plan.Runs.size()), MaxArrayTasks);
     request.Partition = o.Partition;
     request.KeepFailed = o.KeepFailed;
+    request.Sandbox = o.Sandbox;
     request.Time = o.Time;
     const std::string script = (fs::path(o.OutDir) / "sweep.sbatch").string();
     WriteFileAtomically(script, SlurmScript(request));
@@ -189,7 +196,7 @@ int Submit(const TSweepArgs& o, const TSweepPlan& plan) {
 
 int Sweep(const std::vector<std::string>& args) {
     const TSweepArgs o = ParseSweepArgs(args);
-    const TSweepPlan plan = ReadSweepPlan(o.Plan);
+    const TSweepPlan plan = ReadSweepPlan(o.Plan, o.Sandbox);
     CheckSweepSpecies(plan);
     MakeOutputFolders(o.OutDir);
     // Array tasks share the folder: the index is written by whoever submits.

@@ -288,6 +288,8 @@ public:
                 Timeout = *seconds;
             } else if (name == "call_timeout") {
                 CallTimeout = int32_t(NumberOf(ValueOf(value, line, name), name, 0, 3600));
+            } else if (name == "sandbox") {
+                Sandbox = FlagOf(ValueOf(value, line, name), name);
             } else if (name == "stop") {
                 Stop = ReadNames(value, line, name,
                                  [](const std::string& c) { TStopCondition::Parse(c); });
@@ -311,6 +313,7 @@ public:
     TSweepRun MakeRun(const std::map<std::string, TValue>& params, int32_t repetition) {
         TSweepRun run;
         run.CallTimeoutSeconds = CallTimeout;
+        run.Sandbox = Sandbox;
         run.Repetition = repetition;
         run.Seed = DerivedSeed(BaseSeed, repetition);
         run.HistoryEvery = HistoryEvery;
@@ -381,6 +384,8 @@ public:
             key += "measure=" + m + "\n";
         for (const auto& c : Stop)
             key += "stop=" + c + "\n";
+        // Only when off, so that the ids of plans from before the key stay.
+        if (!Sandbox) key += "sandbox=0\n";
         key += "seed=" + std::to_string(run.Seed) + "\n";
         run.Id = Hex(Fnv(key));
         return run;
@@ -482,6 +487,9 @@ public:
         return plan;
     }
 
+    // Replaces the plan's `sandbox`; between Read and Expand.
+    void OverrideSandbox(bool on) { Sandbox = on; }
+
 private:
     struct TAxis {
         std::string Name;
@@ -497,6 +505,7 @@ private:
     int32_t Repetitions = 1;
     double Timeout = 0;
     int32_t CallTimeout = 5;
+    bool Sandbox = SpeciesSandboxByDefault();
     int64_t HistoryEvery = 0;
     bool SaveWorld = false;
     bool RecordStats = false;
@@ -533,12 +542,12 @@ void CheckSweepSpecies(const TSweepPlan& plan) {
         if (added) {
             if (!run.SpeciesDir.empty() && !std::filesystem::is_directory(run.SpeciesDir))
                 fail("species", "složka druhů \"" + run.SpeciesDir + "\" neexistuje");
-            // The species load on a thread of their own, in the sandbox unless
-            // ZYMORA_SANDBOX=off (SpeciesSandbox.h), as in the runs.
+            // The species load on a thread of their own, in the sandbox when
+            // the run has it, as in the runs.
             const std::vector<std::string> dirs = run.SpeciesDir.empty()
                                                       ? std::vector<std::string>{}
                                                       : std::vector<std::string>{run.SpeciesDir};
-            folder.Thread = std::make_unique<TSpeciesThread>(SpeciesSandboxByDefault(), dirs);
+            folder.Thread = std::make_unique<TSpeciesThread>(run.Sandbox, dirs);
             folder.Env = MakeWorldOn(*folder.Thread, 1, 1, dirs);
             if (folder.Env->SpeciesCount() == 0)
                 fail("species", "ve složce druhů \"" +
@@ -564,17 +573,19 @@ uint64_t DerivedSeed(uint64_t base, int32_t repetition) {
     return base + uint64_t(repetition);
 }
 
-TSweepPlan ParseSweepPlan(const std::string& text, const std::string& file) {
+TSweepPlan ParseSweepPlan(const std::string& text, const std::string& file,
+                          std::optional<bool> sandbox) {
     TPlanReader reader(file);
     reader.Read(text);
+    if (sandbox) reader.OverrideSandbox(*sandbox);
     return reader.Expand();
 }
 
-TSweepPlan ReadSweepPlan(const std::string& file) {
+TSweepPlan ReadSweepPlan(const std::string& file, std::optional<bool> sandbox) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ESweepPlanError("Plán \"" + file + "\" nelze otevřít: " + ErrnoText(errno));
     std::stringstream text;
     text << in.rdbuf();
     if (in.bad()) throw ESweepPlanError("Plán \"" + file + "\" nelze přečíst: " + ErrnoText(errno));
-    return ParseSweepPlan(text.str(), file);
+    return ParseSweepPlan(text.str(), file, sandbox);
 }

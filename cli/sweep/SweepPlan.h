@@ -7,9 +7,10 @@
 // Every run has an id derived from everything that decides its result or its
 // recorded columns (the parameters, the bytes of the start file and of every
 // species library the run may load, the seed, the plug-in call limit, what is
-// recorded, the stop conditions), so adding values to an axis or repetitions
-// to the plan keeps the ids, and the results, of the runs that were there
-// before, and a rebuilt species or an edited start file gives new ones.
+// recorded, the stop conditions, the sandbox when it is off), so adding
+// values to an axis or repetitions to the plan keeps the ids, and the
+// results, of the runs that were there before, and a rebuilt species or an
+// edited start file gives new ones.
 #pragma once
 
 #include "cli/RunOptions.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +45,8 @@ struct TSweepRun {
     // Seconds a plug-in call may take (0: no limit), as the runner's
     // --call-timeout.
     int32_t CallTimeoutSeconds = 5;
+    // Whether the run's species run in the species sandbox (SpeciesSandbox.h).
+    bool Sandbox = true;
 };
 
 // A plan error: the sweep refuses the plan before any run (exit status 2).
@@ -68,10 +72,17 @@ struct TSweepPlan {
 // libraries for the ids. Any error raises ESweepPlanError with a Czech message
 // that names the plan and, where there is one, its line. Linear in the plan's
 // size and its number of runs.
-TSweepPlan ReadSweepPlan(const std::string& file);
+//
+// The plan's key `sandbox` (true or false) says whether species run in the
+// species sandbox; without it, the programs' default (on unless ZYMORA_SANDBOX
+// is "off"). `sandbox`, when given (the command line's --sandbox), replaces
+// both. A run with the sandbox off has an id of its own; with it on, the id
+// is the one of a plan without the key.
+TSweepPlan ReadSweepPlan(const std::string& file, std::optional<bool> sandbox = std::nullopt);
 // The same for plan text already in memory; `file` is used in messages and to
 // resolve relative folders.
-TSweepPlan ParseSweepPlan(const std::string& text, const std::string& file);
+TSweepPlan ParseSweepPlan(const std::string& text, const std::string& file,
+                          std::optional<bool> sandbox = std::nullopt);
 
 // Raises the plan's error "line N: ..." when a run's species folder holds no
 // species or a species to place, to measure or to stop on is not among them. Loads every species

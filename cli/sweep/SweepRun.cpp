@@ -5,7 +5,6 @@
 #include "core/base/ZymError.h"
 #include "core/file/EnvFile.h"
 #include "core/plugin/CallWatchdog.h"
-#include "core/plugin/SpeciesSandbox.h"
 #include "core/world/Env.h"
 #include "core/world/Measure.h"
 #include "core/world/SpeciesStats.h"
@@ -159,13 +158,13 @@ bool ExecuteRun(const TSweepPlan& plan, const TSweepRun& run, const std::string&
             measures.push_back(TMeasure::Parse(m));
         for (const auto& c : plan.Stop)
             stops.push_back(TStopCondition::Parse(c));
-        // Species run on a thread of their own in the sandbox, or with
-        // ZYMORA_SANDBOX=off on the run's own thread (SpeciesSandbox.h,
+        // Species run on a thread of their own in the sandbox when the run has
+        // it, or else on the run's own thread (SpeciesSandbox.h,
         // SpeciesThread.h).
         const std::vector<std::string> folders = run.SpeciesDir.empty()
                                                      ? std::vector<std::string>{}
                                                      : std::vector<std::string>{run.SpeciesDir};
-        if (SpeciesSandboxByDefault())
+        if (run.Sandbox)
             speciesThread.emplace(true, folders);
         else
             speciesThread.emplace(TSpeciesThread::TOnCaller{});

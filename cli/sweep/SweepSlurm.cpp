@@ -39,7 +39,8 @@ std::string SlurmScript(const TSlurmRequest& r) {
          "# divided by the number of tasks; each writes one result file per run.\n";
     s += "exec " + Quoted(r.Program) + " sweep " + Quoted(r.Plan) + " --out " + Quoted(r.OutDir) +
          " --jobs 1 --task \"$SLURM_ARRAY_TASK_ID\" --tasks " + std::to_string(r.Tasks) +
-         (r.KeepFailed ? " --keep-failed" : "") + "\n";
+         (r.KeepFailed ? " --keep-failed" : "") +
+         (r.Sandbox ? (*r.Sandbox ? " --sandbox on" : " --sandbox off") : "") + "\n";
     return s;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct TSlurmRequest {
@@ -13,6 +14,9 @@ struct TSlurmRequest {
     std::string Partition;   // empty: the cluster's default
     std::string Time;        // empty: the partition's default
     bool KeepFailed = false; // the tasks keep failed results instead of running them again
+    // The submitting command line's --sandbox, passed on so that the tasks
+    // expand the plan to the same runs; none: the plan decides.
+    std::optional<bool> Sandbox;
 };
 
 // The job-array script.

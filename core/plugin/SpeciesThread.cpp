@@ -7,6 +7,31 @@
 #include <chrono>
 #include <utility>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// Whether `holds` became true within TSpeciesThread::HandOverSpin. No system
+// call: the clock is the C library's (vDSO), read every 64 rounds.
+template <class TPredicate> bool SpinFor(TPredicate holds) {
+    const auto end = std::chrono::steady_clock::now() + TSpeciesThread::HandOverSpin;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (holds()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+            _mm_pause();
+#elif defined(__aarch64__)
+            __asm__ __volatile__("yield");
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= end) return holds();
+    }
+}
+
+} // namespace
+
 TSpeciesThread::TSpeciesThread(bool sandboxed, std::vector<std::string> speciesFolders) {
     if (speciesFolders.empty()) speciesFolders = DefaultSpeciesFolders();
     Thread = std::thread([this, sandboxed, folders = std::move(speciesFolders)]() mutable {
@@ -47,15 +72,19 @@ void TSpeciesThread::Call(const std::function<void()>& job,
     Job = &job;
     Failure = nullptr;
     Changed.notify_all();
-    if (!whileWaiting)
+    if (!whileWaiting) {
+        lock.unlock();
+        SpinFor([this] { return !Job.load(std::memory_order_acquire); });
+        lock.lock();
         Changed.wait(lock, [this] { return !Job; });
-    else
+    } else {
         while (
             !Changed.wait_for(lock, std::chrono::milliseconds(periodMs), [this] { return !Job; })) {
             lock.unlock();
             whileWaiting();
             lock.lock();
         }
+    }
     if (std::exception_ptr failure = std::exchange(Failure, nullptr))
         std::rethrow_exception(failure);
 }
@@ -73,13 +102,21 @@ void TSpeciesThread::Run(bool sandboxed, std::vector<std::string> folders) {
     }
     Ready = true;
     Changed.notify_all();
+    auto asked = [this] {
+        return Job.load(std::memory_order_acquire) || Quit.load(std::memory_order_acquire);
+    };
     for (;;) {
-        Changed.wait(lock, [this] { return Job || Quit; });
+        if (!asked()) {
+            lock.unlock();
+            SpinFor(asked);
+            lock.lock();
+        }
+        Changed.wait(lock, asked);
         if (Quit) return;
         lock.unlock();
         std::exception_ptr failure;
         try {
-            (*Job)();
+            (*Job.load())();
         } catch (...) {
             failure = std::current_exception();
         }

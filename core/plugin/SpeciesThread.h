@@ -9,8 +9,15 @@
 // caller once Call returns. If the sandbox cannot be entered, the
 // constructor raises its EZymError and no thread is left behind. The
 // destructor ends the thread; it never runs species code.
+//
+// Hand-over: Call without a waiting task, and the thread after a job, spin
+// for up to HandOverSpin (with the processor's pause hint) before they sleep,
+// so that a short job and back-to-back jobs (the runner's steps of a small
+// world) cost no sleep and wake-up; an idle thread sleeps.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -21,6 +28,8 @@
 
 class TSpeciesThread {
 public:
+    static constexpr std::chrono::microseconds HandOverSpin{300};
+
     // `speciesFolders`: the folders whose species the thread will call; the
     // default folders (DefaultSpeciesFolders) when empty.
     TSpeciesThread(bool sandboxed, std::vector<std::string> speciesFolders);
@@ -48,10 +57,11 @@ private:
 
     std::mutex Lock;
     std::condition_variable Changed;
-    const std::function<void()>* Job = nullptr; // set while a job is asked for or runs
+    // Written under Lock; read without it while spinning.
+    std::atomic<const std::function<void()>*> Job = nullptr; // set while a job is asked for or runs
     std::exception_ptr Failure;
     bool Ready = false; // the thread has entered what it was asked to
-    bool Quit = false;
+    std::atomic<bool> Quit = false;
     bool OnCaller = false;
     std::thread::id Caller; // with OnCaller: the thread that made it
     std::thread Thread;

@@ -91,6 +91,7 @@ TEST(SweepPlan, RunIdsCoverEverythingThatDecidesTheResultOrItsColumns) {
     const std::string changed[] = {
         world + "[record]\nstats = true\n",
         "call_timeout = 2\n" + world,
+        "sandbox = false\n" + world,
         world + "[record]\nmeasures = [\"food\"]\n",
         world + "[record]\nmeasures = [\"food\", \"chem\"]\n",
         "stop = [\"extinct:any\"]\n" + world,
@@ -110,6 +111,41 @@ TEST(SweepPlan, RunIdsCoverEverythingThatDecidesTheResultOrItsColumns) {
         library << '\0';
     }
     EXPECT_TRUE(ids.insert(IdOf(world, dir / "")).second);
+}
+
+// The plan's `sandbox` reaches every run and, when off, its id; the command
+// line's --sandbox replaces it. On, a run keeps the id of a plan without the
+// key, so results from before the key are not run again.
+TEST(SweepPlan, TheSandboxKeyReachesEveryRunAndTheCommandLineReplacesIt) {
+    const std::string plan = "seed = 1\nsteps = 5\nsize = \"8x8\"\nrepetitions = 2\n";
+    auto ids = [](const TSweepPlan& p) {
+        std::vector<std::string> all;
+        for (const auto& run : p.Runs)
+            all.push_back(run.Id);
+        return all;
+    };
+    auto sandboxes = [](const TSweepPlan& p) {
+        std::vector<bool> all;
+        for (const auto& run : p.Runs)
+            all.push_back(run.Sandbox);
+        return all;
+    };
+    const TSweepPlan on = ParseSweepPlan(plan, "p.toml", true);
+    const TSweepPlan off = ParseSweepPlan("sandbox = false\n" + plan, "p.toml");
+    const TSweepPlan keyOn = ParseSweepPlan("sandbox = true\n" + plan, "p.toml");
+    const TSweepPlan replaced = ParseSweepPlan("sandbox = false\n" + plan, "p.toml", true);
+    const TSweepPlan lineOff = ParseSweepPlan("sandbox = true\n" + plan, "p.toml", false);
+    EXPECT_EQ(sandboxes(on), std::vector<bool>({true, true}));
+    EXPECT_EQ(sandboxes(off), std::vector<bool>({false, false}));
+    EXPECT_EQ(sandboxes(keyOn), sandboxes(on));
+    EXPECT_EQ(sandboxes(replaced), sandboxes(on));
+    EXPECT_EQ(sandboxes(lineOff), sandboxes(off));
+    EXPECT_EQ(ids(keyOn), ids(on));
+    EXPECT_EQ(ids(replaced), ids(on));
+    EXPECT_EQ(ids(lineOff), ids(off));
+    const std::vector<std::string> onIds = ids(on);
+    for (const auto& id : ids(off))
+        EXPECT_EQ(std::count(onIds.begin(), onIds.end(), id), 0) << id;
 }
 
 TEST(SweepPlan, RunIdsSurviveExtendingThePlanButNotAChangedParameter) {
@@ -197,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "nezáporné celé číslo"},
         TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\nstop = [\"extinct:\"]\n", 4,
                  "Neznámá podmínka"},
+        TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\nsandbox = \"off\"\n", 4,
+                 "\"sandbox\" musí být true nebo false"},
         TBadPlan{"seed = 1\nsteps = 5\nsize = \"8x8\"\ncall_timeout = -1\n", 4,
                  "\"call_timeout\" musí být celé číslo"},
         TBadPlan{"steps = 5\nsize = \"8x8\"\n", 0, "chybí klíč \"seed\""},

@@ -488,6 +488,13 @@ TEST(Sweep, SlurmScriptAndArrayTaskShare) {
         0);
     EXPECT_NE(ReadWholeFile(out / "sweep.sbatch").find(" --tasks 4 --keep-failed\n"),
               std::string::npos);
+    // The command line's --sandbox reaches the tasks, which expand the same runs.
+    ASSERT_EQ(
+        RunCli({"sweep", plan, "--out", out.string(), "--slurm", "--dry-run", "--sandbox", "off"})
+            .Status,
+        0);
+    EXPECT_NE(ReadWholeFile(out / "sweep.sbatch").find(" --tasks 4 --sandbox off\n"),
+              std::string::npos);
 }
 
 // sbatch's refusal reaches the user in its own words, without a line of success.
@@ -550,6 +557,9 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCall{{"sweep"}, 2, "chybí plán"},
         TBadCall{{"sweep", "p.toml"}, 2, "chybí --out SLOŽKA"},
         TBadCall{{"sweep", "p.toml", "--out", "d", "--task", "1"}, 2, "patří k sobě"},
+        TBadCall{{"sweep", "p.toml", "--out", "d", "--sandbox", "maybe"},
+                 2,
+                 "--sandbox \"maybe\" (čekáno on nebo off)"},
         TBadCall{{"sweep", "/nonexistent/p.toml", "--out", "d"},
                  2,
                  "Plán \"/nonexistent/p.toml\" nelze otevřít"},

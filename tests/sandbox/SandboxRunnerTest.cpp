@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,35 @@ INSTANTIATE_TEST_SUITE_P(Table, SandboxRunner, testing::ValuesIn(Rows),
                          [](const testing::TestParamInfo<TRow>& info) {
                              return std::string(info.param.Species);
                          });
+
+// The sweep's runs have the sandbox of the plan's key `sandbox`, or of its
+// --sandbox, which replaces the key; a run with it off has an id of its own, so
+// it is not taken for the one with it on. The species connects a socket on
+// its tenth call: refused in the sandbox, a harmless failed connection
+// outside it.
+TEST_F(SandboxRunner, TheSweepsRunsHaveThePlansSandbox) {
+    const fs::path plan = Dir / "plan.toml";
+    std::ofstream(plan) << "sandbox = false\nspecies = \"" << HostileOrgDir
+                        << "\"\nsize = \"8x8\"\nsteps = 5\nseed = 1\ntimeout = 60\n"
+                        << "[start]\nConnects = 4\n";
+    const std::string out = (Dir / "sweep").string();
+    TProgramRun off = RunCli({"sweep", plan.string(), "--out", out, "--jobs", "1"});
+    EXPECT_EQ(off.Status, 0) << off.Err;
+    TProgramRun on =
+        RunCli({"sweep", plan.string(), "--out", out, "--jobs", "1", "--sandbox", "on"});
+    EXPECT_EQ(on.Status, 1) << on.Err;
+    EXPECT_NE(on.Out.find("hotových již dříve: 0"), std::string::npos) << on.Out;
+    TProgramRun collect = RunCli({"sweep", "collect", out});
+    EXPECT_EQ(collect.Status, 1) << collect.Err;
+    std::ifstream summary(Dir / "sweep" / "summary.csv");
+    int failed = 0; // the run's rows, one per species of the folder
+    for (std::string line; std::getline(summary, line);)
+        if (line.find(",failed,") != std::string::npos) {
+            ++failed;
+            EXPECT_NE(line.find("zakázané volání systému socket"), std::string::npos) << line;
+        }
+    EXPECT_GT(failed, 0);
+}
 
 // A species writes into its own data folder, made for it, and nowhere else.
 TEST_F(SandboxRunner, ASpeciesKeepsItsFilesInItsDataFolder) {

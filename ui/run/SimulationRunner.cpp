@@ -91,8 +91,7 @@ void TSimulationRunner::StepWhole() {
     // Start and Wait order these plain stores with the step thread's reads.
     WholeStep = true;
     Document.Env->HandTo(Worker->ThreadId());
-    Worker->Start();
-    Worker->Wait();
+    Worker->RunOnOwnersProcessor();
     WholeStep = false;
 }
 

@@ -6,11 +6,16 @@
 #include "core/plugin/SpeciesSandbox.h"
 
 #include <cstdio>
+#include <pthread.h>
 #include <unistd.h>
 
 TStepThread::TStepThread(std::function<void()> work, bool sandboxed,
                          std::vector<std::string> speciesFolders)
     : Work(std::move(work)) {
+    CPU_ZERO(&AnyProcessor);
+    if (sched_getaffinity(0, sizeof AnyProcessor, &AnyProcessor) != 0)
+        for (int i = 0; i < CPU_SETSIZE; ++i)
+            CPU_SET(i, &AnyProcessor);
     if (speciesFolders.empty()) speciesFolders = DefaultSpeciesFolders();
     Thread = std::thread(
         [this, sandboxed, folders = std::move(speciesFolders)] { Run(sandboxed, folders); });
@@ -27,11 +32,35 @@ TStepThread::~TStepThread() {
 }
 
 void TStepThread::Start() {
+    BindTo(-1);
     {
         std::lock_guard<std::mutex> lock(Lock);
         Asked = true;
     }
     Changed.notify_all();
+}
+
+void TStepThread::RunOnOwnersProcessor() {
+    BindTo(sched_getcpu());
+    {
+        std::lock_guard<std::mutex> lock(Lock);
+        Asked = true;
+    }
+    Changed.notify_all();
+    Wait();
+}
+
+void TStepThread::BindTo(int processor) {
+    if (processor == BoundTo) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    if (processor >= 0) CPU_SET(processor, &one);
+    // Refused (a processor taken away meanwhile): the thread runs where it
+    // did, which is only slower; the next call tries again.
+    if (pthread_setaffinity_np(Thread.native_handle(), sizeof(cpu_set_t),
+                               processor >= 0 ? &one : &AnyProcessor) != 0)
+        return;
+    BoundTo = processor;
 }
 
 void TStepThread::Wait() {

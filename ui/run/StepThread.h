@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,13 @@ public:
     TStepThread& operator=(const TStepThread&) = delete;
 
     void Start();
+    // Start and Wait for work the owner only waits for (a whole tick): the
+    // work runs on the processor the owner runs on, whose caches hold the
+    // world the owner has just drawn or changed (on another processor the
+    // step of the window's benchmark took up to twice as long). The next
+    // Start lets the thread run anywhere again, as the owner then works
+    // beside it.
+    void RunOnOwnersProcessor();
     // The thread the work runs on (the world is handed to it for a step).
     std::thread::id ThreadId() const { return Thread.get_id(); }
     // Returns when no work is in progress or asked for.
@@ -38,11 +46,16 @@ public:
 
 private:
     void Run(bool sandboxed, const std::vector<std::string>& folders);
+    // Binds the thread to `processor`, or lets it run on any of the
+    // process's processors (-1); a system call only when that changes.
+    void BindTo(int processor);
 
     std::function<void()> Work;
     std::mutex Lock;
     std::condition_variable Changed;
     bool Asked = false; // Start was called and the work has not ended since
     bool Quit = false;
+    int BoundTo = -1;       // BindTo's last, -1: any; the owner's only
+    cpu_set_t AnyProcessor; // the process's at construction
     std::thread Thread;
 };
