@@ -9,7 +9,7 @@ std::string ProgramSpeciesFolder() {
     return ShippedFolder(ProgramFolder(), "org");
 }
 
-std::string UserSpeciesFolder() {
+std::string UserZymoraFolder() {
     std::string data;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         data = xdg;
@@ -17,7 +17,12 @@ std::string UserSpeciesFolder() {
         data = std::string(home) + "/.local/share";
     else
         return {};
-    return data + "/Harvelo/Zymora/org";
+    return data + "/Harvelo/Zymora";
+}
+
+std::string UserSpeciesFolder() {
+    const std::string zymora = UserZymoraFolder();
+    return zymora.empty() ? zymora : zymora + "/org";
 }
 
 std::vector<std::string> DefaultSpeciesFolders() {

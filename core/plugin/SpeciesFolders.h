@@ -13,6 +13,9 @@ std::string ProgramSpeciesFolder();
 // $XDG_DATA_HOME/Harvelo/Zymora/org, with $HOME/.local/share standing in for
 // an unset, empty or relative $XDG_DATA_HOME. Empty when neither is usable.
 std::string UserSpeciesFolder();
+// The user's Zymora folder, $XDG_DATA_HOME/Harvelo/Zymora ($HOME/.local/share
+// standing in); empty when neither is an absolute path.
+std::string UserZymoraFolder();
 
 // The program's folder, then the user's (when there is one).
 std::vector<std::string> DefaultSpeciesFolders();

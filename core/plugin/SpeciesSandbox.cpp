@@ -4,6 +4,7 @@
 #include "core/base/ZymError.h"
 #include "core/plugin/CallWatchdog.h"
 #include "core/plugin/PluginLibrary.h"
+#include "core/plugin/SpeciesFolders.h"
 
 #include <fcntl.h>
 #include <linux/landlock.h>
@@ -299,14 +300,8 @@ void SayNoLandlock() {
 constinit thread_local bool SpeciesSandboxThread ZYM_SIGNAL_SAFE_TLS = false;
 
 std::string SpeciesDataRoot() {
-    std::string data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        data = xdg;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        data = std::string(home) + "/.local/share";
-    else
-        return {};
-    return data + "/Harvelo/Zymora/data";
+    const std::string zymora = UserZymoraFolder();
+    return zymora.empty() ? zymora : zymora + "/data";
 }
 
 std::string SpeciesDataFolder(const std::string& fileName) {
