@@ -258,7 +258,14 @@ void OnTimeoutSignal(int sig, siginfo_t* info, void* context) {
 // exit() from plug-in code cannot be undone (the handlers registered after
 // this one have run), but the process must not end as if all were well.
 void ReportExitInsideCall() {
-    if (ActivePluginCall) {
+    // A library's constructors run inside dlopen with no abandon point: the
+    // thread's record alone shows that call in progress.
+    const TPluginCallRecord& call = *OwnPluginCallRecord;
+    const bool inLoading =
+        (call.Serial.load(std::memory_order_relaxed) & 1) != 0 &&
+        pthread_equal(call.Thread.load(std::memory_order_relaxed), pthread_self()) &&
+        !call.Code.load(std::memory_order_relaxed);
+    if (ActivePluginCall || inLoading) {
         // No code range: the library's constructors, inside dlopen.
         const bool loading = !OwnPluginCallRecord->Code.load(std::memory_order_relaxed);
         WriteFatalLine(loading ? "knihovna druhu" : "organismus druhu",

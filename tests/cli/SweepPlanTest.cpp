@@ -5,6 +5,7 @@
 #include "cli/sweep/SweepPlan.h"
 
 #include "core/base/ZymError.h"
+#include "core/plugin/SpeciesSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,8 @@ TEST(SweepPlan, RunIdsCoverEverythingThatDecidesTheResultOrItsColumns) {
     const std::string changed[] = {
         world + "[record]\nstats = true\n",
         "call_timeout = 2\n" + world,
-        "sandbox = false\n" + world,
+        // Against the default: on, or off under ZYMORA_SANDBOX=off.
+        (SpeciesSandboxByDefault() ? "sandbox = false\n" : "sandbox = true\n") + world,
         world + "[record]\nmeasures = [\"food\"]\n",
         world + "[record]\nmeasures = [\"food\", \"chem\"]\n",
         "stop = [\"extinct:any\"]\n" + world,
