@@ -1,7 +1,8 @@
-// The window against three of the nastiest misbehaving species
-// (tests/sandbox/HostileOrg.cpp): a fork, an _exit and a SIGKILL on the
-// tenth call each end that call as a plug-in error naming the refused
-// system call, and the world stays the one of the failing step. A fault on a
+// The window against the nastiest misbehaving species
+// (tests/sandbox/HostileOrg.cpp): a fork, an _exit, a SIGKILL and closing
+// every descriptor on the tenth call each end that call as a plug-in error
+// naming the refused system call, and the world stays the one of the
+// failing step. A fault on a
 // thread a species started ends the window, which writes its recovery file
 // first. The title says when the settings turned the sandbox off.
 #include "UiFixture.h"
@@ -50,7 +51,8 @@ TEST_P(SandboxWindow, ARefusedCallEndsTheStepWithItsName) {
 INSTANTIATE_TEST_SUITE_P(Nastiest, SandboxWindow,
                          testing::Values(TWindowCase{"Forks", "fork"},
                                          TWindowCase{"UnderscoreExit", "exit_group"},
-                                         TWindowCase{"RaisesKill", "tgkill"}),
+                                         TWindowCase{"RaisesKill", "tgkill"},
+                                         TWindowCase{"ClosesAll", "close na výstup programu"}),
                          [](const testing::TestParamInfo<TWindowCase>& info) {
                              return std::string(info.param.Species);
                          });

@@ -18,6 +18,7 @@
 #include "ui/mainwindow/ViewController.h"
 #include "ui/mainwindow/WorldSession.h"
 #include "ui/run/SimulationRunner.h"
+#include "ui/run/WindowDescriptors.h"
 #include "ui/settings/IniStore.h"
 #include "ui/settings/SpeciesSandboxSetting.h"
 #include "ui/view/EnvView.h"
@@ -49,7 +50,8 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options) : QMainWindow
     // FormCreate: the world first, then the parts that show and edit it.
     IMainPrompts* prompts = options.Prompts ? options.Prompts : new TDialogPrompts(this);
     // Before the species load: their threads may not take the fault's
-    // notice from the window.
+    // notice or the window's own descriptors from the window.
+    GuardWindowDescriptors();
     new TForeignFaultSave(
         [this] {
             if (File) File->SaveRecoveryBeforeEnd();
