@@ -13,10 +13,12 @@
 namespace {
 
 std::atomic<int> NoticeFd{-1};
-std::atomic<bool> Announced{false}; // a handler wrote to NoticeFd
-std::atomic<bool> Ended{false};     // EndForeignFaultGrace was called
+std::atomic<bool> Announced{false}; // a handler announces a fault
+std::atomic<bool> Ended{false};     // EndForeignFaultGrace was called, or nobody listens
+std::atomic<int64_t> GraceEnds{0};  // CLOCK_MONOTONIC ns; 0 until the first fault
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<int64_t>::is_always_lock_free,
               "the handler may use only lock-free atomics");
 
 constexpr long NsPerMs = 1000000;
@@ -66,17 +68,22 @@ void AwaitForeignFaultGrace() {
     const int fd = NoticeFd.load();
     if (fd < 0) return;
     const int saved = errno;
-    // A second faulting thread finds the fault announced and waits with the
-    // first.
-    if (!Announced.exchange(true)) {
+    // One grace for the process: the first fault announces it and sets its
+    // end; a second one (another thread, or a sanitizer's report ending in
+    // abort on the same thread) waits until the same end at most.
+    const int64_t now = NowNs();
+    int64_t until = 0;
+    if (GraceEnds.compare_exchange_strong(until, now + int64_t(ForeignFaultGraceMs) * NsPerMs)) {
+        until = now + int64_t(ForeignFaultGraceMs) * NsPerMs;
+        Announced.store(true);
         const uint64_t one = 1;
         if (write(fd, &one, sizeof one) != ssize_t(sizeof one)) {
+            Ended.store(true); // nobody will hear: no reason to wait
             errno = saved;
-            return; // nobody will hear: no reason to wait
+            return;
         }
     }
-    const int64_t until = NowNs() + int64_t(ForeignFaultGraceMs) * NsPerMs;
-    for (int64_t now = NowNs(); now < until && !Ended.load(); now = NowNs())
-        Nap(std::min<int64_t>(until - now, 10 * NsPerMs));
+    for (int64_t t = NowNs(); t < until && !Ended.load(); t = NowNs())
+        Nap(std::min<int64_t>(until - t, 10 * NsPerMs));
     errno = saved;
 }

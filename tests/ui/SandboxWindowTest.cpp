@@ -94,9 +94,14 @@ protected:
     }
 };
 
-// The fault's own signal; a sanitizer's report ends it with a status.
+// The fault's own signal; in a sanitizer's build its report ends the
+// process as the sanitizer's options say.
 bool EndedByTheFault(int status) {
-    return WIFSIGNALED(status) ? WTERMSIG(status) == SIGSEGV : WEXITSTATUS(status) != 0;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+#else
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+#endif
 }
 
 TEST_P(SpeciesThreadFault, TheWindowSavesItsWorldBeforeTheEnd) {
