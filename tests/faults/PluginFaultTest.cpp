@@ -465,7 +465,9 @@ std::ostream& operator<<(std::ostream& out, const TGraceCase& c) {
     InstallPluginFaultHandlers();
     const int notice = reader == TNoticeReader::None ? -1 : ForeignFaultNotice();
     std::thread([] {
-        volatile int* volatile nowhere = nullptr;
+        // In the first page, never mapped; not null, which the undefined
+        // behaviour sanitizer would report before the fault.
+        volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t(64));
         *nowhere = 1;
     }).detach();
     for (;;) {
