@@ -209,7 +209,8 @@ int Info(const TInfoOptions& o) {
     return 0;
 }
 
-// The runner's own output (summary, --json, the species list) goes to a copy
+// The runner's own output (summary, --json, the species list, the sweep's
+// lines) goes to a copy
 // of standard output that species cannot write to, close or replace
 // (GuardDescriptorFromSpecies); standard output itself then leads to
 // standard error, where whatever species print ends up. Standard error is
@@ -265,6 +266,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     int status = 0;
     if (!args.empty() && args[0] == "sweep") {
+        TakeStandardOutput();
         status = SweepMain(std::vector<std::string>(args.begin() + 1, args.end()));
     } else {
         if (args.empty() ||

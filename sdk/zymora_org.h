@@ -58,15 +58,18 @@
  * other than SIGKILL/SIGSTOP on the calling thread is allowed), installing
  * signal handlers, alarm/setitimer/timer_*, chdir/fchdir/chroot, network
  * sockets, ptrace and its relatives, truncate/ftruncate, the chmod and
- * chown families, utimensat and the extended-attribute calls. Threads a
- * species starts inherit all of it. Files: the library's own folder,
- * /usr/lib, /lib, /etc/ld.so.cache, the locale data, /dev/null and
- * /dev/urandom may be read; only the species' data folder
- * $XDG_DATA_HOME/Harvelo/Zymora/data/<species>/ (made by the program) may
- * be read and written. Anything else fails as an ordinary open() error. The
- * user may turn the sandbox off (--sandbox off, the setting "Zabezpečení
- * druhů"). The library is never unloaded, and its destructors and atexit
- * handlers are not run.
+ * chown families, utimensat and the extended-attribute calls, and closing
+ * or replacing (dup2) the program's own descriptors: standard error, the
+ * runner's output, and in the window standard input and output and its
+ * display connection. Threads a species starts inherit all of it; a fault
+ * on one of them ends the program (the window saves its world first).
+ * Files: the library's own folder, /usr/lib, /lib, /etc/ld.so.cache, the
+ * locale data, /dev/null and /dev/urandom may be read; only the species'
+ * data folder $XDG_DATA_HOME/Harvelo/Zymora/data/<species>/ (made by the
+ * program) may be read and written. Anything else fails as an ordinary
+ * open() error. The user may turn the sandbox off (--sandbox off, the
+ * setting "Zabezpečení druhů"). The library is never unloaded, and its
+ * destructors and atexit handlers are not run.
  *
  * RELOADING
  * The window watches its species folders. A library rebuilt while it runs

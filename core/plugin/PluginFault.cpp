@@ -1,6 +1,7 @@
 #include "core/plugin/PluginFault.h"
 
 #include "core/plugin/CallWatchdog.h"
+#include "core/plugin/ForeignFaultGrace.h"
 #include "core/plugin/SpeciesSandbox.h"
 
 #include <cerrno>
@@ -181,7 +182,9 @@ void OnFaultSignal(int sig, siginfo_t* info, void* context) {
     fault.Address = info->si_addr;
     fault.InstructionAddress = InstructionAddressOf(context);
     fault.SystemCall = sig == SIGSYS && info->si_code == SeccompTrapCode ? info->si_syscall : -1;
-    if (fault.SystemCall >= 0 && RefusedLater(fault.SystemCall, SystemCallArgument(context))) {
+    const bool forking =
+        fault.SystemCall >= 0 && RefusedLater(fault.SystemCall, SystemCallArgument(context));
+    if (forking) {
         // A fork: the C library holds locks around it. It fails with an
         // error, and the call ends as an error once it returns.
         fault.SystemCall = ForkCallNumber;
@@ -216,6 +219,9 @@ void OnFaultSignal(int sig, siginfo_t* info, void* context) {
         } else {
             WriteFatalLine("vlákno, které program nespustil,", "?", PluginFaultCause(fault));
         }
+        // The program may keep its work before the end (ForeignFaultGrace.h),
+        // unless the C library holds the allocator's locks for a fork.
+        if (!forking) AwaitForeignFaultGrace();
         if (sig == SIGSYS) _exit(PluginFatalExitCode);
     } else if (sig == SIGSYS && fault.SystemCall != -1) {
         WriteFatalLine("vlákno programu", "zymora", PluginFaultCause(fault));

@@ -5,6 +5,7 @@
 // runner down.
 #include "core/plugin/PluginFault.h"
 #include "core/plugin/CallWatchdog.h"
+#include "core/plugin/ForeignFaultGrace.h"
 #include "core/plugin/SpeciesSandbox.h"
 #include "core/world/ZymObjects.h"
 #include "tests/support/WorldCheck.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -443,6 +445,73 @@ TEST(PluginFaultThreads, ALongCallIsCutWhileAnotherThreadCallsOnAndOn) {
         },
         testing::ExitedWithCode(0), "");
 }
+
+// A fault on a thread the program did not start waits for the program that
+// made the fault's notice (ForeignFaultGrace.h), at most the grace: the
+// process ends with the fault's line as soon as the program answers, after
+// the grace when it never does (its save stuck on a lock the fault left
+// held), and at once where no notice was made (the runner).
+enum class TNoticeReader { None, Answers, Silent };
+struct TGraceCase {
+    const char* Name;
+    TNoticeReader Reader;
+    int64_t AtLeastMs, AtMostMs; // from the start of the child to its end
+};
+std::ostream& operator<<(std::ostream& out, const TGraceCase& c) {
+    return out << c.Name;
+}
+
+[[noreturn]] void FaultOnAForeignThread(TNoticeReader reader) {
+    InstallPluginFaultHandlers();
+    const int notice = reader == TNoticeReader::None ? -1 : ForeignFaultNotice();
+    std::thread([] {
+        // In the first page, never mapped; not null, which the undefined
+        // behaviour sanitizer would report before the fault.
+        volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t(64));
+        *nowhere = 1;
+    }).detach();
+    for (;;) {
+        if (reader == TNoticeReader::Answers && ForeignFaultPending()) {
+            uint64_t count = 0;
+            while (read(notice, &count, sizeof count) < 0)
+                usleep(1000);
+            EndForeignFaultGrace();
+        }
+        usleep(1000);
+    }
+}
+
+// The fault's own signal; in a sanitizer's build its report ends the
+// process as the sanitizer's options say.
+bool EndedByTheFault(int status) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+#else
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+#endif
+}
+
+class ForeignFaultGrace : public testing::TestWithParam<TGraceCase> {};
+
+TEST_P(ForeignFaultGrace, EndsTheProcessWithinTheGrace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(FaultOnAForeignThread(GetParam().Reader), EndedByTheFault,
+                "Zymora: vlákno, které program nespustil, \"\\?\": neplatný přístup do paměti");
+    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+    EXPECT_GE(ms, GetParam().AtLeastMs);
+    EXPECT_LE(ms, GetParam().AtMostMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ForeignFaultGrace,
+    testing::Values(TGraceCase{"NoNotice", TNoticeReader::None, 0, ForeignFaultGraceMs / 2},
+                    TGraceCase{"Answers", TNoticeReader::Answers, 0, ForeignFaultGraceMs / 2},
+                    TGraceCase{"Silent", TNoticeReader::Silent, ForeignFaultGraceMs,
+                               ForeignFaultGraceMs * 2}),
+    [](const testing::TestParamInfo<TGraceCase>& info) { return std::string(info.param.Name); });
 
 // OrgRequiredVersion that throws, faults or never returns costs its own
 // library only: the others load, and the world made from them runs.

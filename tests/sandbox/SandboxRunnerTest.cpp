@@ -176,13 +176,29 @@ TEST_F(SandboxRunner, ASpeciesKeepsItsFilesInItsDataFolder) {
     EXPECT_TRUE(fs::exists(fs::path(data) / "Harvelo/Zymora/data/WritesData/poznamka.txt"));
 }
 
-// What species print goes to standard error; the runner's summary stays whole.
+// What species print goes to standard error; the runner's summary stays
+// whole, and the sweep's lines stay its own (the species prints in the
+// sweep's local run).
 TEST_F(SandboxRunner, WhatSpeciesPrintDoesNotSpoilTheOutput) {
-    for (const char* sandbox : {"on", "off"}) {
+    const fs::path plan = Dir / "flood.toml";
+    std::ofstream(plan) << "species = \"" << HostileOrgDir
+                        << "\"\nsize = \"8x8\"\nsteps = 5\nseed = 1\ntimeout = 60\n"
+                        << "[start]\nFloodsStdout = 4\n";
+    const std::string printed(64, 'x');
+    for (const std::string sandbox : {"on", "off"}) {
         TProgramRun run = Run("FloodsStdout", sandbox, {"--json"});
         EXPECT_EQ(run.Status, 0) << sandbox;
         EXPECT_FALSE(nlohmann::json::parse(run.Out, nullptr, false).is_discarded()) << sandbox;
         EXPECT_GE(run.Err.size(), size_t(1) << 20) << sandbox;
+
+        TProgramRun sweep =
+            RunCli({"sweep", plan.string(), "--out", (Dir / ("sweep-" + sandbox)).string(),
+                    "--jobs", "1", "--sandbox", sandbox});
+        EXPECT_EQ(sweep.Status, 0) << sandbox << ": " << sweep.Err.substr(0, 2000);
+        EXPECT_EQ(sweep.Out.find(printed), std::string::npos) << sandbox;
+        EXPECT_EQ(sweep.Out.rfind("Běhů: 1, hotových již dříve: 0", 0), 0)
+            << sandbox << ": " << sweep.Out.substr(0, 200);
+        EXPECT_NE(sweep.Err.find(printed), std::string::npos) << sandbox;
     }
 }
 

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -26,10 +29,20 @@ void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 int main(int argc, char** argv) {
     qInstallMessageHandler(QuietMessages);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    QTemporaryDir data; // the recovery files
-    setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
+    // A death test's child, which the framework starts again, keeps its
+    // parent's folders: it may end without removing folders of its own, and
+    // its parent reads what it left.
+    const bool deathTestChild = std::any_of(argv, argv + argc, [](const char* arg) {
+        return std::strncmp(arg, "--gtest_internal_run_death_test", 31) == 0;
+    });
+    std::optional<QTemporaryDir> config;
+    std::optional<QTemporaryDir> data; // the recovery files
+    if (!deathTestChild) {
+        config.emplace();
+        setenv("XDG_CONFIG_HOME", config->path().toLocal8Bit().constData(), 1);
+        data.emplace();
+        setenv("XDG_DATA_HOME", data->path().toLocal8Bit().constData(), 1);
+    }
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     SetUpApplication(app);

@@ -8,6 +8,7 @@
 #include "ui/mainwindow/FileController.h"
 #include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/FloatingWindows.h"
+#include "ui/mainwindow/ForeignFaultSave.h"
 #include "ui/mainwindow/HelpController.h"
 #include "ui/mainwindow/SessionController.h"
 #include "ui/mainwindow/SimulationController.h"
@@ -17,6 +18,7 @@
 #include "ui/mainwindow/ViewController.h"
 #include "ui/mainwindow/WorldSession.h"
 #include "ui/run/SimulationRunner.h"
+#include "ui/run/WindowDescriptors.h"
 #include "ui/settings/IniStore.h"
 #include "ui/settings/SpeciesSandboxSetting.h"
 #include "ui/view/EnvView.h"
@@ -47,6 +49,14 @@ TMainForm::TMainForm(TSplashScreen* splash, TStartOptions options) : QMainWindow
 
     // FormCreate: the world first, then the parts that show and edit it.
     IMainPrompts* prompts = options.Prompts ? options.Prompts : new TDialogPrompts(this);
+    // Before the species load: their threads may not take the fault's
+    // notice or the window's own descriptors from the window.
+    GuardWindowDescriptors();
+    new TForeignFaultSave(
+        [this] {
+            if (File) File->SaveRecoveryBeforeEnd();
+        },
+        this);
     // The sandbox setting is read now: it holds for the whole run.
     const bool sandboxed = ReadSpeciesSandboxAtStart(
         options.SettingsFile.isEmpty() ? TRegistryEx::DefaultFileName() : options.SettingsFile);

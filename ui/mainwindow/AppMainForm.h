@@ -121,7 +121,7 @@ private:
     TEditController* Edit;
     TToolsController* ToolsCtl;
     TViewController* ViewCtl;
-    TFileController* File;
+    TFileController* File = nullptr;
     TSimulationController* Simulation;
     THelpController* Help;
     TSessionController* StartUp;

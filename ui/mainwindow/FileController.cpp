@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstdio>
+
 TFileController::TFileController(TWorldSession& session, IEditMenu& edits, IViewMenu& view,
                                  TEnvView& envView, TStatusBar& statusBar,
                                  const TSecondaryWindows& windows, QMainWindow* window)
@@ -297,6 +299,22 @@ void TFileController::SaveRecovery() {
         Session.Prompts().ShowWarning(
             QString::fromUtf8("Svět se nepodařilo uložit pro obnovení po pádu programu. %1")
                 .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void TFileController::SaveRecoveryBeforeEnd() {
+    if (!Recovery) return; // still starting: no world worth keeping yet
+    if (Session.Runner().WorldHeld()) {
+        std::fputs("Zymora: svět se neukládá pro obnovení, právě ho mění příkaz.\n", stderr);
+        return;
+    }
+    const TWorldHold hold(Session.Runner());
+    try {
+        Recovery->Save(Session.Env());
+        std::fprintf(stderr, "Zymora: svět v cyklu %d je uložen pro obnovení (%s).\n",
+                     int(Session.Env().Cycle), Recovery->FileName().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Zymora: svět se nepodařilo uložit pro obnovení. %s\n", e.what());
     }
 }
 

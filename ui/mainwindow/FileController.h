@@ -78,6 +78,13 @@ public:
     void OfferRecovery();
     // A normal close: the recovery file goes.
     void EndRecovery();
+    // A thread a species started faulted and the process ends right after
+    // this (ForeignFaultSave.h): the world is saved for recovery once the
+    // step in progress has ended, unless a command in progress (in a nested
+    // event loop) holds it, half-changed perhaps; the last recovery file
+    // then stays. The outcome goes to standard error, as the fault's line
+    // does: no box could be answered in the time left.
+    void SaveRecoveryBeforeEnd();
 
     // The keys of the file dialogs' folders (the exports' too), the recent files and the
     // recovery schedule.
