@@ -83,8 +83,12 @@ void TSimulationRunner::StepBeside() {
     Document.Env->HandTo(UiThread);
     // Nothing of the world after this: the UI thread may take it as soon as
     // the work is seen to end (TStepThread::Wait).
-    QMetaObject::invokeMethod(
-        this, [this, serial] { StepDone(serial); }, Qt::QueuedConnection);
+    NoticedSerial.store(serial, std::memory_order_release);
+    QMetaObject::invokeMethod(this, "StepNoticed", Qt::QueuedConnection);
+}
+
+void TSimulationRunner::StepNoticed() {
+    StepDone(NoticedSerial.load(std::memory_order_acquire));
 }
 
 void TSimulationRunner::StepWhole() {

@@ -57,6 +57,8 @@
 // step itself is the document's.
 #pragma once
 
+#include <atomic>
+
 #include "render/WorldFrame.h"
 #include "ui/run/TickTimes.h"
 
@@ -198,6 +200,12 @@ private:
     void BeginStep(bool beside);
     // The step thread's notice that step `serial` ended.
     void StepDone(uint64_t serial);
+    // Posted by the step thread by name, so the event carries nothing the
+    // step thread wrote: the serial comes through NoticedSerial, whose
+    // release and acquire order the step's writes with the UI thread's reads
+    // where a thread checker sees it (Qt's event queue locks are invisible
+    // to it).
+    Q_INVOKABLE void StepNoticed();
     // Everything of a tick after its step; `chain`: the next step may start
     // beside the drawing; `changed`: an event used the world since the step
     // ended, so the pictures show it as it now is.
@@ -242,6 +250,8 @@ private:
     uint64_t Serial = 0;         // of the last step begun
     std::thread::id UiThread;    // the runner's, to which a step hands the world back
     uint32_t LastStepEnd = 0;    // TickCount at the last step end a step beside followed; 0: none
+    // The serial of the last step the step thread ended (StepNoticed).
+    std::atomic<uint64_t> NoticedSerial{0};
     TTickTimes LastTimes;
     uint32_t LastDrawMs = 0; // the last drawing's, given with the next tick
     // What the step thread leaves for the tick, read after it has ended

@@ -29,7 +29,7 @@ void TOrgSelection::Destroyed(void* receiver, TOrg* org) {
     if (QThread::currentThread() != selection->thread()) {
         // The world is this thread's for the step; the selection is not.
         selection->DiedElsewhere.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(selection, &TOrgSelection::TakeDeath, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(selection, "TakeDeath", Qt::QueuedConnection);
         return;
     }
     selection->Selected = nullptr;

@@ -38,8 +38,10 @@ private:
     static void Destroyed(void* receiver, TOrg* org);
     // Stops watching the selected organism.
     void Unwatch();
-    // The queued end of a death heard on another thread.
-    void TakeDeath();
+    // The queued end of a death heard on another thread, posted by name so
+    // that the event holds nothing that thread wrote (DiedElsewhere carries
+    // the news where a thread checker sees its order).
+    Q_INVOKABLE void TakeDeath();
 
     TOrg* Selected = nullptr;
     // Selected died on another thread; its emptying is queued.
