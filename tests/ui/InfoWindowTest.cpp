@@ -144,14 +144,15 @@ TEST_F(MainFormTest, InfoSpeciesPageAfterSteps) {
               GeneralFormat((env.Orgs()[0]->Mass + env.Orgs()[1]->Mass) / 2.0));
     EXPECT_GT(cell(1, TDebugForm::SpeciesTime).replace(',', '.').toDouble(), 0.0);
 
-    // The next step's figures replace the last; every column fits its header.
+    // The next step's figures replace the last; every column fits its header,
+    // of one line or two.
     Action("StepItem")->trigger();
     EXPECT_EQ(cell(1, TDebugForm::SpeciesDeathsFirst), QStringLiteral("0"));
     EXPECT_EQ(cell(1, TDebugForm::SpeciesCount), QStringLiteral("2"));
     for (int column = 0; column < TDebugForm::SpeciesColumns; ++column) {
         const QString header = view->horizontalHeaderItem(column)->text();
         EXPECT_GE(view->columnWidth(column),
-                  view->horizontalHeader()->fontMetrics().horizontalAdvance(header))
+                  view->horizontalHeader()->fontMetrics().size(0, header).width())
             << header.toStdString();
     }
 }
