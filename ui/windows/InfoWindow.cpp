@@ -177,7 +177,8 @@ TDebugForm::TDebugForm(const TEnv& env, QWidget* parent)
     memoryGrid->addWidget(CountLabel, 0, 1);
     memoryGrid->addWidget(sizeCaption, 1, 0);
     memoryGrid->addWidget(SizeLabel, 1, 1);
-    memoryGrid->setColumnStretch(1, 1);
+    // The spare width goes right of the values, which stay beside their captions.
+    memoryGrid->setColumnStretch(2, 1);
     memoryGrid->setRowStretch(2, 1);
     for (QLabel* label : {CountLabel, SizeLabel})
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
