@@ -78,6 +78,17 @@ TEST(AboutBox, EmptyNoteShrinksTheBox) {
     }
 }
 
+// A link wider than the box widens it, and the note keeps its margins.
+TEST(AboutBox, AWiderBoxWidensItsNoteToo) {
+    TAboutDlg dialog;
+    dialog.Fill("Zymora", "M2", "C", "Poznámka", "a@b",
+                "https://example.org/" + QString(60, QLatin1Char('x')));
+    ASSERT_GT(dialog.width(), 296);
+    EXPECT_GE(dialog.width(), dialog.WWWLabel->geometry().right() + dialog.Panel->x());
+    EXPECT_EQ(dialog.AdditionalMemo->x(), 32);
+    EXPECT_EQ(dialog.width() - dialog.AdditionalMemo->geometry().right() - 1, 296 - 273);
+}
+
 TEST_F(MainFormTest, AboutBoxOfTheProgram) {
     Start();
     bool seen = false;
