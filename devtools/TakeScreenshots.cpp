@@ -1,7 +1,7 @@
 // Takes the screenshots under docs/screenshots/ of the whole screen, as a
 // person sees it: the window right after start, then a running population at
 // 400 % and at 6,25 %, the tools window on each of its pages, the graph
-// (also with a logarithmic scale), the information window's pages, the
+// (also with a logarithmic scale), the information window's four pages, the
 // dialogs (options, about, run N steps, picture export), the progress
 // window of a save, a recording under way, and a food pattern painted with
 // the three brushes. Run it on a display of its own with a window manager,
@@ -127,9 +127,8 @@ void ShootWindowsAndDialogs(TMainForm& form, const QString& scratch) {
 
     Action(&form, "DebugItem")->trigger();
     TDebugForm* info = form.Windows().Info;
-    // The species page, 15 columns wide, scrolls at this size: not pictured.
-    const char* pages[] = {"info-food.png", "info-time.png", "info-memory.png"};
-    for (int i = 0; i < 3; ++i) {
+    const char* pages[] = {"info-food.png", "info-time.png", "info-memory.png", "info-species.png"};
+    for (int i = 0; i < 4; ++i) {
         info->PageControl->setCurrentIndex(i);
         ShotOf(info, pages[i]);
     }

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -73,6 +76,17 @@ TEST(AboutBox, EmptyNoteShrinksTheBox) {
         EXPECT_EQ(memoShown, *c.Note != 0) << c.Note;
         EXPECT_EQ(dialog.AdditionalMemo->toPlainText(), QString::fromUtf8(c.Note));
     }
+}
+
+// A link wider than the box widens it, and the note keeps its margins.
+TEST(AboutBox, AWiderBoxWidensItsNoteToo) {
+    TAboutDlg dialog;
+    dialog.Fill("Zymora", "M2", "C", "Poznámka", "a@b",
+                "https://example.org/" + QString(60, QLatin1Char('x')));
+    ASSERT_GT(dialog.width(), 296);
+    EXPECT_GE(dialog.width(), dialog.WWWLabel->geometry().right() + dialog.Panel->x());
+    EXPECT_EQ(dialog.AdditionalMemo->x(), 32);
+    EXPECT_EQ(dialog.width() - dialog.AdditionalMemo->geometry().right() - 1, 296 - 273);
 }
 
 TEST_F(MainFormTest, AboutBoxOfTheProgram) {
@@ -157,7 +171,11 @@ TEST_F(MainFormTest, HelpShowsInAWindowOfItsOwnWhenNoBrowserOpensIt) {
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile file(HelpIndexPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<html><body><p>Obsah</p></body></html>");
+    // A command line that cannot wrap, as the help's own: on a screen of
+    // 1280 pixels and more, wider than the 720 pixels the window once had.
+    const bool wide = QGuiApplication::primaryScreen()->availableGeometry().width() >= 1280;
+    file.write("<html><body><p>Obsah</p><pre>" + QByteArray(wide ? 100 : 60, 'x') +
+               "</pre></body></html>");
     file.close();
     Action("HelpContentsItem")->trigger();
     Action("HelpContentsItem")->trigger();
@@ -167,6 +185,12 @@ TEST_F(MainFormTest, HelpShowsInAWindowOfItsOwnWhenNoBrowserOpensIt) {
     EXPECT_TRUE(browsers[0]->isVisible());
     EXPECT_TRUE(browsers[0]->isWindow());
     EXPECT_TRUE(browsers[0]->toPlainText().contains(QStringLiteral("Obsah")));
+    // Sized from its font and page: the line shows whole, the window stands on
+    // the screen, centred over the main window.
+    QApplication::processEvents();
+    EXPECT_EQ(browsers[0]->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(browsers[0]->screen()->availableGeometry().contains(browsers[0]->frameGeometry()));
+    EXPECT_TRUE(Form->frameGeometry().contains(browsers[0]->frameGeometry().center()));
 }
 
 // The About box and the package's copyright file name the same third-party

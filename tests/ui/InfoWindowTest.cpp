@@ -5,11 +5,17 @@
 
 #include "core/world/Env.h"
 #include "core/world/Org.h"
+#include "ui/settings/IniStore.h"
+#include "ui/settings/WindowPlace.h"
 #include "ui/windows/InfoWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -138,14 +144,15 @@ TEST_F(MainFormTest, InfoSpeciesPageAfterSteps) {
               GeneralFormat((env.Orgs()[0]->Mass + env.Orgs()[1]->Mass) / 2.0));
     EXPECT_GT(cell(1, TDebugForm::SpeciesTime).replace(',', '.').toDouble(), 0.0);
 
-    // The next step's figures replace the last; every column fits its header.
+    // The next step's figures replace the last; every column fits its header,
+    // of one line or two.
     Action("StepItem")->trigger();
     EXPECT_EQ(cell(1, TDebugForm::SpeciesDeathsFirst), QStringLiteral("0"));
     EXPECT_EQ(cell(1, TDebugForm::SpeciesCount), QStringLiteral("2"));
     for (int column = 0; column < TDebugForm::SpeciesColumns; ++column) {
         const QString header = view->horizontalHeaderItem(column)->text();
         EXPECT_GE(view->columnWidth(column),
-                  view->horizontalHeader()->fontMetrics().horizontalAdvance(header))
+                  view->horizontalHeader()->fontMetrics().size(0, header).width())
             << header.toStdString();
     }
 }
@@ -164,3 +171,43 @@ TEST_F(MainFormTest, InfoMemoryPageCountsBlocks) {
     EXPECT_GE(Form->Windows().Info->CountLabel->text().toULongLong(), before + 900);
 }
 #endif
+
+// At its first size on a 1280x800 screen (1920x1200 at the larger font),
+// the species page shows every column whole, each as wide as its header and
+// its figures, and no scroll bar.
+TEST_F(MainFormTest, InfoSpeciesPageShowsEveryColumnAtTheFirstSize) {
+    Start({"Lovec", "Vornik"});
+    TEnv& env = Env();
+    for (int i = 0; i < 3000; ++i)
+        env.AddUserOrg(i % 2 ? "Vornik" : "Lovec", i % 100, i / 100);
+    TDebugForm* info = Form->Windows().Info;
+    const bool large = QGuiApplication::primaryScreen()->logicalDotsPerInch() > 120;
+    TSettingsContext context;
+    context.Main = Form.get();
+    context.Screens = {large ? QRect(0, 0, 1920, 1200) : QRect(0, 0, 1280, 800)};
+    context.Note = [](const QString& note) { ADD_FAILURE() << note.toStdString(); };
+    TRegistryEx reg(Config.path() + "/empty.ini");
+    info->LoadSettings(reg, context);
+    info->show();
+    QTableWidget* view = info->SpeciesView;
+    info->PageControl->setCurrentWidget(view);
+    Action("StepItem")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(view->rowCount(), 2);
+
+    EXPECT_LE(info->frameGeometry().width(), context.Screens.first().width());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+    QHeaderView* header = view->horizontalHeader();
+    const int last = TDebugForm::SpeciesColumns - 1;
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last),
+              view->viewport()->width())
+        << "window " << info->width() << " viewport " << view->viewport()->width();
+    // Each column at least what fitting it to its header and cells gives.
+    for (int column = 0; column < TDebugForm::SpeciesColumns; ++column) {
+        const int has = view->columnWidth(column);
+        view->resizeColumnToContents(column);
+        EXPECT_GE(has, view->columnWidth(column))
+            << view->horizontalHeaderItem(column)->text().toStdString();
+    }
+}

@@ -120,7 +120,7 @@ QStringList Clipped(QWidget* window) {
                 if (QTableWidgetItem* h = table->horizontalHeaderItem(c);
                     h && table->horizontalHeader()->isVisible())
                     report(w, h->text(),
-                           table->horizontalHeader()->fontMetrics().horizontalAdvance(h->text()) +
+                           TextWidth(table->horizontalHeader()->fontMetrics(), h->text()) +
                                headerMargin,
                            has);
                 for (int r = 0; r < table->rowCount(); ++r)

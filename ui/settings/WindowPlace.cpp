@@ -25,11 +25,22 @@ QList<QRect> ScreenAreas() {
     return areas;
 }
 
+namespace {
+
+// A window manager's title bar and borders, which Qt cannot know before the
+// window is first shown: ample for the usual themes.
+constexpr int FrameWidth = 8, FrameHeight = 32;
+
+} // namespace
+
+QSize FitOnScreen(const TSettingsContext& context, QSize size) {
+    if (context.Screens.isEmpty()) return size;
+    const QRect screen = context.Screens.first();
+    return size.boundedTo(QSize(screen.width() - FrameWidth, screen.height() - FrameHeight));
+}
+
 QPoint DefaultPlace(const TSettingsContext& context, QPoint topLeft, QSize size) {
     if (context.Screens.isEmpty()) return topLeft;
-    // A window manager's title bar and borders, which Qt cannot know before
-    // the window is first shown: ample for the usual themes.
-    constexpr int FrameWidth = 8, FrameHeight = 32;
     const QRect screen = context.Screens.first();
     const int w = size.width() + FrameWidth, h = size.height() + FrameHeight;
     const int x =

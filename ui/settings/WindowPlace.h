@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -44,6 +45,10 @@ QList<QRect> ScreenAreas();
 // free area, with room for the frame the window manager adds. A window
 // larger than the screen keeps its top left corner on it.
 QPoint DefaultPlace(const TSettingsContext& context, QPoint topLeft, QSize size);
+
+// `size` cut down to what lies whole on the primary screen's free area with
+// room for the window manager's frame (unchanged without screens).
+QSize FitOnScreen(const TSettingsContext& context, QSize size);
 
 // Places a tool window after its "<name>.Floating" value: docked into the
 // site "<name>.HostDockSite.Name" names, or floating at the bounds of `at`

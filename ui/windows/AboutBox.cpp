@@ -150,7 +150,8 @@ void TAboutDlg::Fill(const QString& name, const QString& version, const QString&
         AdditionalMemo->setPlainText(text);
     }
     // At the usual fonts every text fits the box's 296 pixels; a larger font
-    // widens the box (never narrows it) so that no name or link is cut off.
+    // widens the box (never narrows it) so that no name or link is cut off,
+    // and the note with it, so that its lines grow with the font too.
     int right = 0;
     for (QLabel* label : {NameLabel, VersionLabel, CopyrightLabel})
         right = std::max(right, label->geometry().right());
@@ -162,6 +163,7 @@ void TAboutDlg::Fill(const QString& name, const QString& version, const QString&
         Panel->resize(width + 1, Panel->height());
         Bevel1->resize(width, Bevel1->height());
         Bevel2->resize(width, Bevel2->height());
+        AdditionalMemo->resize(241 + width - 296, AdditionalMemo->height());
         OKBtn->move(width - 84, OKBtn->y());
     }
 }

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -20,16 +21,16 @@ namespace {
 
 constexpr int ClientWidth = 252;
 constexpr int ClientHeight = 108;
+// The species the species page shows at the window's first size; more scroll.
+constexpr int SpeciesRowsShown = 12;
 
 QString U(const char* text) {
     return QString::fromUtf8(text);
 }
 
 // Columns as wide as their header and texts, at least the widths the list
-// was made with; the list asks for the width of all its columns and the
-// height of all its rows, so a page of fixed rows never scrolls.
-void FitColumns(QTableWidget* view) {
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 2);
+// was made with; returns the width of all columns and the list's frame.
+int FitColumnWidths(QTableWidget* view) {
     const QList<int> widths = view->property("MinColumnWidths").value<QList<int>>();
     view->resizeColumnsToContents();
     int total = 2 * view->frameWidth();
@@ -38,7 +39,14 @@ void FitColumns(QTableWidget* view) {
             view->setColumnWidth(c, widths[c]);
         total += view->columnWidth(c);
     }
-    view->setMinimumWidth(total);
+    return total;
+}
+
+// The same for a page of fixed rows, which then asks for the width of all
+// its columns and the height of all its rows, so that it never scrolls.
+void FitColumns(QTableWidget* view) {
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 2);
+    view->setMinimumWidth(FitColumnWidths(view));
     view->setMinimumHeight(view->horizontalHeader()->sizeHint().height() +
                            view->verticalHeader()->length() + 2 * view->frameWidth());
 }
@@ -79,23 +87,44 @@ QString PerOrg(double value, qsizetype count) {
     return count > 0 ? GeneralFormat(value / double(count)) : QStringLiteral("--");
 }
 
-// The species page's headers, in TSpeciesColumn order.
+// The species page's headers, in TSpeciesColumn order; those of two words
+// on two lines, so that fifteen columns fit a 1280-pixel screen.
 QStringList SpeciesHeaders() {
     return {U("Druh"),
             U("Počet"),
             U("Narozeno"),
-            U("Úmrtí: energie"),
-            U("Úmrtí: hmotnost"),
-            U("Úmrtí: věk"),
-            U("Úmrtí: zabit"),
-            U("Úmrtí: souboj"),
-            U("Úmrtí: Die"),
-            U("Průměr hmotnosti"),
-            U("Průměr energie"),
-            U("Průměr ve vakuole"),
+            U("Úmrtí:\nenergie"),
+            U("Úmrtí:\nhmotnost"),
+            U("Úmrtí:\nvěk"),
+            U("Úmrtí:\nzabit"),
+            U("Úmrtí:\nsouboj"),
+            U("Úmrtí:\nDie"),
+            U("Průměr\nhmotnosti"),
+            U("Průměr\nenergie"),
+            U("Průměr\nve vakuole"),
             U("Pohyby"),
             U("Chemikálie"),
             U("Čas [ms]")};
+}
+
+// The widest figures a species row shows in practice, in TSpeciesColumn
+// order after the name: counts of seven digits, the widest mean of a
+// byte-sized quantity (15 significant digits after three zeros; below that
+// the general format takes an exponent) and a species' turns of over a
+// second.
+QStringList SpeciesSampleFigures() {
+    QStringList figures;
+    const QString count = QStringLiteral("9999999");
+    const QString mean = GeneralFormat(0.000123456789012345);
+    for (int c = TDebugForm::SpeciesCount; c < TDebugForm::SpeciesColumns; ++c) {
+        const bool isMean = c == TDebugForm::SpeciesMeanMass ||
+                            c == TDebugForm::SpeciesMeanEnergy ||
+                            c == TDebugForm::SpeciesMeanVacuole;
+        figures << (isMean                         ? mean
+                    : c == TDebugForm::SpeciesTime ? GeneralFormat(1234.567891)
+                                                   : count);
+    }
+    return figures;
 }
 
 // The item at (row, column), made when the row is new.
@@ -148,7 +177,8 @@ TDebugForm::TDebugForm(const TEnv& env, QWidget* parent)
     memoryGrid->addWidget(CountLabel, 0, 1);
     memoryGrid->addWidget(sizeCaption, 1, 0);
     memoryGrid->addWidget(SizeLabel, 1, 1);
-    memoryGrid->setColumnStretch(1, 1);
+    // The spare width goes right of the values, which stay beside their captions.
+    memoryGrid->setColumnStretch(2, 1);
     memoryGrid->setRowStretch(2, 1);
     for (QLabel* label : {CountLabel, SizeLabel})
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -169,6 +199,7 @@ TDebugForm::TDebugForm(const TEnv& env, QWidget* parent)
     UseFallbackFont(this);
     for (QTableWidget* view : {FoodView, TimesView})
         FitColumns(view);
+    ReserveSpeciesColumns();
     FitClient();
 }
 
@@ -239,7 +270,53 @@ void TDebugForm::RefreshSpecies() {
         set(SpeciesEmissions, QString::number(c.Emissions));
         set(SpeciesTime, GeneralFormat(double(c.RunNanoseconds) / 1e6));
     }
-    SpeciesView->resizeColumnsToContents();
+    FitColumnWidths(SpeciesView);
+}
+
+void TDebugForm::ReserveSpeciesColumns() {
+    QTableWidget* view = SpeciesView;
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 2);
+    // Measured on rows of their own through the list's delegate, so that the
+    // margins count as they are drawn; a hidden list measures every row.
+    const int rows = view->rowCount();
+    const QStringList figures = SpeciesSampleFigures();
+    view->setRowCount(rows + 1);
+    for (int c = SpeciesCount; c < SpeciesColumns; ++c)
+        view->setItem(rows, c, new QTableWidgetItem(figures[c - SpeciesCount]));
+    for (const auto& species : Env.SpeciesList) {
+        view->setRowCount(view->rowCount() + 1);
+        view->setItem(view->rowCount() - 1, SpeciesName,
+                      new QTableWidgetItem(QString::fromStdString(species->Name)));
+    }
+    view->resizeColumnsToContents();
+    QList<int> widths;
+    for (int c = 0; c < SpeciesColumns; ++c)
+        widths << view->columnWidth(c);
+    view->setRowCount(rows);
+    view->setProperty("MinColumnWidths", QVariant::fromValue(widths));
+    FitColumnWidths(view);
+}
+
+QSize TDebugForm::DefaultSize(const TSettingsContext& context) {
+    ReserveSpeciesColumns();
+    QTableWidget* view = SpeciesView;
+    const int species = int(Env.SpeciesList.size());
+    const int shown = std::min(species, SpeciesRowsShown);
+    int width = FitColumnWidths(view);
+    if (species > shown)
+        width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    const int height = view->horizontalHeader()->sizeHint().height() +
+                       shown * view->verticalHeader()->defaultSectionSize() +
+                       2 * view->frameWidth();
+    // What the pages need with the species page held at that size; the
+    // window's own title and borders are what it asks for beyond its client.
+    const QSize chrome = minimumSizeHint() - widget()->minimumSize();
+    view->setMinimumSize(width, height);
+    const QSize client = PageControl->minimumSizeHint();
+    view->setMinimumSize(0, 0);
+    const QSize size =
+        frameGeometry().size().expandedTo(minimumSizeHint()).expandedTo(client + chrome);
+    return FitOnScreen(context, size).expandedTo(minimumSizeHint());
 }
 
 void TDebugForm::showEvent(QShowEvent* event) {
@@ -253,8 +330,7 @@ void TDebugForm::LoadSettings(TRegistryEx& reg, const TSettingsContext& context)
     const QRect main = context.MainBounds;
     TPlace at;
     at.Visible = reg.ReadBoolDef("DebugForm.Visible", false);
-    // Not yet shown, the window is as small as its pages let it be.
-    const QSize size = frameGeometry().size().expandedTo(minimumSizeHint());
+    const QSize size = DefaultSize(context);
     const QPoint place = DefaultPlace(
         context, QPoint(main.left() + 200, main.top() + main.height() - size.height() - 60), size);
     at.Bounds = QRect(reg.ReadIntegerDef("DebugForm.Left", place.x()),

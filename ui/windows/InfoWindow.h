@@ -9,6 +9,7 @@
 #include "ui/widgets/ToolDock.h"
 
 #include <QDockWidget>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -82,6 +83,13 @@ private:
     void RefreshSpecies();
     // The client's minimum size after the columns changed.
     void FitClient();
+    // The species page's least column widths: the headers, the widest usual
+    // figures and the names of the species loaded.
+    void ReserveSpeciesColumns();
+    // The window's first size: what its pages need, wide and high enough for
+    // the species page to show every column and up to a dozen species whole,
+    // as far as the primary screen allows.
+    QSize DefaultSize(const TSettingsContext& context);
     const TEnv& Env;
     TTickTimes Times;
 };
