@@ -31,7 +31,9 @@ TRunPictures::TRunPictures(const TRunOptions& options, const TEnv& env)
     : State(std::make_unique<TState>(options)) {
     if (options.MovieFile.empty()) return;
     State->Compose(env, options.MovieScale, State->Frame);
-    State->Movie.emplace(options.MovieFile, State->Frame.width(), State->Frame.height());
+    // Nobody watches the runner's movie being made: the compact encoding.
+    State->Movie.emplace(options.MovieFile, State->Frame.width(), State->Frame.height(),
+                         EMovieEncoding::Compact);
     State->Record(env);
 }
 

@@ -1,6 +1,7 @@
 // The runner's pictures of a run: the world after the last step as a PNG file
-// (--png) and a movie of the run (--movie), both drawn by the window's frame
-// composer with the window's default layers (food and organisms). Qt stays
+// (--png) and a movie of the run (--movie, EMovieEncoding::Compact), both
+// drawn by the window's frame composer with the window's default layers (food
+// and organisms). Qt stays
 // behind this interface, in a library of its own (see CMakeLists.txt).
 #pragma once
 

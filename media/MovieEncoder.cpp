@@ -64,7 +64,8 @@ struct TMovieEncoder::TState {
     }
 };
 
-TMovieEncoder::TMovieEncoder(const std::string& path, int32_t width, int32_t height, int32_t fps)
+TMovieEncoder::TMovieEncoder(const std::string& path, int32_t width, int32_t height, int32_t fps,
+                             EMovieEncoding encoding)
     : State(std::make_unique<TState>()), Path(path), FrameWidth(width), FrameHeight(height) {
     // The libraries report only errors on standard error; ours reach the user.
     av_log_set_level(AV_LOG_ERROR);
@@ -75,9 +76,11 @@ TMovieEncoder::TMovieEncoder(const std::string& path, int32_t width, int32_t hei
     if (width < 1 || height < 1 || width > 8192 || height > 8192)
         throw EZymError("Video nemůže mít rozměr " + std::to_string(width) + " x " +
                         std::to_string(height) + " bodů (nejvýše 8192 x 8192).");
+    const bool compact = encoding == EMovieEncoding::Compact;
     TState& s = *State;
-    s.PaddedWidth = (width + 1) & ~1;
-    s.PaddedHeight = (height + 1) & ~1;
+    // Colour at half resolution (4:2:0) needs even sizes; 4:4:4 takes any.
+    s.PaddedWidth = compact ? width : (width + 1) & ~1;
+    s.PaddedHeight = compact ? height : (height + 1) & ~1;
     if (s.PaddedWidth != width || s.PaddedHeight != height)
         s.Padded.assign(size_t(s.PaddedWidth) * size_t(s.PaddedHeight), 0xFF000000u);
 
@@ -91,8 +94,10 @@ TMovieEncoder::TMovieEncoder(const std::string& path, int32_t width, int32_t hei
     const char* muxer = webm ? "webm" : "mp4";
     if (avformat_alloc_output_context2(&s.Format, nullptr, muxer, path.c_str()) < 0 || !s.Format)
         fail("chybí formát " + std::string(muxer), 0);
-    const AVCodec* codec = avcodec_find_encoder(webm ? AV_CODEC_ID_VP9 : AV_CODEC_ID_H264);
-    if (!codec) fail(std::string("chybí kodér ") + (webm ? "VP9" : "H.264"), 0);
+    const AVCodec* codec = compact
+                               ? avcodec_find_encoder_by_name("libaom-av1")
+                               : avcodec_find_encoder(webm ? AV_CODEC_ID_VP9 : AV_CODEC_ID_H264);
+    if (!codec) fail(std::string("chybí kodér ") + (compact ? "AV1" : webm ? "VP9" : "H.264"), 0);
     s.Codec = avcodec_alloc_context3(codec);
     s.Frame = av_frame_alloc();
     s.Packet = av_packet_alloc();
@@ -103,21 +108,51 @@ TMovieEncoder::TMovieEncoder(const std::string& path, int32_t width, int32_t hei
     c->height = s.PaddedHeight;
     c->time_base = AVRational{1, fps};
     c->framerate = AVRational{fps, 1};
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->pix_fmt = compact ? AV_PIX_FMT_GBRP : AV_PIX_FMT_YUV420P;
     c->gop_size = 2 * fps;
     // No frames decoded out of order: the file then starts at time 0 without
-    // an edit list, and every player shows its first frame.
+    // an edit list, and every player shows its first frame. (AV1's frames
+    // held back for reference are sent inside the next shown frame's packet,
+    // so its packets are in display order as well.)
     c->max_b_frames = 0;
     if (s.Format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // Pictures of the world are flat areas and sharp discs that change all
-    // over from step to step: a good constant quality keeps them crisp, and
-    // the encoders' fastest live settings keep up with a running simulation.
-    // Without look-ahead no frames wait inside the encoder, so stopping a
-    // recording completes the file at once. H.264's fastest preset takes
-    // about a third of the processor time of "veryfast" per frame for files
-    // about 1.7 times as large (bench/media). VP9 encodes with one thread a
-    // processor (at most 4), rows in parallel.
-    if (webm) {
+    if (compact) {
+        // Pictures of the world are a few hundred colours in flat discs with
+        // sharp black rims, and change all over from frame to frame: a DCT of
+        // luma and half-resolution colour smears exactly those rims, while
+        // AV1's palettes and copies within the picture code them nearly as
+        // they are. The RGB planes are coded directly (identity matrix), which
+        // measured smaller than 4:4:4 YUV at the same error. A constant
+        // quality of 48 (of 63) brings the README's example to a third of the
+        // Live movie's bytes; "cpu-used" 6 is the fastest of the encoder's
+        // good-quality settings, 2x2 tiles let 4 threads share a frame. The
+        // thread count is fixed so that the file does not depend on the
+        // machine's number of processors.
+        c->colorspace = AVCOL_SPC_RGB;
+        c->color_range = AVCOL_RANGE_JPEG;
+        c->color_primaries = AVCOL_PRI_BT709;
+        c->color_trc = AVCOL_TRC_IEC61966_2_1;
+        // A key frame every 10 s, for seeking in long movies.
+        c->gop_size = 10 * fps;
+        c->thread_count = 4;
+        c->bit_rate = 0;
+        av_opt_set_int(c->priv_data, "crf", 48, 0);
+        av_opt_set_int(c->priv_data, "cpu-used", 6, 0);
+        av_opt_set_int(c->priv_data, "row-mt", 1, 0);
+        // Two tiles a side where the frame has room for them (superblocks of
+        // 64 x 64 pixels).
+        const std::string tiles =
+            std::string(width > 64 ? "2" : "1") + "x" + (height > 64 ? "2" : "1");
+        av_opt_set(c->priv_data, "tiles", tiles.c_str(), 0);
+        av_opt_set(c->priv_data, "aom-params", "tune-content=screen", 0);
+    } else if (webm) {
+        // A good constant quality keeps the pictures crisp, and the encoders'
+        // fastest live settings keep up with a running simulation. Without
+        // look-ahead no frames wait inside the encoder, so stopping a
+        // recording completes the file at once. H.264's fastest preset takes
+        // about a third of the processor time of "veryfast" per frame for
+        // files about 1.7 times as large (bench/media). VP9 encodes with one
+        // thread a processor (at most 4), rows in parallel.
         av_opt_set(c->priv_data, "deadline", "realtime", 0);
         av_opt_set_int(c->priv_data, "cpu-used", 8, 0);
         av_opt_set_int(c->priv_data, "crf", 30, 0);
@@ -144,8 +179,8 @@ TMovieEncoder::TMovieEncoder(const std::string& path, int32_t width, int32_t hei
     s.Frame->height = c->height;
     rc = av_frame_get_buffer(s.Frame, 0);
     if (rc < 0) fail("nedostatek paměti", rc);
-    s.Scaler = sws_getContext(c->width, c->height, AV_PIX_FMT_BGRA, c->width, c->height,
-                              AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+    s.Scaler = sws_getContext(c->width, c->height, AV_PIX_FMT_BGRA, c->width, c->height, c->pix_fmt,
+                              SWS_POINT, nullptr, nullptr, nullptr);
     if (!s.Scaler) fail("převod barev", 0);
 
     rc = avio_open(&s.Format->pb, path.c_str(), AVIO_FLAG_WRITE);

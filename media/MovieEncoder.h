@@ -1,9 +1,8 @@
-// Writes a movie of RGB32 frames through FFmpeg's libraries: H.264 in an MP4
-// file or VP9 in a WebM file, chosen by the file name's extension (.mp4,
-// .webm; any case). Frames are pixels of 32 bits, 0xFFRRGGBB in memory order
-// of a little-endian machine (QImage's RGB32), all of one size. An odd width
-// or height is padded with a black column or row, as 4:2:0 video needs even
-// sizes. Qt-free.
+// Writes a movie of RGB32 frames through FFmpeg's libraries, in an MP4 or a
+// WebM file chosen by the file name's extension (.mp4, .webm; any case), with
+// one of two encodings (EMovieEncoding). Frames are pixels of 32 bits,
+// 0xFFRRGGBB in memory order of a little-endian machine (QImage's RGB32), all
+// of one size. Qt-free.
 //
 // Not thread-safe: one thread at a time feeds it (TMovieRecorder's encoder
 // thread, or the caller directly).
@@ -14,13 +13,32 @@
 #include <memory>
 #include <string>
 
+// How the frames are encoded.
+enum class EMovieEncoding {
+    // Keeps up with a running simulation (the window's recording): H.264 in
+    // MP4 or VP9 in WebM at their fastest settings, colour at half resolution
+    // (4:2:0; an odd width or height is padded with a black column or row),
+    // no frame held back in the encoder. Played nearly everywhere.
+    Live,
+    // For a movie that nobody watches being made (the runner's --movie): AV1
+    // in either file, the RGB pixels coded as they are (4:4:4 in AV1's High
+    // profile, no colour conversion, any size) with the encoder's tools for
+    // screen pictures (palettes, copies within the picture). For the README's
+    // example a third of Live's bytes with far truer colour, for about 140
+    // times Live's processor time (bench/media/movie_quality.sh); frames are
+    // held back in the encoder until Finish. FFmpeg's AV1 decoders (dav1d,
+    // libaom) play it; hardware decoders and some browsers do not.
+    Compact,
+};
+
 class TMovieEncoder {
 public:
     // Opens `path` for frames of width x height pixels (1..8192 each) shown
     // at `fps` frames per second. Raises EZymError with a Czech message when
     // the extension is neither .mp4 nor .webm, the encoder is missing or the
     // file cannot be written; no file is left behind then.
-    TMovieEncoder(const std::string& path, int32_t width, int32_t height, int32_t fps);
+    TMovieEncoder(const std::string& path, int32_t width, int32_t height, int32_t fps,
+                  EMovieEncoding encoding = EMovieEncoding::Live);
     // Without Finish the unfinished file is closed and removed.
     ~TMovieEncoder();
     TMovieEncoder(const TMovieEncoder&) = delete;

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-TMovieRecorder::TMovieRecorder(const std::string& path, int32_t width, int32_t height, int32_t fps)
-    : Encoder(path, width, height, fps), FrameWidth(width), FrameHeight(height) {
+TMovieRecorder::TMovieRecorder(const std::string& path, int32_t width, int32_t height,
+                               EMovieEncoding encoding, int32_t fps)
+    : Encoder(path, width, height, fps, encoding), FrameWidth(width), FrameHeight(height) {
     for (int32_t i = 0; i < QueueFrames; ++i)
         Free.emplace_back(size_t(width) * size_t(height));
     Worker = std::thread([this] { EncoderLoop(); });

@@ -28,7 +28,7 @@ public:
     // Opens the file at once (errors as TMovieEncoder's) and starts the
     // encoder thread. Every frame is width x height pixels.
     TMovieRecorder(const std::string& path, int32_t width, int32_t height,
-                   int32_t fps = DefaultFps);
+                   EMovieEncoding encoding = EMovieEncoding::Live, int32_t fps = DefaultFps);
     // Without Finish the thread is stopped and the unfinished file removed.
     ~TMovieRecorder();
     TMovieRecorder(const TMovieRecorder&) = delete;

@@ -126,10 +126,11 @@ TEST_P(RunMovieTest, DecodesBackFrameByFrame) {
 INSTANTIATE_TEST_SUITE_P(Movies, RunMovieTest,
                          testing::Values(
                              // Default scale 4; every step.
-                             TMovieCase{"beh.mp4", "h264", "16x12", "9", "", "", 64, 48, 10},
-                             // Odd picture sizes are padded to even ones; every third step.
-                             TMovieCase{"beh.webm", "vp9", "7x5", "10", "3", "3", 22, 16, 4},
-                             TMovieCase{"BEH.MP4", "h264", "9x9", "4", "2", "1", 10, 10, 3}));
+                             TMovieCase{"beh.mp4", "av1", "16x12", "9", "", "", 64, 48, 10},
+                             // Odd picture sizes stay as they are (full colour
+                             // resolution); every third step.
+                             TMovieCase{"beh.webm", "av1", "7x5", "10", "3", "3", 21, 15, 4},
+                             TMovieCase{"BEH.MP4", "av1", "9x9", "4", "2", "1", 9, 9, 3}));
 
 TEST(RunPicturesTest, BadRequestsEndWithACzechMessageAndLeaveNoFile) {
     TTempDir dir;

@@ -201,8 +201,8 @@ TEST(AboutBox, NamesEveryThirdPartyComponentWithItsLicenceAsThePackageDoes) {
     const QString copyright = QString::fromUtf8(file.readAll());
     const QString note = ZymoraAdditionalNote();
     for (const char* part : {"Qt 6", "FFmpeg", "libavcodec", "libavformat", "libswscale",
-                             "libavutil", "x264", "libvpx", "ZLib", "libdeflate", "libdw", "libelf",
-                             "libseccomp", "toml++", "nlohmann-json"})
+                             "libavutil", "x264", "libvpx", "libaom", "ZLib", "libdeflate", "libdw",
+                             "libelf", "libseccomp", "toml++", "nlohmann-json"})
         EXPECT_TRUE(note.contains(QString::fromUtf8(part))) << part;
     for (const TThirdPartyComponent& c : ThirdPartyComponents()) {
         const QString licence = QString::fromUtf8(c.Licence);

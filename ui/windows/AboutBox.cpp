@@ -221,6 +221,7 @@ const std::vector<TThirdPartyComponent>& ThirdPartyComponents() {
          "GPL-2.0-or-later"},
         {"x264 (v sestavení FFmpeg v Debianu)", "vývojáři x264", "GPL-2.0-or-later"},
         {"libvpx (v sestavení FFmpeg v Debianu)", "The WebM Project", "BSD-3-Clause"},
+        {"libaom (v sestavení FFmpeg v Debianu)", "Alliance for Open Media", "BSD-2-Clause"},
         {"libdeflate", "Eric Biggers", "MIT"},
         {"elfutils (libdw, libelf)", "Red Hat, Inc. a další",
          "GPL-2.0-or-later OR LGPL-3.0-or-later"},
