@@ -61,7 +61,11 @@ void TStepThread::RunOnOwnersProcessor() {
     }
     Changed.notify_all();
     Wait();
-    if (ownerHeld) sched_setaffinity(0, sizeof owners, &owners);
+    // Refused only when none of the owner's processors is left (taken away
+    // meanwhile): then those of the process at the start, so that the owner
+    // is never left on one.
+    if (ownerHeld && sched_setaffinity(0, sizeof owners, &owners) != 0)
+        sched_setaffinity(0, sizeof AnyProcessor, &AnyProcessor);
 }
 
 void TStepThread::BindTo(int processor) {
