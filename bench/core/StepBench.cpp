@@ -55,7 +55,9 @@ void BM_StepGrazer(benchmark::State& state) {
 BENCHMARK(BM_StepGrazer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same world as the runner steps it: made and stepped on a species
-// thread inside the sandbox, handed over and back for every step.
+// thread inside the sandbox, handed over and back for every step. Timed in
+// real time: the step's processor time is the species thread's, and this
+// thread's own is only its wait.
 void BM_StepGrazerSandboxed(benchmark::State& state) {
     auto n = int32_t(state.range(0));
     TSpeciesThread species(true, {ZYM_ORG_DIR});
@@ -79,7 +81,8 @@ BENCHMARK(BM_StepGrazerSandboxed)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_StepReference(benchmark::State& state) {
     auto n = int32_t(state.range(0));

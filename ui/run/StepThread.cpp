@@ -41,13 +41,31 @@ void TStepThread::Start() {
 }
 
 void TStepThread::RunOnOwnersProcessor() {
-    BindTo(sched_getcpu());
+    const int processor = sched_getcpu();
+    // The owner stays on the processor while it waits: woken by the step
+    // thread, which still runs there, it would otherwise be moved to an idle
+    // one, away from the caches holding what the step wrote (the window's
+    // benchmark then drew and stepped at about two thirds of the speed).
+    cpu_set_t owners;
+    bool ownerHeld = false;
+    if (processor >= 0 && sched_getaffinity(0, sizeof owners, &owners) == 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        ownerHeld = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    BindTo(processor);
     {
         std::lock_guard<std::mutex> lock(Lock);
         Asked = true;
     }
     Changed.notify_all();
     Wait();
+    // Refused only when none of the owner's processors is left (taken away
+    // meanwhile): then those of the process at the start, so that the owner
+    // is never left on one.
+    if (ownerHeld && sched_setaffinity(0, sizeof owners, &owners) != 0)
+        sched_setaffinity(0, sizeof AnyProcessor, &AnyProcessor);
 }
 
 void TStepThread::BindTo(int processor) {

@@ -35,9 +35,12 @@ public:
     // Start and Wait for work the owner only waits for (a whole tick): the
     // work runs on the processor the owner runs on, whose caches hold the
     // world the owner has just drawn or changed (on another processor the
-    // step of the window's benchmark took up to twice as long). The next
+    // step of the window's benchmark took up to twice as long), and the
+    // owner is held on it until the work ends, so that it draws there
+    // what the work wrote; then it may run where it could before. The next
     // Start lets the thread run anywhere again, as the owner then works
-    // beside it.
+    // beside it. The owner's hold costs three system calls a call (its
+    // processors read, narrowed and given back).
     void RunOnOwnersProcessor();
     // The thread the work runs on (the world is handed to it for a step).
     std::thread::id ThreadId() const { return Thread.get_id(); }
