@@ -196,7 +196,9 @@ public:
     // History and OrgFood as any new organism. Returns them in the order
     // given. Raises for a species the world no longer has, leaving the ones
     // made so far in the world. Tally and RestoreTally read and put back
-    // what an edit changes besides the layers and the organisms.
+    // what an edit changes besides the layers and the organisms (the
+    // statistics of the species the tally knew: one appended since keeps
+    // its own).
     std::vector<TOrg*> RestoreOrgs(const std::vector<TOrgSnapshot>& snapshots);
     TEnvTally Tally() const;
     void RestoreTally(const TEnvTally& tally);
