@@ -77,7 +77,12 @@
  * next step OrgRun is the new library's, for organisms that keep their
  * places, bodies and memory. A rebuild that is no species is refused and the
  * old library runs on. A new library in a species folder becomes a new
- * species after the others. The headless runner never reloads.
+ * species after the others, with its data folder made as for the others.
+ * The reloaded or new library runs on the thread of every step, in the same
+ * sandbox: the file it was loaded from (dladdr) is then its private copy,
+ * which it may read, in a folder holding nothing else; in the window the
+ * species may use the data folders of every species. The headless runner
+ * never reloads.
  *
  * A TURN
  * Each step, an organism's turn is: the moves left are set to 5; the drain
