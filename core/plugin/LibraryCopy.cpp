@@ -1,6 +1,7 @@
 #include "core/plugin/LibraryCopy.h"
 
 #include "core/base/ErrnoText.h"
+#include "core/plugin/PluginLibrary.h"
 
 #include <atomic>
 #include <cerrno>
@@ -138,6 +139,22 @@ std::string CopyLibraryPrivately(const std::string& path, const std::string& fol
         return {};
     }
     return to.string();
+}
+
+TLibraryCopies CopyLibrariesPrivately(const std::vector<std::string>& folders,
+                                      const std::string& folder) {
+    TLibraryCopies copies;
+    for (const std::string& from : folders)
+        for (const std::string& name : ListFilesWithExtension(from, ".so")) {
+            const std::string path = from + "/" + name;
+            std::string reason;
+            const std::string copy = CopyLibraryPrivately(path, folder, reason);
+            if (copy.empty())
+                copies.Failures[path] = reason;
+            else
+                copies.Copies[path] = copy;
+        }
+    return copies;
 }
 
 void RemoveLibraryCopyFolder(const std::string& folder) {

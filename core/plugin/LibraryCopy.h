@@ -14,7 +14,9 @@
 // for the hot path: file system calls.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 // A new folder for this process's copies under the temporary folder
 // ($TMPDIR or /tmp), with its owner file; empty with `reason` (Czech) when it
@@ -26,6 +28,17 @@ std::string MakeLibraryCopyFolder(std::string& reason);
 // (Czech) when the file cannot be read or written, or changed while copied.
 std::string CopyLibraryPrivately(const std::string& path, const std::string& folder,
                                  std::string& reason);
+
+// The private copies of the libraries of some folders, by each library's path.
+struct TLibraryCopies {
+    std::map<std::string, std::string> Copies;   // the library's path -> its copy's
+    std::map<std::string, std::string> Failures; // the library's path -> why it has none (Czech)
+};
+
+// Copies every library (.so) of `folders` to `folder` (CopyLibraryPrivately);
+// a folder that cannot be read is skipped (its loading says why).
+TLibraryCopies CopyLibrariesPrivately(const std::vector<std::string>& folders,
+                                      const std::string& folder);
 
 // Removes `folder` (one MakeLibraryCopyFolder made) with its copies; the
 // libraries loaded from them stay usable. Quiet: a folder already gone, or

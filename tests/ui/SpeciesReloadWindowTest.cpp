@@ -29,6 +29,7 @@
 #include <QUndoStack>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -289,6 +290,32 @@ TEST_F(SpeciesReloadWindow, ReloadedAndAppendedSpeciesReachTheirFilesInTheSandbo
     }
     EXPECT_EQ(CheckWorld(Env()), "");
     fs::remove_all(data);
+}
+
+TEST_F(SpeciesReloadWindow, ALibraryRewrittenInPlaceRunsOnAndCountsAsARebuild) {
+    StartWithPokus();
+    Action("StepItem")->trigger();
+    const TOrg* first = Env().Orgs()[0];
+    ASSERT_EQ(first->GetMemory(0), 1);
+    // As cp writes it: the loaded file's own bytes replaced, the same inode.
+    const std::string path = Species->Path() + "/Pokus.so";
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    fs::copy_file(Reload + "-100/Pokus.so", path, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    Action("StepItem")->trigger();
+    EXPECT_EQ(first->GetMemory(0), 2) << "the running code is its private copy's, untouched";
+    EXPECT_TRUE(Form->Errors.isEmpty());
+
+    ASSERT_TRUE(WaitForOffer());
+    EXPECT_EQ(Tools().SpeciesNote("Pokus"), QString::fromUtf8("(přeložen znovu)"));
+    Action("ReloadSpeciesItem")->trigger();
+    Action("StepItem")->trigger();
+    EXPECT_EQ(first->GetMemory(0), 102);
+    EXPECT_EQ(Env().SpeciesList[0]->Path, path) << "the species names its own file";
+    EXPECT_EQ(CheckWorld(Env()), "");
 }
 
 TEST_F(SpeciesReloadWindow, TheCopiesGoWithTheWindow) {

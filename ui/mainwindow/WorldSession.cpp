@@ -20,16 +20,24 @@ TWorldSession::TWorldSession(IMainPrompts& prompts, TSplashScreen* splash,
     std::function<void(const std::string&)> progress;
     if (splash)
         progress = [splash](const std::string& name) { splash->ShowProgress(nullptr, name); };
-    Document = MakeDocumentOnSpeciesThread(sandboxed, orgDir, progress);
+    Folders = orgDir.empty() ? DefaultSpeciesFolders() : std::vector<std::string>{orgDir};
+    // Every library runs from a private copy (its file rewritten in place,
+    // as cp does, then changes no running code and counts as a rebuild).
+    // The folder is made before the loading and step threads enter the
+    // sandbox, which lets them read it; the folders earlier windows left
+    // behind (ended by a crash or a kill) go first. Without the folder the
+    // libraries load from their own files and reloads are refused.
+    RemoveStaleLibraryCopyFolders();
+    CopyFolder = MakeLibraryCopyFolder(CopyFolderFailure);
+    try {
+        Document = MakeDocumentOnSpeciesThread(sandboxed, orgDir, progress, CopyFolder);
+    } catch (...) {
+        RemoveLibraryCopyFolder(CopyFolder);
+        throw;
+    }
     Document->OnUnknownSpecies = [this](const std::string& title, const std::string& text) {
         UserPrompts.ShowUnknownSpecies(QString::fromStdString(title), QString::fromStdString(text));
     };
-    Folders = orgDir.empty() ? DefaultSpeciesFolders() : std::vector<std::string>{orgDir};
-    // Made before the step thread enters the sandbox, which lets it read the
-    // copies; the folders earlier windows left behind (ended by a crash or a
-    // kill) go first.
-    RemoveStaleLibraryCopyFolders();
-    CopyFolder = MakeLibraryCopyFolder(CopyFolderFailure);
     SimulationRunner = new TSimulationRunner(*Document, this, sandboxed, Folders, CopyFolder);
     Options = new TToolOptionsModel(this);
     Selected = new TOrgSelection(this);

@@ -69,9 +69,9 @@ private:
     TToolOptionsModel* Options;
     TOrgSelection* Selected;
     std::vector<std::string> Folders; // the species folders, as the world loaded them
-    // Private copies of reloaded libraries (LibraryCopy.h), made at the start
-    // and removed with the session; empty with CopyFolderFailure (Czech)
-    // when it could not be made, which refuses every reload.
+    // The private copies the species run from (LibraryCopy.h), made at the
+    // start and removed with the session; empty with CopyFolderFailure
+    // (Czech) when it could not be made, which refuses every reload.
     std::string CopyFolder;
     std::string CopyFolderFailure;
     TSpeciesWatch* Watch;
