@@ -5,8 +5,8 @@
 #include "document/WorldEdit.h"
 
 TAppDocument::TAppDocument(TLoadSpeciesEvent onLoadSpecies, const std::string& orgDir,
-                           int32_t width, int32_t height)
-    : Env(std::make_unique<TEnv>(width, height, std::move(onLoadSpecies), orgDir)) {}
+                           int32_t width, int32_t height, const TLibraryCopies* copies)
+    : Env(std::make_unique<TEnv>(width, height, std::move(onLoadSpecies), orgDir, copies)) {}
 
 void TAppDocument::New() {
     Env->NewEnvironment(NewWidth, NewHeight);

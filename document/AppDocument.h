@@ -17,9 +17,11 @@ class TWorldEdit;
 class TAppDocument : public TDocument {
 public:
     // Makes the world: width x height, species from `orgDir` (the folder org
-    // beside the program when empty), each candidate reported to onLoadSpecies.
+    // beside the program when empty), each candidate reported to onLoadSpecies,
+    // loaded from `copies` when given (TEnv::LoadSpecies).
     explicit TAppDocument(TLoadSpeciesEvent onLoadSpecies = {}, const std::string& orgDir = {},
-                          int32_t width = 256, int32_t height = 256);
+                          int32_t width = 256, int32_t height = 256,
+                          const TLibraryCopies* copies = nullptr);
 
     // A fresh world of NewWidth x NewHeight.
     void New() override;

@@ -72,15 +72,22 @@
  * destructors and atexit handlers are not run.
  *
  * RELOADING
- * The window watches its species folders. A library rebuilt while it runs
- * (a new file in place of the old, as a linker writes it; rewriting a loaded
- * file in place changes the running code under the program) is loaded from
- * a private copy between two steps by "Simulace > Znovu načíst změněné druhy"
+ * The window watches its species folders and runs every library from a
+ * private copy, so a library rebuilt while it runs (a new file in place of
+ * the old, as a linker writes it, or the file rewritten in place, as cp
+ * does; outside the window rewriting a loaded file in place changes the
+ * running code under the program) is loaded from a new private copy between
+ * two steps by "Simulace > Znovu načíst změněné druhy"
  * (or at once with the option "Načítat změněné druhy automaticky"): from the
  * next step OrgRun is the new library's, for organisms that keep their
  * places, bodies and memory. A rebuild that is no species is refused and the
  * old library runs on. A new library in a species folder becomes a new
- * species after the others. The headless runner never reloads.
+ * species after the others, with its data folder made as for the others.
+ * It runs on the thread of every step, in the same sandbox. In the window
+ * the file a library was loaded from (dladdr) is its private copy, which it
+ * may read, in a folder holding nothing else, and the species may use the
+ * data folders of every species. The headless runner
+ * never reloads.
  *
  * A TURN
  * Each step, an organism's turn is: the moves left are set to 5; the drain

@@ -189,7 +189,7 @@ void MakeFolders(const std::string& path) {
 
 // Applies the Landlock domain; false when the kernel has none (or the test
 // variable says so) or it could not be made.
-bool EnterLandlock(const std::vector<std::string>& speciesFolders) {
+bool EnterLandlock(const std::vector<std::string>& speciesFolders, const std::string& copyFolder) {
     const int abi = SandboxLandlockAbi();
     if (abi <= 0) return false;
     const uint64_t handled = HandledAccess(abi);
@@ -210,6 +210,14 @@ bool EnterLandlock(const std::vector<std::string>& speciesFolders) {
             if (data.empty()) continue;
             MakeFolders(data);
             AllowBeneath(ruleset, data, handled, handled);
+        }
+    }
+    if (!copyFolder.empty()) {
+        AllowBeneath(ruleset, copyFolder, read, handled);
+        // Species appended later make their data folders beneath the root.
+        if (const std::string root = SpeciesDataRoot(); !root.empty()) {
+            MakeFolders(root);
+            AllowBeneath(ruleset, root, handled, handled);
         }
     }
     const bool done = syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
@@ -327,14 +335,19 @@ int SandboxLandlockAbi() {
     return abi;
 }
 
-void EnterSpeciesSandbox(const std::vector<std::string>& speciesFolders) {
+void MakeSpeciesDataFolder(const std::string& fileName) {
+    if (const std::string data = SpeciesDataFolder(fileName); !data.empty()) MakeFolders(data);
+}
+
+void EnterSpeciesSandbox(const std::vector<std::string>& speciesFolders,
+                         const std::string& copyFolder) {
     if (SpeciesSandboxThread) return;
     std::call_once(TextsMade, MakeTexts);
     // Landlock and a filter without privileges both need it; it only ever
     // narrows what execve may grant, which the filter refuses anyway.
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         throw EZymError("Zabezpečení druhů nelze zapnout: " + ErrnoText(errno) + ".");
-    if (!EnterLandlock(speciesFolders)) SayNoLandlock();
+    if (!EnterLandlock(speciesFolders, copyFolder)) SayNoLandlock();
     if (int error = EnterSeccomp())
         throw EZymError("Zabezpečení druhů nelze zapnout: " + ErrnoText(error) + ".");
     SpeciesSandboxThread = true;

@@ -42,13 +42,25 @@ std::string SpeciesDataFolder(const std::string& fileName);
 // kernel without Landlock; for tests of that fallback). Read once.
 int SandboxLandlockAbi();
 
+// Makes the data folder of the species whose library file is `fileName`
+// (SpeciesDataFolder), as entering the sandbox does for the libraries of its
+// folders: for a species loaded after that. Quiet when it cannot be made
+// (the species' own opens then fail).
+void MakeSpeciesDataFolder(const std::string& fileName);
+
 // Puts the calling thread into the sandbox for the species of
 // `speciesFolders` (their library folders readable, a data folder made and
-// writable for every library in them). Raises EZymError (Czech) when the
-// filter cannot be installed; the thread must then call no species. Call it
-// with no plug-in call in progress; on a thread already inside it does
-// nothing.
-void EnterSpeciesSandbox(const std::vector<std::string>& speciesFolders);
+// writable for every library in them). `copyFolder`, for a thread that
+// loads species while it runs (the window's step thread, LibraryCopy.h):
+// that folder of private copies is readable too, and the whole data root
+// readable and writable, so that a species appended later has its data
+// folder (MakeSpeciesDataFolder) as the others have theirs; the species of
+// such a thread may then use the data folders of every species, not only of
+// those in its folders. Raises EZymError (Czech) when the filter cannot be
+// installed; the thread must then call no species. Call it with no plug-in
+// call in progress; on a thread already inside it does nothing.
+void EnterSpeciesSandbox(const std::vector<std::string>& speciesFolders,
+                         const std::string& copyFolder = {});
 
 // Descriptors species may not close or replace (dup2/dup3), and with
 // `writable` false not write to either: the program's own output. The filter

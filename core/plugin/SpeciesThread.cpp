@@ -32,10 +32,12 @@ template <class TPredicate> bool SpinFor(TPredicate holds) {
 
 } // namespace
 
-TSpeciesThread::TSpeciesThread(bool sandboxed, std::vector<std::string> speciesFolders) {
+TSpeciesThread::TSpeciesThread(bool sandboxed, std::vector<std::string> speciesFolders,
+                               std::string copyFolder) {
     if (speciesFolders.empty()) speciesFolders = DefaultSpeciesFolders();
-    Thread = std::thread([this, sandboxed, folders = std::move(speciesFolders)]() mutable {
-        Run(sandboxed, std::move(folders));
+    Thread = std::thread([this, sandboxed, folders = std::move(speciesFolders),
+                          copies = std::move(copyFolder)]() mutable {
+        Run(sandboxed, std::move(folders), std::move(copies));
     });
     std::unique_lock<std::mutex> lock(Lock);
     Changed.wait(lock, [this] { return Ready; });
@@ -89,11 +91,11 @@ void TSpeciesThread::Call(const std::function<void()>& job,
         std::rethrow_exception(failure);
 }
 
-void TSpeciesThread::Run(bool sandboxed, std::vector<std::string> folders) {
+void TSpeciesThread::Run(bool sandboxed, std::vector<std::string> folders, std::string copyFolder) {
     const TThreadFaultStack pluginCalls;
     std::unique_lock<std::mutex> lock(Lock);
     try {
-        if (sandboxed) EnterSpeciesSandbox(folders);
+        if (sandboxed) EnterSpeciesSandbox(folders, copyFolder);
     } catch (...) {
         Failure = std::current_exception();
         Ready = true;

@@ -31,8 +31,11 @@ public:
     static constexpr std::chrono::microseconds HandOverSpin{300};
 
     // `speciesFolders`: the folders whose species the thread will call; the
-    // default folders (DefaultSpeciesFolders) when empty.
-    TSpeciesThread(bool sandboxed, std::vector<std::string> speciesFolders);
+    // default folders (DefaultSpeciesFolders) when empty. `copyFolder`: the
+    // private copies its libraries are loaded from (EnterSpeciesSandbox);
+    // empty: none.
+    TSpeciesThread(bool sandboxed, std::vector<std::string> speciesFolders,
+                   std::string copyFolder = {});
     // No thread of its own: Call runs its job on the calling thread, which
     // must be a plug-in calling thread (TThreadFaultStack). For a forked
     // child that runs species without the sandbox (the check's cases, the
@@ -53,7 +56,7 @@ public:
     std::thread::id Id() const { return OnCaller ? Caller : Thread.get_id(); }
 
 private:
-    void Run(bool sandboxed, std::vector<std::string> folders);
+    void Run(bool sandboxed, std::vector<std::string> folders, std::string copyFolder);
 
     std::mutex Lock;
     std::condition_variable Changed;

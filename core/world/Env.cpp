@@ -11,21 +11,22 @@
 #include <cstring>
 
 TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
-           const std::string& orgDir)
+           const std::string& orgDir, const TLibraryCopies* copies)
     : TEnv(width, height, std::move(onLoadSpecies),
-           orgDir.empty() ? std::vector<std::string>{} : std::vector<std::string>{orgDir}) {}
+           orgDir.empty() ? std::vector<std::string>{} : std::vector<std::string>{orgDir}, copies) {
+}
 
 TEnv::TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
-           const std::vector<std::string>& orgDirs)
+           const std::vector<std::string>& orgDirs, const TLibraryCopies* copies)
     : OnLoadSpecies(std::move(onLoadSpecies)), FPool(new TOrgPool(FOwner)),
       FCellCount(new int32_t[GridCells]()) {
     // A program that steps its worlds where it makes them needs nothing more.
     AdoptPluginCallingThread();
     FRandom.SeedFromClock();
     if (orgDirs.empty())
-        LoadSpecies(DefaultSpeciesFolders(), false);
+        LoadSpecies(DefaultSpeciesFolders(), false, copies);
     else
-        LoadSpecies(orgDirs, true);
+        LoadSpecies(orgDirs, true, copies);
     ReturnBodies = true;
     NewEnvironment(width, height);
 }

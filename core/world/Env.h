@@ -45,6 +45,7 @@ class TEnv;
 class TOrgCallObserver;
 class TStream;
 struct TEnvFileFacts;
+struct TLibraryCopies;
 struct TLoadedEnv;
 
 // Called before each candidate plug-in is loaded with its file name, and once
@@ -60,13 +61,14 @@ inline constexpr int32_t GridCells = MaxEnvSize * MaxEnvSize;
 class TEnv {
 public:
     // Loads the species from `orgDir` (when empty, from the default folders
-    // of SpeciesFolders.h), then makes a new world of width x height.
+    // of SpeciesFolders.h), from `copies` when given (LoadSpecies), then
+    // makes a new world of width x height.
     TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies = {},
-         const std::string& orgDir = {});
+         const std::string& orgDir = {}, const TLibraryCopies* copies = nullptr);
     // The same with the species folders the user named, in their order
     // (when none, the default folders).
     TEnv(int32_t width, int32_t height, TLoadSpeciesEvent onLoadSpecies,
-         const std::vector<std::string>& orgDirs);
+         const std::vector<std::string>& orgDirs, const TLibraryCopies* copies = nullptr);
     ~TEnv();
     TEnv(const TEnv&) = delete;
     TEnv& operator=(const TEnv&) = delete;
@@ -156,8 +158,14 @@ public:
     // its reason. A species name met again in a later folder replaces the
     // earlier library in its place (index and colour), which is noted in
     // RejectedLibraries too. A folder that does not exist raises EZymError
-    // when `required` and is skipped otherwise.
-    void LoadSpecies(const std::vector<std::string>& folders, bool required);
+    // when `required` and is skipped otherwise. With `copies` each library
+    // is loaded from its private copy (LibraryCopy.h), so that its file
+    // rewritten in place later changes no running code; the species still
+    // names its own file (Path, FileName). A library whose copy failed is
+    // refused with the reason; one found after the copies were made is
+    // loaded from its own file.
+    void LoadSpecies(const std::vector<std::string>& folders, bool required,
+                     const TLibraryCopies* copies = nullptr);
     // Loads `copyPath`, a private copy of the rebuilt library of `species`
     // (LibraryCopy.h: the loader hands back the object it already has for a
     // path it loaded), and, when it is a species, calls it for the species'
@@ -196,7 +204,9 @@ public:
     // History and OrgFood as any new organism. Returns them in the order
     // given. Raises for a species the world no longer has, leaving the ones
     // made so far in the world. Tally and RestoreTally read and put back
-    // what an edit changes besides the layers and the organisms.
+    // what an edit changes besides the layers and the organisms (the
+    // statistics of the species the tally knew: one appended since keeps
+    // its own).
     std::vector<TOrg*> RestoreOrgs(const std::vector<TOrgSnapshot>& snapshots);
     TEnvTally Tally() const;
     void RestoreTally(const TEnvTally& tally);

@@ -117,7 +117,9 @@ void TEnv::RestoreTally(const TEnvTally& tally) {
     FRandom = tally.Generator;
     FMaxCount = tally.MaxCount;
     FOrgFood = tally.OrgFood;
-    if (tally.Stats.size() != SpeciesList.size()) return;
-    for (size_t i = 0; i < SpeciesList.size(); ++i)
+    // A species appended since the tally (a library found while the window
+    // runs) keeps its statistics: the edit did not touch them. Species are
+    // never taken out, so the tally's are the first ones.
+    for (size_t i = 0; i < std::min(SpeciesList.size(), tally.Stats.size()); ++i)
         SpeciesList[i]->Stats = tally.Stats[i];
 }

@@ -4,6 +4,7 @@
 #include "core/base/ZymError.h"
 #include "core/plugin/ElfSymbols.h"
 #include "core/plugin/GuardedLoad.h"
+#include "core/plugin/LibraryCopy.h"
 #include "core/plugin/LibraryDiagnosis.h"
 #include "core/plugin/PluginFault.h"
 #include "core/plugin/PluginLibrary.h"
@@ -142,7 +143,8 @@ TOpenedLibrary OpenSpeciesLibrary(const std::string& path) {
 
 } // namespace
 
-void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required) {
+void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required,
+                       const TLibraryCopies* copies) {
     FOwner.Check("TEnv::LoadSpecies");
     // Folders named by the user are all checked before anything is loaded.
     if (required)
@@ -163,7 +165,17 @@ void TEnv::LoadSpecies(const std::vector<std::string>& folders, bool required) {
         for (const std::string& name : SortedLibraryNames(folder)) {
             if (OnLoadSpecies) OnLoadSpecies(this, name);
             const std::string path = folder + "/" + name;
-            TOpenedLibrary library = OpenSpeciesLibrary(path);
+            std::string loadPath = path;
+            if (copies) {
+                if (const auto failed = copies->Failures.find(path);
+                    failed != copies->Failures.end()) {
+                    RejectedLibraries.push_back({path, failed->second});
+                    continue;
+                }
+                if (const auto copy = copies->Copies.find(path); copy != copies->Copies.end())
+                    loadPath = copy->second;
+            }
+            TOpenedLibrary library = OpenSpeciesLibrary(loadPath);
             if (!library.Module) {
                 RejectedLibraries.push_back({path, library.Reason});
                 continue;

@@ -129,6 +129,16 @@ TEST_F(SpeciesReload, ARefusedRebuildKeepsTheOldCodeAndSaysWhy) {
     EXPECT_EQ(Env->Orgs()[0]->GetMemory(0), 102);
 }
 
+TEST_F(SpeciesReload, TheLoadersRefusalNamesTheLibraryNotItsCopy) {
+    StepOn(*Thread, *Env);
+    Install(ZYM_TEST_ORG_BAD "/undefined.so");
+    const std::string reason = Reload();
+    EXPECT_NE(reason.find("knihovnu nelze načíst: undefined symbol"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find(Copies), std::string::npos) << "the copy is no name the author knows";
+    StepOn(*Thread, *Env);
+    EXPECT_EQ(Env->Orgs()[0]->GetMemory(0), 2) << "the first build still runs";
+}
+
 TEST_F(SpeciesReload, ALibraryAddedLaterIsAppendedWithHistoryKept) {
     StepOn(*Thread, *Env);
     StepOn(*Thread, *Env);

@@ -228,6 +228,17 @@ void TSimulationController::SpeciesFilesChanged() {
     }
     if (loadable) text += QString::fromUtf8(": Simulace > Znovu načíst změněné druhy");
     StatusBar.SetPanelText(TStatusBar::HintPanel, text);
+    MarkSpeciesLibraries();
+}
+
+void TSimulationController::MarkSpeciesLibraries() {
+    QStringList rebuilt, deleted;
+    for (const TSpeciesFileChange& change : Session.SpeciesWatch().Ready())
+        if (change.Kind == TSpeciesFileChange::Rebuilt)
+            rebuilt.append(QString::fromStdString(change.Path));
+    for (const std::string& path : Session.SpeciesWatch().Missing())
+        deleted.append(QString::fromStdString(path));
+    emit SpeciesLibrariesMarked(rebuilt, deleted);
 }
 
 void TSimulationController::ReloadSpecies(bool asked) {
@@ -238,4 +249,5 @@ void TSimulationController::ReloadSpecies(bool asked) {
                            QString(done).replace('\n', QStringLiteral("; ")));
     if (asked && !refused.isEmpty()) Session.Prompts().ShowWarning(refused);
     if (!done.isEmpty()) Session.Guarded([this] { emit SpeciesReloaded(); });
+    MarkSpeciesLibraries();
 }

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -61,11 +62,17 @@ signals:
     // Species were reloaded or appended: lists of species may have grown.
     // Emitted with the world held, so receivers may read it.
     void SpeciesReloaded();
+    // The libraries of loaded species rebuilt and not yet reloaded, and
+    // those deleted (their species run on the loaded code), by path: the
+    // species lists mark them. Emitted whenever either changes.
+    void SpeciesLibrariesMarked(const QStringList& rebuilt, const QStringList& deleted);
 
 private:
     // The watch found libraries changed: the status bar says so and the
     // command is offered, or, with the option on, they are loaded at once.
     void SpeciesFilesChanged();
+    // Emits SpeciesLibrariesMarked from the watch.
+    void MarkSpeciesLibraries();
     void UpdateRunControls();
     void UpdateSpeedItems();
     // "Simulace > Spustit N kroků…": asks for N, then RunSteps(N).

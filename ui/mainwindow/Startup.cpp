@@ -60,7 +60,14 @@ void CreateToolWindows(TMainForm* main) {
                      &TDebugForm::RefreshInfo);
     QObject::connect(&runner, &TSimulationRunner::Ticked, windows.Tools,
                      &TToolsForm::UpdateOrgProperties);
+    // An appended species: a new row of the lists, a new curve and colour.
     QObject::connect(&main->SimulationMenu(), &TSimulationController::SpeciesReloaded,
                      windows.Tools, &TToolsForm::AddNewSpecies);
+    QObject::connect(&main->SimulationMenu(), &TSimulationController::SpeciesReloaded,
+                     windows.Graph, &TGraphForm::RefreshGraph);
+    QObject::connect(&main->SimulationMenu(), &TSimulationController::SpeciesReloaded, windows.Info,
+                     &TDebugForm::RefreshInfo);
+    QObject::connect(&main->SimulationMenu(), &TSimulationController::SpeciesLibrariesMarked,
+                     windows.Tools, &TToolsForm::MarkSpeciesLibraries);
     QObject::connect(main, &TMainForm::FoodEdited, windows.Info, &TDebugForm::RefreshInfo);
 }

@@ -3,8 +3,8 @@
 #include "core/base/ZymError.h"
 #include "core/plugin/LibraryCopy.h"
 #include "core/plugin/SpeciesFolders.h"
-#include "core/plugin/SpeciesThread.h"
-#include "core/world/SpeciesThreadWorld.h"
+#include "core/plugin/SpeciesSandbox.h"
+#include "core/world/Env.h"
 #include "ui/mainwindow/FileProgress.h"
 #include "ui/mainwindow/MainPrompts.h"
 #include "ui/run/DocumentLoading.h"
@@ -20,17 +20,27 @@ TWorldSession::TWorldSession(IMainPrompts& prompts, TSplashScreen* splash,
     std::function<void(const std::string&)> progress;
     if (splash)
         progress = [splash](const std::string& name) { splash->ShowProgress(nullptr, name); };
-    Document = MakeDocumentOnSpeciesThread(sandboxed, orgDir, progress);
+    Folders = orgDir.empty() ? DefaultSpeciesFolders() : std::vector<std::string>{orgDir};
+    // Every library runs from a private copy (its file rewritten in place,
+    // as cp does, then changes no running code and counts as a rebuild).
+    // The folder is made before the loading and step threads enter the
+    // sandbox, which lets them read it; the folders earlier windows left
+    // behind (ended by a crash or a kill) go first. Without the folder the
+    // libraries load from their own files and reloads are refused.
+    RemoveStaleLibraryCopyFolders();
+    CopyFolder = MakeLibraryCopyFolder(CopyFolderFailure);
+    try {
+        Document = MakeDocumentOnSpeciesThread(sandboxed, orgDir, progress, CopyFolder);
+    } catch (...) {
+        RemoveLibraryCopyFolder(CopyFolder);
+        throw;
+    }
     Document->OnUnknownSpecies = [this](const std::string& title, const std::string& text) {
         UserPrompts.ShowUnknownSpecies(QString::fromStdString(title), QString::fromStdString(text));
     };
-    SimulationRunner = new TSimulationRunner(*Document, this, sandboxed,
-                                             orgDir.empty() ? std::vector<std::string>{}
-                                                            : std::vector<std::string>{orgDir});
+    SimulationRunner = new TSimulationRunner(*Document, this, sandboxed, Folders, CopyFolder);
     Options = new TToolOptionsModel(this);
     Selected = new TOrgSelection(this);
-    Folders = orgDir.empty() ? DefaultSpeciesFolders() : std::vector<std::string>{orgDir};
-    Sandboxed = sandboxed;
     // Half a second without a change: a linker's output is complete by then.
     Watch = new TSpeciesWatch(Folders, 500, this);
     for (const auto& species : Document->Env->SpeciesList)
@@ -52,20 +62,17 @@ QString TWorldSession::ReloadChangedSpecies(QString& refused) {
             Watch->Settle(change.Path);
             continue;
         }
-        std::string reason;
-        if (CopyFolder.empty()) CopyFolder = MakeLibraryCopyFolder(reason);
+        std::string reason = CopyFolderFailure;
         const std::string copy = CopyFolder.empty()
                                      ? std::string()
                                      : CopyLibraryPrivately(change.Path, CopyFolder, reason);
         if (!copy.empty() && !Guarded([&] {
                 TEnv& env = Env();
-                // A sandboxed thread of its own that may read the copy; the
-                // new code then runs on the step thread.
-                std::vector<std::string> readable = Folders;
-                readable.push_back(CopyFolder);
-                TSpeciesThread thread(Sandboxed, readable);
-                ChangeSpeciesOn(thread, env, [&] {
+                // On the step thread, where the species run, inside its
+                // sandbox, which may read the copy folder.
+                SimulationRunner->RunOnStepThread([&] {
                     if (change.Kind == TSpeciesFileChange::Added) {
+                        if (InSpeciesSandbox()) MakeSpeciesDataFolder(change.Path);
                         if (!env.AppendSpeciesLibrary(change.Path, copy, reason) && reason.empty())
                             reason = "knihovna nebyla přijata";
                         return;
@@ -102,7 +109,11 @@ QString TWorldSession::ReloadChangedSpecies(QString& refused) {
     return done;
 }
 
-TWorldSession::~TWorldSession() = default;
+TWorldSession::~TWorldSession() {
+    // The window ends with _exit: nothing else removes the copies. The
+    // libraries loaded from them stay mapped.
+    RemoveLibraryCopyFolder(CopyFolder);
+}
 
 bool TWorldSession::Guarded(const std::function<void()>& work) {
     // Every command that reads or writes the world runs here: the world is

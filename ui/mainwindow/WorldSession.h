@@ -51,7 +51,7 @@ public:
     TSpeciesWatch& SpeciesWatch() const { return *Watch; }
     // "Simulace > Znovu načíst změněné druhy": between two steps (the world
     // held), loads every rebuilt library the watch has ready from a private
-    // copy on a sandboxed species thread in place of the old one and appends
+    // copy on the step thread in place of the old one and appends
     // every new library as a new species. A refused library leaves the old
     // one running. Returns what was done, one Czech sentence per library
     // (empty when nothing was ready); `refused` gets the refusals alone.
@@ -69,7 +69,10 @@ private:
     TToolOptionsModel* Options;
     TOrgSelection* Selected;
     std::vector<std::string> Folders; // the species folders, as the world loaded them
-    bool Sandboxed;
-    std::string CopyFolder; // private copies of reloaded libraries, made at the first reload
+    // The private copies the species run from (LibraryCopy.h), made at the
+    // start and removed with the session; empty with CopyFolderFailure
+    // (Czech) when it could not be made, which refuses every reload.
+    std::string CopyFolder;
+    std::string CopyFolderFailure;
     TSpeciesWatch* Watch;
 };

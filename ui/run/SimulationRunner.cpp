@@ -20,7 +20,8 @@
 #include <utility>
 
 TSimulationRunner::TSimulationRunner(TAppDocument& document, QObject* parent, bool sandboxed,
-                                     std::vector<std::string> speciesFolders)
+                                     std::vector<std::string> speciesFolders,
+                                     std::string copyFolder)
     : QObject(parent), Document(document) {
     setObjectName("SimulationRunner");
     Timer = new QTimer(this);
@@ -36,8 +37,23 @@ TSimulationRunner::TSimulationRunner(TAppDocument& document, QObject* parent, bo
             StepWorld();
             Document.Env->HandTo(UiThread);
         },
-        sandboxed, std::move(speciesFolders));
+        sandboxed, std::move(speciesFolders), std::move(copyFolder));
     UiThread = std::this_thread::get_id();
+}
+
+void TSimulationRunner::RunOnStepThread(const std::function<void()>& job) {
+    TEnv& env = *Document.Env;
+    env.HandTo(Worker->ThreadId());
+    Worker->Call([&] {
+        // Handed back on the step thread, whatever the job did, so the world
+        // is the UI thread's again when Call returns.
+        struct TBack {
+            TEnv& Env;
+            std::thread::id To;
+            ~TBack() { Env.HandTo(To); }
+        } back{env, UiThread};
+        job();
+    });
 }
 
 TSimulationRunner::~TSimulationRunner() {

@@ -95,10 +95,12 @@ public:
 
     // Steps `document`, which must outlive every tick (see Shutdown).
     // `sandboxed`: the step thread enters the species sandbox for the
-    // species of `speciesFolders` (empty: the default folders).
+    // species of `speciesFolders` (empty: the default folders), with
+    // `copyFolder` (private copies of libraries loaded while it runs,
+    // EnterSpeciesSandbox) when not empty.
     explicit TSimulationRunner(TAppDocument& document, QObject* parent = nullptr,
-                               bool sandboxed = false,
-                               std::vector<std::string> speciesFolders = {});
+                               bool sandboxed = false, std::vector<std::string> speciesFolders = {},
+                               std::string copyFolder = {});
     // Waits for a step in progress.
     ~TSimulationRunner() override;
 
@@ -137,6 +139,11 @@ public:
     // notice. A TWorldHold does this and more; the event filter does it for
     // any event.
     void Settle();
+    // Runs `job`, species code outside a step (a library loaded into the
+    // running world), on the step thread, where every species runs, inside
+    // its sandbox: the world handed to it and back, the UI thread waiting.
+    // Raises what the job raises. Call it with a TWorldHold.
+    void RunOnStepThread(const std::function<void()>& job);
     // The picture of the world the view, the map and the recording draw:
     // while a step is in progress the copy taken before it, and otherwise the
     // world as it is at this call.

@@ -69,8 +69,15 @@ void TSpeciesWatch::Report(TFile& file, TSpeciesFileChange::TKind kind) {
     Changes.push_back({kind, file.Path});
 }
 
+std::vector<std::string> TSpeciesWatch::Missing() const {
+    std::vector<std::string> missing;
+    for (const TFile& file : Files)
+        if (file.Loaded && !file.Present) missing.push_back(file.Path);
+    return missing;
+}
+
 void TSpeciesWatch::Look() {
-    bool grew = false, unsettled = false;
+    bool changed = false, unsettled = false;
     for (const std::string& folder : Folders)
         for (const std::string& name : ListFilesWithExtension(folder, ".so"))
             FileOf(folder + "/" + name);
@@ -79,12 +86,23 @@ void TSpeciesWatch::Look() {
         if (stat(file.Path.c_str(), &now) != 0) {
             if (file.Present && file.Loaded) {
                 Report(file, TSpeciesFileChange::Deleted);
-                grew = true;
+                changed = true;
             }
             file.Present = false;
             continue;
         }
         const bool stable = file.Present && SameState(now, file.Seen);
+        if (!file.Present && file.Loaded) {
+            // Back again: no longer missing (whether it is a rebuild is
+            // told by its state, as for any file).
+            Changes.erase(std::remove_if(Changes.begin(), Changes.end(),
+                                         [&](const TSpeciesFileChange& c) {
+                                             return c.Path == file.Path &&
+                                                    c.Kind == TSpeciesFileChange::Deleted;
+                                         }),
+                          Changes.end());
+            changed = true;
+        }
         file.Seen = now;
         file.Present = true;
         // A replaced file is a new inode: watch the new one.
@@ -100,11 +118,11 @@ void TSpeciesWatch::Look() {
         });
         if (!known) {
             Report(file, kind);
-            grew = true;
+            changed = true;
         }
     }
     // A file still being written is looked at again after another quiet
     // interval, even when no further change is signalled.
     if (unsettled) Quiet->start();
-    if (grew) emit Changed();
+    if (changed) emit Changed();
 }

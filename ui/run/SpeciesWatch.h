@@ -3,7 +3,7 @@
 // it is complete: its size, time and inode the same at two looks a quiet
 // interval apart (a linker or a copy still writing changes them), and it is
 // not empty. Signals Changed() whenever the list of ready changes grows or a
-// loaded library goes missing.
+// loaded library goes missing or comes back.
 //
 // Contracts: lives on the UI thread and reads only the file system and what
 // Track was given (no world). Costs a stat per library per look, looks only
@@ -39,6 +39,9 @@ public:
     const std::vector<TSpeciesFileChange>& Ready() const { return Changes; }
     // Forgets the ready change of `path` (done, or refused until rebuilt again).
     void Settle(const std::string& path);
+    // The loaded libraries missing at the last look (deleted; their species
+    // run on), whether or not their change was settled.
+    std::vector<std::string> Missing() const;
 
 signals:
     void Changed();

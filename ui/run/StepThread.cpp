@@ -8,17 +8,18 @@
 #include <cstdio>
 #include <pthread.h>
 #include <unistd.h>
+#include <utility>
 
 TStepThread::TStepThread(std::function<void()> work, bool sandboxed,
-                         std::vector<std::string> speciesFolders)
+                         std::vector<std::string> speciesFolders, std::string copyFolder)
     : Work(std::move(work)) {
     CPU_ZERO(&AnyProcessor);
     if (sched_getaffinity(0, sizeof AnyProcessor, &AnyProcessor) != 0)
         for (int i = 0; i < CPU_SETSIZE; ++i)
             CPU_SET(i, &AnyProcessor);
     if (speciesFolders.empty()) speciesFolders = DefaultSpeciesFolders();
-    Thread = std::thread(
-        [this, sandboxed, folders = std::move(speciesFolders)] { Run(sandboxed, folders); });
+    Thread = std::thread([this, sandboxed, folders = std::move(speciesFolders),
+                          copies = std::move(copyFolder)] { Run(sandboxed, folders, copies); });
 }
 
 TStepThread::~TStepThread() {
@@ -86,13 +87,26 @@ void TStepThread::Wait() {
     Changed.wait(lock, [this] { return !Asked; });
 }
 
-void TStepThread::Run(bool sandboxed, const std::vector<std::string>& folders) {
+void TStepThread::Call(const std::function<void()>& job) {
+    BindTo(-1);
+    std::unique_lock<std::mutex> lock(Lock);
+    Job = &job;
+    JobFailure = nullptr;
+    Asked = true;
+    Changed.notify_all();
+    Changed.wait(lock, [this] { return !Asked; });
+    Job = nullptr;
+    if (JobFailure) std::rethrow_exception(std::exchange(JobFailure, nullptr));
+}
+
+void TStepThread::Run(bool sandboxed, const std::vector<std::string>& folders,
+                      const std::string& copyFolder) {
     // A plug-in calling thread of the program: its own alternate signal
     // stack and call record, the handlers installed if they are not yet.
     const TThreadFaultStack pluginCalls;
     if (sandboxed) {
         try {
-            EnterSpeciesSandbox(folders);
+            EnterSpeciesSandbox(folders, copyFolder);
         } catch (const EZymError& e) {
             std::fprintf(stderr, "Zymora: %s Program končí.\n", e.what());
             _exit(PluginFatalExitCode);
@@ -102,8 +116,17 @@ void TStepThread::Run(bool sandboxed, const std::vector<std::string>& folders) {
     for (;;) {
         Changed.wait(lock, [this] { return Asked || Quit; });
         if (Quit) return;
+        const std::function<void()>* job = Job;
         lock.unlock();
-        Work();
+        if (job) {
+            try {
+                (*job)();
+            } catch (...) {
+                JobFailure = std::current_exception();
+            }
+        } else {
+            Work();
+        }
         lock.lock();
         Asked = false;
         Changed.notify_all();

@@ -6,15 +6,16 @@
 // the program with a line saying so, as no species may run outside it.
 //
 // Contracts: the work is fixed at construction and runs on this thread only;
-// Start and Wait are called from one owner thread, Start only when no work is
-// in progress; whatever the work writes is visible to the owner once Wait
-// returns.
+// Start, Wait and Call are called from one owner thread, Start and Call only
+// when no work is in progress; whatever the work (or Call's job) writes is
+// visible to the owner once Wait (Call) returns.
 // The destructor waits for the work in progress, then ends the thread.
 #pragma once
 
 #include "core/plugin/PluginFault.h"
 
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <sched.h>
@@ -25,8 +26,10 @@
 class TStepThread {
 public:
     // `speciesFolders`: those of the world's species; empty: the default ones.
+    // `copyFolder`: private copies of libraries loaded while the thread runs
+    // (EnterSpeciesSandbox's argument); empty: none.
     explicit TStepThread(std::function<void()> work, bool sandboxed = false,
-                         std::vector<std::string> speciesFolders = {});
+                         std::vector<std::string> speciesFolders = {}, std::string copyFolder = {});
     ~TStepThread();
     TStepThread(const TStepThread&) = delete;
     TStepThread& operator=(const TStepThread&) = delete;
@@ -46,9 +49,14 @@ public:
     std::thread::id ThreadId() const { return Thread.get_id(); }
     // Returns when no work is in progress or asked for.
     void Wait();
+    // Runs `job` on the thread instead of the work, once, and waits for it;
+    // an exception it raises is raised again here. For species code outside
+    // a step (loading a library while the window runs).
+    void Call(const std::function<void()>& job);
 
 private:
-    void Run(bool sandboxed, const std::vector<std::string>& folders);
+    void Run(bool sandboxed, const std::vector<std::string>& folders,
+             const std::string& copyFolder);
     // Binds the thread to `processor`, or lets it run on any of the
     // process's processors (-1); a system call only when that changes.
     void BindTo(int processor);
@@ -56,7 +64,9 @@ private:
     std::function<void()> Work;
     std::mutex Lock;
     std::condition_variable Changed;
-    bool Asked = false; // Start was called and the work has not ended since
+    bool Asked = false;                         // Start was called and the work has not ended since
+    const std::function<void()>* Job = nullptr; // Call's, run in place of the work
+    std::exception_ptr JobFailure;
     bool Quit = false;
     int BoundTo = -1;       // BindTo's last, -1: any; the owner's only
     cpu_set_t AnyProcessor; // the process's at construction

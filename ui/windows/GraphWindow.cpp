@@ -273,6 +273,9 @@ void TGraphForm::RefreshGraph() {
     LastMaxCount = Env.MaxCount();
     LastCycle = Env.Cycle + 1;
 
+    // A species appended while the window runs gets its picture here.
+    for (int32_t i = int32_t(OrgAmountImages.size()); i < Env.SpeciesCount(); ++i)
+        OrgAmountImages.append(QIcon(QPixmap::fromImage(SpeciesSwatch(Env.GetSpeciesColor(i)))));
     OrgAmountsView->setUpdatesEnabled(false);
     OrgAmountsView->clear();
     for (int32_t i = 0; i < Env.SpeciesCount(); ++i) {
@@ -281,7 +284,7 @@ void TGraphForm::RefreshGraph() {
         auto* item = new QTreeWidgetItem(OrgAmountsView);
         item->setText(0, QString::fromStdString(Env.GetSpeciesName(i)));
         item->setText(1, QString::number(count));
-        if (i < OrgAmountImages.size()) item->setIcon(0, OrgAmountImages[i]);
+        item->setIcon(0, OrgAmountImages[i]);
     }
     // Columns grow to their texts (the list then scrolls), never shrink.
     const QAbstractItemView* view = OrgAmountsView;

@@ -52,6 +52,11 @@ constexpr const char* PropertyCaptions[TToolsForm::PropertyRows] = {
 
 // Item data: the species' index in the environment's SpeciesList.
 constexpr int SpeciesIndexRole = Qt::UserRole;
+// Item data: the species' library path, its tooltip without a note, and the
+// short note drawn after the name (the library rebuilt or deleted; empty: none).
+constexpr int SpeciesPathRole = Qt::UserRole + 1;
+constexpr int SpeciesTipRole = Qt::UserRole + 2;
+constexpr int SpeciesNoteRole = Qt::UserRole + 3;
 // Width of the check box drawn in front of an item of the check list.
 constexpr int CheckWidth = 16;
 
@@ -107,8 +112,16 @@ public:
         const QFontMetrics metrics(option.font);
         const int y = rect.top() + (RowHeight(metrics) - metrics.height()) / 2 - 1;
         painter->setFont(option.font);
-        painter->drawText(QPoint(rect.left() + 20, y + metrics.ascent()),
-                          index.data(Qt::DisplayRole).toString());
+        const QString name = index.data(Qt::DisplayRole).toString();
+        painter->drawText(QPoint(rect.left() + 20, y + metrics.ascent()), name);
+        // The note after the name, dimmed as text of less weight.
+        const QString note = index.data(SpeciesNoteRole).toString();
+        if (!note.isEmpty()) {
+            painter->setPen(selected ? text : palette.color(QPalette::Disabled, QPalette::Text));
+            painter->drawText(QPoint(rect.left() + 20 + metrics.horizontalAdvance(name + ' '),
+                                     y + metrics.ascent()),
+                              note);
+        }
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -139,6 +152,8 @@ void AddSpeciesItems(const TEnv& env, QListWidget* list, bool checkable) {
         item->setData(SpeciesIndexRole, int(i));
         QString tip = QString::fromUtf8(env.SpeciesList[i]->Path);
         if (!report.isEmpty()) tip += "\n\n" + report;
+        item->setData(SpeciesPathRole, QString::fromUtf8(env.SpeciesList[i]->Path));
+        item->setData(SpeciesTipRole, tip);
         item->setToolTip(Qt::convertFromPlainText(tip));
         if (checkable) item->setCheckState(Qt::Unchecked);
     }
@@ -702,6 +717,37 @@ void TToolsForm::SelectNoneBtnClick() {
 void TToolsForm::AddNewSpecies() {
     AddSpeciesItems(Env, OrgsList, false);
     AddSpeciesItems(Env, OrgsToKillList, true);
+    MarkSpeciesLibraries(MarkedRebuilt, MarkedDeleted);
+}
+
+void TToolsForm::MarkSpeciesLibraries(const QStringList& rebuilt, const QStringList& deleted) {
+    MarkedRebuilt = rebuilt;
+    MarkedDeleted = deleted;
+    for (QListWidget* list : {OrgsList, OrgsToKillList})
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            const QString path = item->data(SpeciesPathRole).toString();
+            QString note, why;
+            if (deleted.contains(path)) {
+                note = U("(knihovna smazána)");
+                why = U("Knihovna druhu byla smazána; druh běží dál na načtené knihovně.");
+            } else if (rebuilt.contains(path)) {
+                note = U("(přeložen znovu)");
+                why = U("Knihovna druhu je přeložena znovu; nový kód načte Simulace > Znovu "
+                        "načíst změněné druhy.");
+            }
+            if (item->data(SpeciesNoteRole).toString() == note) continue;
+            item->setData(SpeciesNoteRole, note);
+            const QString tip = item->data(SpeciesTipRole).toString();
+            item->setToolTip(Qt::convertFromPlainText(why.isEmpty() ? tip : why + "\n\n" + tip));
+        }
+}
+
+QString TToolsForm::SpeciesNote(const QString& name) const {
+    for (int i = 0; i < OrgsList->count(); ++i)
+        if (OrgsList->item(i)->text() == name)
+            return OrgsList->item(i)->data(SpeciesNoteRole).toString();
+    return {};
 }
 
 QStringList TToolsForm::CheckedSpecies() const {

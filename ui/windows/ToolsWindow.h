@@ -9,6 +9,7 @@
 #include "ui/widgets/ToolDock.h"
 
 #include <QDockWidget>
+#include <QStringList>
 
 class QButtonGroup;
 class QCheckBox;
@@ -64,6 +65,13 @@ public:
     // found in a species folder while the window runs) join both lists.
     // Reads the world: call with it held.
     void AddNewSpecies();
+    // Marks the species whose library (by path) is in `rebuilt` (a new build
+    // not yet loaded) or `deleted` (running on the loaded one) in both lists:
+    // a short note after the name and the reason in its tooltip; the others
+    // lose theirs. Reads no world.
+    void MarkSpeciesLibraries(const QStringList& rebuilt, const QStringList& deleted);
+    // The note OrgsList shows after the species `name`; empty: none.
+    QString SpeciesNote(const QString& name) const;
 
     // Handlers.
     void SelectBtnClick() { ApplyTool(); }
@@ -131,4 +139,6 @@ private:
     TToolOptionsModel& Options;
     TOrgSelection& Selection;
     bool Showing = false; // ShowOptions is writing the controls
+    // MarkSpeciesLibraries' last, for the species appended after it.
+    QStringList MarkedRebuilt, MarkedDeleted;
 };
