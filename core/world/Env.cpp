@@ -65,15 +65,25 @@ void TEnv::ReleaseAllOrgs() {
 // units left: the generator then moves on by the draws their tries would have
 // made, in one jump, when that number does not depend on the draws (sides of
 // 1 or a power of two), so the world ends exactly as after the tries (a mass
-// kill in a full world scatters millions of units). Whether the world is full
-// is asked only after a unit found no room, which keeps the common unit (room
-// at the first try) as cheap as a plain SetFood.
+// kill in a full world scatters millions of units, one call per body). A unit
+// with room is placed without the general SetFood, which would check the owner
+// and the old value again.
 void TEnv::ScatterFood(int32_t n) {
     FOwner.Check("TEnv::ScatterFood");
     constexpr int Tries = 101;
+    const int32_t cells = Width * Height;
     for (int32_t unit = 0; unit < n; ++unit) {
-        bool placed = false;
-        for (int attempt = 0; attempt < Tries && !placed; ++attempt) {
+        if (FFullCells == cells) {
+            // No unit can find room: one jump for the tries of all that are
+            // left, where their number of draws is fixed.
+            const int32_t drawsX = TRandom::DrawsPerBelow(Width);
+            const int32_t drawsY = TRandom::DrawsPerBelow(Height);
+            if (drawsX >= 0 && drawsY >= 0) {
+                FRandom.Advance(uint64_t(n - unit) * Tries * uint64_t(drawsX + drawsY));
+                return;
+            }
+        }
+        for (int attempt = 0; attempt < Tries; ++attempt) {
             const int32_t x = FRandom.Below(Width);
             const int32_t y = FRandom.Below(Height);
             const size_t i = size_t(x + y * Width);
@@ -85,15 +95,9 @@ void TEnv::ScatterFood(int32_t n) {
                 FFullCells += int32_t(more == 255);
                 FFoodMap[i] = more;
                 FFoodImage[i] = FoodPixel(FFoodPalette, more);
-                placed = true;
+                break;
             }
         }
-        if (placed || FFullCells != Width * Height) continue;
-        const int32_t drawsX = TRandom::DrawsPerBelow(Width);
-        const int32_t drawsY = TRandom::DrawsPerBelow(Height);
-        if (drawsX < 0 || drawsY < 0) continue;
-        FRandom.Advance(uint64_t(n - unit - 1) * Tries * uint64_t(drawsX + drawsY));
-        return;
     }
 }
 
