@@ -114,6 +114,14 @@ TEST_F(SpeciesReloadWindow, ARebuiltSpeciesRunsFromTheNextStepWithNothingLost) {
         << Form->Warnings[0].toStdString();
     Action("StepItem")->trigger();
     EXPECT_EQ(first->GetMemory(0), 202) << "the refused build left the last one running";
+    EXPECT_EQ(Tools().SpeciesNote("Pokus"), QString::fromUtf8("(nový kód odmítnut)"));
+    Rebuild("-100");
+    ASSERT_TRUE(WaitForOffer());
+    EXPECT_EQ(Tools().SpeciesNote("Pokus"), QString::fromUtf8("(přeložen znovu)"));
+    Action("ReloadSpeciesItem")->trigger();
+    EXPECT_EQ(Tools().SpeciesNote("Pokus"), "") << "a rebuild that loads ends the refusal's mark";
+    Action("StepItem")->trigger();
+    EXPECT_EQ(first->GetMemory(0), 302);
     EXPECT_EQ(CheckWorld(Env()), "");
 
     // A new library in the folder: a new species after the others, in the

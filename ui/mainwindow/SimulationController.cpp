@@ -238,7 +238,10 @@ void TSimulationController::MarkSpeciesLibraries() {
             rebuilt.append(QString::fromStdString(change.Path));
     for (const std::string& path : Session.SpeciesWatch().Missing())
         deleted.append(QString::fromStdString(path));
-    emit SpeciesLibrariesMarked(rebuilt, deleted);
+    QStringList refused;
+    for (const std::string& path : Session.RefusedRebuilds())
+        refused.append(QString::fromStdString(path));
+    emit SpeciesLibrariesMarked(rebuilt, deleted, refused);
 }
 
 void TSimulationController::ReloadSpecies(bool asked) {

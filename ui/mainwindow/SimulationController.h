@@ -65,7 +65,8 @@ signals:
     // The libraries of loaded species rebuilt and not yet reloaded, and
     // those deleted (their species run on the loaded code), by path: the
     // species lists mark them. Emitted whenever either changes.
-    void SpeciesLibrariesMarked(const QStringList& rebuilt, const QStringList& deleted);
+    void SpeciesLibrariesMarked(const QStringList& rebuilt, const QStringList& deleted,
+                                const QStringList& refused);
 
 private:
     // The watch found libraries changed: the status bar says so and the

@@ -86,6 +86,9 @@ QString TWorldSession::ReloadChangedSpecies(QString& refused) {
                 });
             }))
             reason = "chyba při načítání";
+        std::erase(Refused, change.Path);
+        if (!reason.empty() && change.Kind == TSpeciesFileChange::Rebuilt)
+            Refused.push_back(change.Path);
         if (reason.empty()) {
             Watch->Track(change.Path);
             Watch->Settle(change.Path);

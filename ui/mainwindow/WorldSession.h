@@ -56,6 +56,10 @@ public:
     // one running. Returns what was done, one Czech sentence per library
     // (empty when nothing was ready); `refused` gets the refusals alone.
     QString ReloadChangedSpecies(QString& refused);
+    // The libraries (by path) whose last rebuild ReloadChangedSpecies refused:
+    // their species run on the library before it. A path leaves the list
+    // when a rebuild of it loads.
+    const std::vector<std::string>& RefusedRebuilds() const { return Refused; }
     // Ends the runner's ticks for good and lets the world go before its
     // views: after this only the destructor may follow.
     void Shutdown();
@@ -74,5 +78,6 @@ private:
     // (Czech) when it could not be made, which refuses every reload.
     std::string CopyFolder;
     std::string CopyFolderFailure;
+    std::vector<std::string> Refused; // RefusedRebuilds
     TSpeciesWatch* Watch;
 };

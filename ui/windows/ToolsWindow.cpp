@@ -717,12 +717,14 @@ void TToolsForm::SelectNoneBtnClick() {
 void TToolsForm::AddNewSpecies() {
     AddSpeciesItems(Env, OrgsList, false);
     AddSpeciesItems(Env, OrgsToKillList, true);
-    MarkSpeciesLibraries(MarkedRebuilt, MarkedDeleted);
+    MarkSpeciesLibraries(MarkedRebuilt, MarkedDeleted, MarkedRefused);
 }
 
-void TToolsForm::MarkSpeciesLibraries(const QStringList& rebuilt, const QStringList& deleted) {
+void TToolsForm::MarkSpeciesLibraries(const QStringList& rebuilt, const QStringList& deleted,
+                                      const QStringList& refused) {
     MarkedRebuilt = rebuilt;
     MarkedDeleted = deleted;
+    MarkedRefused = refused;
     for (QListWidget* list : {OrgsList, OrgsToKillList})
         for (int i = 0; i < list->count(); ++i) {
             QListWidgetItem* item = list->item(i);
@@ -735,6 +737,10 @@ void TToolsForm::MarkSpeciesLibraries(const QStringList& rebuilt, const QStringL
                 note = U("(přeložen znovu)");
                 why = U("Knihovna druhu je přeložena znovu; nový kód načte Simulace > Znovu "
                         "načíst změněné druhy.");
+            } else if (refused.contains(path)) {
+                note = U("(nový kód odmítnut)");
+                why = U("Nová knihovna druhu nebyla načtena (důvod je ve stavovém řádku); druh "
+                        "běží dál na předchozí knihovně.");
             }
             if (item->data(SpeciesNoteRole).toString() == note) continue;
             item->setData(SpeciesNoteRole, note);

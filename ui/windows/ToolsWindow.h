@@ -65,11 +65,13 @@ public:
     // found in a species folder while the window runs) join both lists.
     // Reads the world: call with it held.
     void AddNewSpecies();
-    // Marks the species whose library (by path) is in `rebuilt` (a new build
-    // not yet loaded) or `deleted` (running on the loaded one) in both lists:
-    // a short note after the name and the reason in its tooltip; the others
-    // lose theirs. Reads no world.
-    void MarkSpeciesLibraries(const QStringList& rebuilt, const QStringList& deleted);
+    // Marks the species whose library (by path) is in `deleted` (running on
+    // the loaded one), `rebuilt` (a new build not yet loaded) or `refused`
+    // (its last rebuild was not loaded; it runs on the one before), the first
+    // that holds, in both lists: a short note after the name and the reason
+    // in its tooltip; the others lose theirs. Reads no world.
+    void MarkSpeciesLibraries(const QStringList& rebuilt, const QStringList& deleted,
+                              const QStringList& refused);
     // The note OrgsList shows after the species `name`; empty: none.
     QString SpeciesNote(const QString& name) const;
 
@@ -140,5 +142,5 @@ private:
     TOrgSelection& Selection;
     bool Showing = false; // ShowOptions is writing the controls
     // MarkSpeciesLibraries' last, for the species appended after it.
-    QStringList MarkedRebuilt, MarkedDeleted;
+    QStringList MarkedRebuilt, MarkedDeleted, MarkedRefused;
 };
