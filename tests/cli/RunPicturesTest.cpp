@@ -1,6 +1,7 @@
 // The runner's pictures as a user gets them: the PNG of the world after the
 // last step read back as an image, and movies decoded back through FFmpeg's
 // libraries (codec, frame size, every frame).
+#include "tests/support/DecodedMovie.h"
 #include "tests/support/RunCli.h"
 #include "tests/support/TempDir.h"
 
@@ -9,11 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <QImage>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <filesystem>
 #include <string>
@@ -24,52 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string OrgDir = ZYM_CLI_ORG_DIR; // the example species
-
-struct TDecodedMovie {
-    std::string Codec;
-    int Width = 0;
-    int Height = 0;
-    int Frames = 0;
-};
-
-// Opens the movie and decodes every frame of its video stream.
-TDecodedMovie Decode(const std::string& path) {
-    TDecodedMovie movie;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return movie;
-    avformat_find_stream_info(format, nullptr);
-    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (stream >= 0) {
-        const AVCodecParameters* par = format->streams[stream]->codecpar;
-        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-        AVCodecContext* ctx = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(ctx, par);
-        movie.Codec = avcodec_get_name(par->codec_id);
-        if (avcodec_open2(ctx, codec, nullptr) == 0) {
-            AVPacket* packet = av_packet_alloc();
-            AVFrame* frame = av_frame_alloc();
-            auto receive = [&] {
-                while (avcodec_receive_frame(ctx, frame) == 0) {
-                    movie.Width = frame->width;
-                    movie.Height = frame->height;
-                    ++movie.Frames;
-                }
-            };
-            while (av_read_frame(format, packet) >= 0) {
-                if (packet->stream_index == stream && avcodec_send_packet(ctx, packet) == 0)
-                    receive();
-                av_packet_unref(packet);
-            }
-            avcodec_send_packet(ctx, nullptr);
-            receive();
-            av_frame_free(&frame);
-            av_packet_free(&packet);
-        }
-        avcodec_free_context(&ctx);
-    }
-    avformat_close_input(&format);
-    return movie;
-}
 
 TEST(RunPicturesTest, PngShowsTheWorldAfterTheLastStepAtItsScale) {
     TTempDir dir;
@@ -116,11 +66,11 @@ TEST_P(RunMovieTest, DecodesBackFrameByFrame) {
     if (*c.Scale) args.insert(args.end(), {"--movie-scale", c.Scale});
     TProgramRun run = RunCli(args);
     ASSERT_EQ(run.Status, 0) << run.Err;
-    TDecodedMovie decoded = Decode(movie);
+    TDecodedMovie decoded = DecodeMovie(movie);
     EXPECT_EQ(decoded.Codec, c.Codec);
     EXPECT_EQ(decoded.Width, c.Width);
     EXPECT_EQ(decoded.Height, c.Height);
-    EXPECT_EQ(decoded.Frames, c.Frames) << "the start and every N-th step";
+    EXPECT_EQ(int(decoded.Frames.size()), c.Frames) << "the start and every N-th step";
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, RunMovieTest,
