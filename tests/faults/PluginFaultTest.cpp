@@ -8,6 +8,7 @@
 #include "core/plugin/ForeignFaultGrace.h"
 #include "core/plugin/SpeciesSandbox.h"
 #include "core/world/ZymObjects.h"
+#include "tests/support/FaultEnd.h"
 #include "tests/support/WorldCheck.h"
 
 #include <gtest/gtest.h>
@@ -479,16 +480,6 @@ std::ostream& operator<<(std::ostream& out, const TGraceCase& c) {
         }
         usleep(1000);
     }
-}
-
-// The fault's own signal; in a sanitizer's build its report ends the
-// process as the sanitizer's options say.
-bool EndedByTheFault(int status) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-#else
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
-#endif
 }
 
 class ForeignFaultGrace : public testing::TestWithParam<TGraceCase> {};

@@ -10,6 +10,7 @@
 #include "core/file/EnvFile.h"
 #include "core/world/Env.h"
 #include "document/Recovery.h"
+#include "tests/support/FaultEnd.h"
 #include "tests/support/WorldCheck.h"
 #include "ui/settings/SpeciesSandboxSetting.h"
 
@@ -93,16 +94,6 @@ protected:
         std::exit(0);
     }
 };
-
-// The fault's own signal; in a sanitizer's build its report ends the
-// process as the sanitizer's options say.
-bool EndedByTheFault(int status) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-#else
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
-#endif
-}
 
 TEST_P(SpeciesThreadFault, TheWindowSavesItsWorldBeforeTheEnd) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -76,14 +76,7 @@ protected:
 };
 
 TEST_F(SpeciesReloadWindow, ARebuiltSpeciesRunsFromTheNextStepWithNothingLost) {
-    Species = std::make_unique<TSpeciesFolder>(std::initializer_list<const char*>{});
-    Species->Add((Reload + "-1").c_str(), "Pokus");
-    StartIn(Species->Path());
-    for (int32_t y = 0; y < Env().Height; ++y)
-        for (int32_t x = 0; x < Env().Width; ++x)
-            Env().SetFood(x, y, 255);
-    Env().AddUserOrg("Pokus", 3, 4);
-    Env().AddUserOrg("Pokus", 9, 2);
+    StartWithPokus();
     Action("StepItem")->trigger();
     Action("StepItem")->trigger();
     ASSERT_EQ(Env().Orgs().size(), 2u);
