@@ -50,6 +50,44 @@ TEST(GraphScale, ValueTicks) {
     EXPECT_TRUE(GraphValueTicks(150, 20, TGraphScale::Log).empty());
 }
 
+// Labels 14 pixels high on a plot 209 pixels high, as the window's graph.
+TEST(GraphScale, LabelledTicksAreEvenlySpacedRoundValues) {
+    struct TCase {
+        int32_t MaxCount;
+        TGraphScale Scale;
+        std::vector<int64_t> Labelled;
+    };
+    const TCase cases[] = {
+        // Room for every grid line.
+        {50, TGraphScale::Linear, {0, 10, 20, 30, 40, 50}},
+        // 16 lines about 12 pixels apart: every other one.
+        {150, TGraphScale::Linear, {0, 20, 40, 60, 80, 100, 120, 140}},
+        // 59 lines of 10,000 about 3 pixels apart: every fifth, not whichever had room.
+        {590000,
+         TGraphScale::Linear,
+         {0, 50000, 100000, 150000, 200000, 250000, 300000, 350000, 400000, 450000, 500000,
+          550000}},
+        // 118 lines: every tenth.
+        {1179648,
+         TGraphScale::Linear,
+         {0, 100000, 200000, 300000, 400000, 500000, 600000, 700000, 800000, 900000, 1000000,
+          1100000}},
+        // Uneven values keep every label that has room.
+        {19000, TGraphScale::Log, {0, 10, 100, 1000, 10000}},
+    };
+    for (const TCase& c : cases) {
+        const std::vector<TGraphTick> ticks = GraphValueTicks(c.MaxCount, 209, c.Scale);
+        std::vector<int64_t> values;
+        int64_t above = INT64_MAX;
+        for (const TGraphTick& tick : GraphLabelledTicks(ticks, 14)) {
+            values.push_back(tick.Value);
+            EXPECT_LE(tick.Y + 7, above - 7) << c.MaxCount << ": " << tick.Value << " overlaps";
+            above = tick.Y;
+        }
+        EXPECT_EQ(values, c.Labelled) << c.MaxCount;
+    }
+}
+
 TEST(GraphScale, ColumnsAndCycleTicks) {
     EXPECT_EQ(GraphColumnCycle(1023, 500), 500);
     EXPECT_EQ(GraphColumnCycle(0, 500), -523);

@@ -48,14 +48,10 @@ void TGraphValueAxis::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     const QLocale locale;
-    int lastTop = height() + metrics.height();
-    // Lowest first: a label that would overlap the one below it is left out.
-    for (const TGraphTick& tick : Items) {
+    for (const TGraphTick& tick : GraphLabelledTicks(Items, metrics.height())) {
         const int top = int(tick.Y) - metrics.height() / 2;
-        if (top + metrics.height() > lastTop) continue;
         painter.drawText(QRect(0, top, width() - LabelGap, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, locale.toString(qlonglong(tick.Value)));
-        lastTop = top;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/windows/GraphScale.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -48,6 +49,37 @@ std::vector<TGraphTick> GraphValueTicks(int32_t maxCount, int32_t height, TGraph
             add(v);
     }
     return ticks;
+}
+
+std::vector<TGraphTick> GraphLabelledTicks(const std::vector<TGraphTick>& ticks,
+                                           int32_t labelHeight) {
+    const size_t n = ticks.size();
+    bool even = n >= 3;
+    for (size_t i = 2; even && i < n; ++i)
+        even = ticks[i].Value - ticks[i - 1].Value == ticks[1].Value - ticks[0].Value;
+    size_t every = 1;
+    if (even) {
+        // Rows are rounded, so two gaps of the same values may differ by a
+        // pixel: every pair k apart is checked.
+        const auto apart = [&](size_t k) {
+            for (size_t i = 0; i + k < n; ++i)
+                if (ticks[i].Y - ticks[i + k].Y < labelHeight) return false;
+            return true;
+        };
+        for (size_t decade = 1; every < n && !apart(every);) {
+            every = every == decade ? 2 * decade : every == 2 * decade ? 5 * decade : 10 * decade;
+            if (every == 10 * decade) decade *= 10;
+        }
+    }
+    std::vector<TGraphTick> labelled;
+    int64_t lastTop = INT64_MAX;
+    for (size_t i = 0; i < n; i += every) {
+        const int64_t top = ticks[i].Y - labelHeight / 2;
+        if (top + labelHeight > lastTop) continue;
+        labelled.push_back(ticks[i]);
+        lastTop = top;
+    }
+    return labelled;
 }
 
 int32_t GraphColumnSlot(int32_t x) {

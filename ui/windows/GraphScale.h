@@ -34,6 +34,15 @@ struct TGraphTick {
 // the plot are returned, and none while the plot is lower than its margins.
 std::vector<TGraphTick> GraphValueTicks(int32_t maxCount, int32_t height, TGraphScale scale);
 
+// The ticks that get a label, lowest first, for labels `labelHeight` pixels
+// high: none overlaps the one below it. Where the values are evenly spaced
+// (the linear scale's 0, s, 2s ...), every k-th with k the least of 1, 2, 5,
+// 10, 20, 50 ... that keeps them apart, so that the labels are evenly spaced
+// round values (0, 50 000, 100 000 ... rather than whichever grid line had
+// room); otherwise each tick that does not overlap the last one labelled.
+std::vector<TGraphTick> GraphLabelledTicks(const std::vector<TGraphTick>& ticks,
+                                           int32_t labelHeight);
+
 // The step shown by pixel column `x` (0..1023, the newest at 1023) after
 // `cycle` steps: cycle - (1023 - x). Negative before the world's first step.
 int64_t GraphColumnCycle(int32_t x, int64_t cycle);
