@@ -33,14 +33,6 @@ std::ostream& operator<<(std::ostream& out, const TRow& row) {
     return out << row.Species;
 }
 
-// The line of a plug-in error in the third step (the tenth call is the
-// second organism's turn there).
-std::string ErrorLine(const std::string& species, const std::string& what) {
-    return "Organismus druhu \"" + species +
-           "\" na [5, 5] (stáří 2, generace 0, pořadí v seznamu " +
-           "1) způsobil v cyklu 2 chybu: " + what;
-}
-
 class SandboxRunner : public testing::TestWithParam<TRow> {
 protected:
     void SetUp() override { setenv("HOME", Home.Path().c_str(), 1); }
