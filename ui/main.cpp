@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <memory>
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
     mainForm.reset();
     std::fflush(nullptr);
 #if defined(__SANITIZE_ADDRESS__)
+    // Qt's raster engine draws on threads of the global pool: ended first, so
+    // that the check does not meet one half torn down.
+    QThreadPool::globalInstance()->waitForDone();
     __lsan_do_leak_check();
 #endif
     _exit(status);

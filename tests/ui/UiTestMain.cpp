@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -48,5 +49,10 @@ int main(int argc, char** argv) {
     SetUpApplication(app);
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Qt's raster engine draws on threads of the global pool; they are ended
+    // and removed here, while the application stands, so that none is left
+    // half torn down when the leak checker looks at the end.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }
