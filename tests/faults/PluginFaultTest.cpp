@@ -153,44 +153,35 @@ TEST_P(PluginFault, EndsTheStepAndKeepsTheWorld) {
         testing::ExitedWithCode(0), "");
 }
 
+// Runs the case on a plug-in calling thread of its own (its alternate signal
+// stack and call record), inside the species sandbox when `sandboxed`, and
+// ends the death test's child with 0 when the case held.
+[[noreturn]] void RunCaseOnAThreadOfItsOwn(const TFaultCase& c, bool sandboxed) {
+    InstallPluginFaultHandlers();
+    std::string bad;
+    std::thread stepper([&] {
+        const TThreadFaultStack stack;
+        if (sandboxed) EnterSpeciesSandbox({ZYM_FAULT_ORG_DIR});
+        bad = RunCase(c);
+    });
+    stepper.join();
+    if (!bad.empty()) std::cerr << bad << std::endl;
+    std::exit(bad.empty() ? 0 : 1);
+}
+
 // The window steps its world on a thread of its own, which brings its own
 // alternate signal stack: the same faults, a stack overflow included, end the
 // step there in the same way.
 TEST_P(PluginFault, EndsTheStepOnAThreadOfItsOwn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            InstallPluginFaultHandlers();
-            std::string bad;
-            std::thread stepper([&] {
-                const TThreadFaultStack stack;
-                bad = RunCase(GetParam());
-            });
-            stepper.join();
-            if (!bad.empty()) std::cerr << bad << std::endl;
-            std::exit(bad.empty() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunCaseOnAThreadOfItsOwn(GetParam(), false), testing::ExitedWithCode(0), "");
 }
 
 // Inside the species sandbox (SpeciesSandbox.h) every fault, the time-out
 // and abort keep their errors: the handlers there need no refused call.
 TEST_P(PluginFault, EndsTheStepInTheSandbox) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            InstallPluginFaultHandlers();
-            std::string bad;
-            std::thread stepper([&] {
-                const TThreadFaultStack stack;
-                EnterSpeciesSandbox({ZYM_FAULT_ORG_DIR});
-                bad = RunCase(GetParam());
-            });
-            stepper.join();
-            if (!bad.empty()) std::cerr << bad << std::endl;
-            std::exit(bad.empty() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunCaseOnAThreadOfItsOwn(GetParam(), true), testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PluginFault, testing::ValuesIn(Cases),
