@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLockFile>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -144,7 +145,23 @@ TEST(AboutBox, LinksTurnRedUnderTheMouseAndOpenThroughTheDesktop) {
     EXPECT_EQ(urls.Opened[1], QUrl(QStringLiteral("https://example.org/zymora")));
 }
 
+// The help folder beside the test program, which the help tests make and
+// remove: ctest runs each test in a process of its own, several at once, so
+// the folder is held under a lock file beside it for the test's length.
+class THelpFolderLock {
+public:
+    THelpFolderLock() : Lock(QApplication::applicationDirPath() + QStringLiteral("/help.lock")) {
+        Held = Lock.lock();
+    }
+    bool Held = false;
+
+private:
+    QLockFile Lock;
+};
+
 TEST_F(MainFormTest, HelpOpensOnlyWhenTheHelpFolderExists) {
+    const THelpFolderLock lock;
+    ASSERT_TRUE(lock.Held);
     Start();
     TUrlRecorder urls;
     const QString index = HelpIndexPath();
@@ -164,6 +181,8 @@ TEST_F(MainFormTest, HelpOpensOnlyWhenTheHelpFolderExists) {
 }
 
 TEST_F(MainFormTest, HelpShowsInAWindowOfItsOwnWhenNoBrowserOpensIt) {
+    const THelpFolderLock lock;
+    ASSERT_TRUE(lock.Held);
     Start();
     TUrlRecorder urls;
     urls.Opens = false;
